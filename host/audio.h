@@ -1,0 +1,36 @@
+// The sound output of this computer as the music kit sees it: a pull source of PCM that the
+// host plays through SDL2 audio in real time and/or records to a WAV file on the show clock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace host::audio {
+
+// Fills `frames` frames of interleaved signed 16-bit samples at the rate given to play().
+// Called from the audio thread in real time, from the show's thread in virtual time.
+using Source = std::function<void(std::int16_t* out, std::size_t frames)>;
+
+struct Config {
+  bool real_time = true;      // real time: an SDL device may be opened; virtual: never
+  bool device_allowed = true;  // false: no SDL audio device even in real time
+  std::string wav_path;        // non-empty: record everything to this WAV file
+};
+
+// Once, before the show starts.
+void configure(const Config& config);
+// Whether an output can be opened: an SDL audio device (real time) or the WAV file.
+bool output_available();
+// Starts pulling from src at rate_hz with 1 or 2 channels; replaces any current source.
+void play(int rate_hz, int channels, Source src);
+// Silence from now on (the WAV file goes on recording silence).
+void stop();
+// Virtual time: renders everything up to t_ns of the machine clock (into the WAV file).
+// The host calls it at every frame boundary and once at the end.
+void advance_to(std::int64_t t_ns);
+// End of run: flushes and closes the WAV file, closes the device.
+void shutdown();
+
+}  // namespace host::audio

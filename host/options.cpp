@@ -1,0 +1,126 @@
+#include "host/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace host {
+
+namespace {
+
+// Seconds as a decimal number, at least 0, to nanoseconds.
+bool parse_seconds(std::string_view text, std::int64_t& ns) {
+  if (text.empty()) return false;
+  std::string s(text);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 1e6) return false;
+  ns = std::int64_t(std::llround(v * 1e9));
+  return true;
+}
+
+}  // namespace
+
+std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
+  Options o;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options_done || arg.size() < 2 || arg[0] != '-') {
+      o.positional.emplace_back(arg);
+      continue;
+    }
+    const auto eq = arg.find('=');
+    const std::string_view name = arg.substr(0, eq);
+    const std::string_view value = eq == std::string_view::npos ? std::string_view() : arg.substr(eq + 1);
+    const bool has_value = eq != std::string_view::npos;
+    auto needs_value = [&]() {
+      if (has_value && !value.empty()) return true;
+      error = "option '" + std::string(name) + "' needs a value (" + std::string(name) + "=...)";
+      return false;
+    };
+    auto takes_none = [&]() {
+      if (!has_value) return true;
+      error = "option '" + std::string(name) + "' takes no value";
+      return false;
+    };
+
+    if (arg == "--") {
+      options_done = true;
+    } else if (name == "--help" || name == "-h") {
+      if (!takes_none()) return std::nullopt;
+      o.help = true;
+    } else if (name == "--version") {
+      if (!takes_none()) return std::nullopt;
+      o.version = true;
+    } else if (name == "--fast") {
+      if (!takes_none()) return std::nullopt;
+      o.fast = true;
+    } else if (name == "--video") {
+      if (!needs_value()) return std::nullopt;
+      if (value == "window") {
+        o.video = Video::window;
+      } else if (value == "none") {
+        o.video = Video::none;
+      } else {
+        error = "--video must be 'window' or 'none', not '" + std::string(value) + "'";
+        return std::nullopt;
+      }
+    } else if (name == "--screenshot") {
+      if (!needs_value()) return std::nullopt;
+      const auto colon = value.find(':');
+      Screenshot shot{};
+      if (colon == std::string_view::npos || !parse_seconds(value.substr(0, colon), shot.at_ns) ||
+          colon + 1 == value.size()) {
+        error = "--screenshot wants SECONDS:FILE.png, not '" + std::string(value) + "'";
+        return std::nullopt;
+      }
+      shot.path = std::string(value.substr(colon + 1));
+      o.screenshots.push_back(std::move(shot));
+    } else if (name == "--key-at") {
+      if (!needs_value()) return std::nullopt;
+      std::int64_t ns = 0;
+      if (!parse_seconds(value, ns)) {
+        error = "--key-at wants a time in seconds, not '" + std::string(value) + "'";
+        return std::nullopt;
+      }
+      o.keys_at_ns.push_back(ns);
+    } else if (name == "--wav") {
+      if (!needs_value()) return std::nullopt;
+      o.wav_path = std::string(value);
+    } else {
+      error = "unknown option '" + std::string(arg) + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string usage(const char* program) {
+  std::string p = program ? program : "glimo";
+  return "Usage: " + p + " [OPTION]... [TUNE [MIXRATE [VOLUME]]]\n"
+         "Plays the demo: a MOD tune, ball letters, script lines, water and a bouncing sky.\n"
+         "\n"
+         "  TUNE      a four-channel MOD file (default Dorp.mod)\n"
+         "  MIXRATE   output samples a second (default 6000)\n"
+         "  VOLUME    channel volume 0-255 (default 255)\n"
+         "With no TUNE the sound device menu is shown first.\n"
+         "\n"
+         "Options:\n"
+         "  --fast                  virtual time: run as fast as the machine can (no window)\n"
+         "  --video=window|none     show a window (default when a display is there) or not\n"
+         "  --screenshot=S:FILE.png write the picture shown S seconds after start (repeatable)\n"
+         "  --key-at=S              a key press arrives S seconds after start (repeatable)\n"
+         "  --wav=FILE              record the sound output to a WAV file\n"
+         "  --help                  this text\n"
+         "  --version               the version\n"
+         "  --                      end of options\n"
+         "\n"
+         "Keys: any key ends the show. Closing the window or Ctrl-C ends the program at once.\n"
+         "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen,\n"
+         "64 bad option, 130 interrupted (Ctrl-C or window closed).\n";
+}
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// The command line: the show's positional arguments and the host's options beside them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class Video { automatic, window, none };
+
+struct Screenshot {
+  std::int64_t at_ns;
+  std::string path;
+};
+
+struct Options {
+  bool fast = false;
+  Video video = Video::automatic;
+  std::vector<Screenshot> screenshots;
+  std::vector<std::int64_t> keys_at_ns;
+  std::string wav_path;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> positional;  // TUNE, MIXRATE, VOLUME: the show's own argv[1..]
+};
+
+// Parses argv. On a bad option returns nullopt with a message in `error`.
+std::optional<Options> parse_options(int argc, char** argv, std::string& error);
+
+std::string usage(const char* program);
+
+}  // namespace host

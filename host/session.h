@@ -1,0 +1,9 @@
+// One run of the program: options, the modelled PC, the show on it, and everything the host
+// shows and records. Returns the process exit code.
+#pragma once
+
+namespace host {
+
+int run(int argc, char** argv);
+
+}  // namespace host

@@ -1,0 +1,67 @@
+// The PC as the show and the drawing library see it: I/O ports, the A000h video window, the
+// video BIOS, the timer hook, the keyboard, delay and the C runtime's few services. Every call
+// reaches the one modelled machine of pc/machine.h, and every port access, video-memory access
+// and wait is a point where a due timer tick or frame capture is delivered.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+// Port bus. A 16-bit write sends the low byte to `port` and the high byte to `port` + 1, as an
+// OUT DX, AX does; with an index/data pair that is "index, then data".
+void outportb(std::uint16_t port, std::uint8_t value);
+std::uint8_t inportb(std::uint16_t port);
+void outport(std::uint16_t port, std::uint16_t value);
+
+// Far memory. Segment and offset resolve as on the 8086 (segment * 16 + offset, 20 bits);
+// A0000h-AFFFFh is the VGA window. Writes anywhere else are dropped, reads give FFh.
+void pokeb(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+std::uint8_t peekb(std::uint16_t segment, std::uint16_t offset);
+
+// Video BIOS, INT 10h. Supported: AX=0013h (mode 13h) and AX=1130h (font pointer in ES:BP,
+// CX = bytes per glyph, DL = rows - 1). Other functions leave the registers as they are.
+struct Regs {
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, es = 0;
+};
+void int10h(Regs& r);
+// Host view of a ROM segment (C000h): 64 KiB that the video BIOS's tables live in, or nullptr
+// for any other segment. This is the flat address that a segment:offset of the ROM stands for.
+const std::uint8_t* rom_segment(std::uint16_t segment);
+// Text mode 0 (40 columns) or 2 (80 columns): the display leaves graphics.
+void textmode(int mode);
+
+// Interrupt vectors. Only 1Ch, the user timer hook, is wired to anything: the timer calls it
+// on every tick. Vectors are plain functions; an interrupt handler here saves nothing itself.
+using InterruptHandler = void (*)();
+InterruptHandler getvect(int number);
+void setvect(int number, InterruptHandler handler);
+// CLI / STI: between them no tick runs; a tick that falls due is delivered at `enable`.
+void disable();
+void enable();
+
+// Waits `ms` milliseconds of the machine's clock; ticks and frames go on meanwhile.
+void delay(unsigned ms);
+
+// Keyboard. `getch` waits for a key; it returns -1 when no key can ever come (input ended,
+// nothing scripted, no window), so a caller never hangs on a closed input.
+int kbhit();
+int getch();
+
+// The runtime's generator: state = state * 22695477 + 1 (mod 2^32), result bits 16-30.
+// State 1 at start; `srand` exists for tests only, the program never reseeds.
+int rand();
+void srand(std::uint32_t seed);
+// Decimal conversion: leading blanks, an optional sign, digits up to the first other
+// character; 0 when there is no number. Wraps like the 32-bit long it returns.
+std::int32_t atol(const char* s);
+
+// Ends the program with `code`, from any depth of the show: unwinds to the machine's owner.
+[[noreturn]] void exit(int code);
+
+// Raised by pc::exit; the host catches it at the top of the show's thread.
+struct ExitRequest {
+  int code;
+};
+
+}  // namespace pc

@@ -1,0 +1,80 @@
+// The one modelled PC and its clock, as the host drives it.
+//
+// Time has two kinds. Virtual time is single-threaded: it moves only when the program waits
+// (delay, a poll of the retrace bit, getch), and on the way every tick, frame and scripted key
+// that falls due is delivered in time order, so a run is exactly repeatable. Real time follows
+// the host's steady clock: a timer thread raises a pending flag when a tick or frame is due and
+// the show's thread delivers it at its next port access, memory access or wait ("safe point"),
+// so a tick never splits one access and the adapter needs no lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "pc/dos.h"
+#include "pc/vga.h"
+
+namespace pc {
+
+enum class TimeKind { real, virtual_time };
+
+// Programmable interval timer input clock and the standard tick divisor.
+inline constexpr std::int64_t kPitHz = 1193182;
+inline constexpr std::uint32_t kDefaultTickDivisor = 65536;
+// One frame of the 525-line timing: 800 dots x 525 lines at 25.175 MHz, in nanoseconds as the
+// exact fraction 16800000000 / 1007.
+inline constexpr std::int64_t kFrameNsNum = 16800000000;
+inline constexpr std::int64_t kFrameNsDen = 1007;
+inline std::int64_t frame_start_ns(std::int64_t frame) { return frame * kFrameNsNum / kFrameNsDen; }
+
+// Called at every frame boundary (the start of vertical retrace, when the display start is
+// latched) on the show's thread, at a safe point, with the adapter as it stands.
+using FrameHook = std::function<void(std::int64_t frame, const vga::Adapter& adapter)>;
+
+namespace detail {
+extern std::atomic<bool> g_pending;
+extern vga::Adapter* g_vga;
+void service_pending();
+}  // namespace detail
+
+// Delivers whatever is due. Costs one relaxed load when nothing is.
+inline void safe_point() {
+  if (detail::g_pending.load(std::memory_order_relaxed)) [[unlikely]]
+    detail::service_pending();
+}
+
+// A fresh machine: power-on adapter, clock at 0, no vector hooked, empty keyboard, rand state 1.
+void reset(TimeKind kind = TimeKind::virtual_time);
+TimeKind time_kind();
+vga::Adapter& adapter();
+
+// Nanoseconds since reset on the machine's clock.
+std::int64_t now_ns();
+
+// The tick rate: ticks every `divisor` PIT clocks from the next tick on (the music kit slows or
+// speeds it; the default is 65536, about 18.2 Hz).
+void set_tick_divisor(std::uint32_t divisor);
+std::uint32_t tick_divisor();
+
+void set_frame_hook(FrameHook hook);
+// A key press arriving at `at_ns` on the machine's clock.
+void schedule_key(std::int64_t at_ns, int key);
+// A key from a live source (window, terminal); any thread.
+void push_key(int key);
+// Live sources that may still send keys: while there are any, getch waits for them.
+void add_key_source();
+void remove_key_source();
+
+// Real time: start and stop the timer thread. Stop before destroying anything a hook uses.
+void start_real_time();
+void stop_real_time();
+
+// Ends the program from outside the show (window closed, Ctrl-C): the show's thread raises
+// ExitRequest{code} at its next safe point. Safe to call from a signal handler.
+void request_exit(int code);
+
+// Virtual time only: run the clock forward to `t_ns`, delivering everything on the way.
+void advance_to(std::int64_t t_ns);
+
+}  // namespace pc

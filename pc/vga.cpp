@@ -1,0 +1,287 @@
+// CPU side of the modelled VGA: the register files behind their index/data ports, the DAC, and
+// the memory path (chain-4 or unchained planes, latches, write modes 0-3, read modes 0 and 1).
+#include "pc/vga.h"
+
+#include <algorithm>
+
+namespace pc::vga {
+
+namespace {
+
+// Mode 13h as the IBM VGA BIOS programs it.
+constexpr std::uint8_t kMode13Seq[5] = {0x03, 0x01, 0x0F, 0x00, 0x0E};
+constexpr std::uint8_t kMode13Crtc[0x19] = {
+    0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
+constexpr std::uint8_t kMode13Gc[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF};
+constexpr std::uint8_t kMode13Attr[0x15] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06,
+                                            0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
+                                            0x0E, 0x0F, 0x41, 0x00, 0x0F, 0x00, 0x00};
+constexpr std::uint8_t kMode13Misc = 0x63;
+
+// The BIOS default 256-colour palette: the 16 EGA colours, a grey ramp, nine colour wheels of
+// 24 hues (three intensities by three saturations), eight blacks.
+std::array<std::uint8_t, 768> default_palette() {
+  std::array<std::uint8_t, 768> p{};
+  constexpr std::uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                       {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  constexpr std::uint8_t grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  for (int i = 0; i < 16; ++i) {
+    for (int c = 0; c < 3; ++c) p[i * 3 + c] = ega[i][c];
+    for (int c = 0; c < 3; ++c) p[(16 + i) * 3 + c] = grey[i];
+  }
+  constexpr int hi[3] = {63, 28, 16};
+  constexpr int lo[3][3] = {{0, 31, 45}, {0, 14, 20}, {0, 8, 11}};
+  int entry = 32;
+  for (int in = 0; in < 3; ++in) {
+    for (int sat = 0; sat < 3; ++sat) {
+      const int h = hi[in], l = lo[in][sat];
+      int ramp[5];
+      for (int k = 0; k < 5; ++k) ramp[k] = l + ((h - l) * k * 2 + 4) / 8;
+      // Around the wheel: blue, magenta, red, yellow, green, cyan, back towards blue.
+      for (int step = 0; step < 24; ++step) {
+        const int seg = step / 4, k = step % 4;
+        int r, g, b;
+        switch (seg) {
+          case 0: r = ramp[k], g = l, b = h; break;
+          case 1: r = h, g = l, b = ramp[4 - k]; break;
+          case 2: r = h, g = ramp[k], b = l; break;
+          case 3: r = ramp[4 - k], g = h, b = l; break;
+          case 4: r = l, g = h, b = ramp[k]; break;
+          default: r = l, g = ramp[4 - k], b = h; break;
+        }
+        p[entry * 3] = std::uint8_t(r);
+        p[entry * 3 + 1] = std::uint8_t(g);
+        p[entry * 3 + 2] = std::uint8_t(b);
+        ++entry;
+      }
+    }
+  }
+  return p;  // entries 248-255 stay black
+}
+
+}  // namespace
+
+void Adapter::power_on() {
+  for (auto& p : planes_) p.fill(0);
+  std::fill(std::begin(latch_), std::end(latch_), 0);
+  seq_.fill(0);
+  gc_.fill(0);
+  crtc_.fill(0);
+  attr_.fill(0);
+  misc_ = 0;
+  seq_index_ = gc_index_ = crtc_index_ = attr_index_ = 0;
+  attr_flipflop_data_ = false;
+  dac_.fill(0);
+  dac_write_index_ = dac_read_index_ = 0;
+  dac_write_step_ = dac_read_step_ = 0;
+  pel_mask_ = 0xFF;
+  dac_state_ = 0;
+  graphics_ = false;
+}
+
+void Adapter::set_mode_13h() {
+  std::copy(std::begin(kMode13Seq), std::end(kMode13Seq), seq_.begin());
+  std::copy(std::begin(kMode13Crtc), std::end(kMode13Crtc), crtc_.begin());
+  std::copy(std::begin(kMode13Gc), std::end(kMode13Gc), gc_.begin());
+  std::copy(std::begin(kMode13Attr), std::end(kMode13Attr), attr_.begin());
+  misc_ = kMode13Misc;
+  attr_index_ = 0x20;  // the BIOS leaves the picture on
+  attr_flipflop_data_ = false;
+  dac_ = default_palette();
+  pel_mask_ = 0xFF;
+  dac_write_index_ = dac_read_index_ = 0;
+  dac_write_step_ = dac_read_step_ = 0;
+  // A mode set clears video memory.
+  for (auto& p : planes_) p.fill(0);
+  graphics_ = true;
+}
+
+void Adapter::set_text_mode(std::uint8_t) { graphics_ = false; }
+
+std::uint16_t Adapter::line_compare() const {
+  return std::uint16_t(crtc_[0x18] | ((crtc_[0x07] & 0x10) << 4) | ((crtc_[0x09] & 0x40) << 3));
+}
+
+std::uint16_t Adapter::vertical_display_end() const {
+  return std::uint16_t(crtc_[0x12] | ((crtc_[0x07] & 0x02) << 7) | ((crtc_[0x07] & 0x40) << 3));
+}
+
+void Adapter::port_write(std::uint16_t port, std::uint8_t value) {
+  switch (port) {
+    case 0x3C0:
+      if (!attr_flipflop_data_) {
+        attr_index_ = value & 0x3F;
+      } else if ((attr_index_ & 0x1F) < attr_.size()) {
+        attr_[attr_index_ & 0x1F] = value;
+      }
+      attr_flipflop_data_ = !attr_flipflop_data_;
+      break;
+    case 0x3C2: misc_ = value; break;
+    case 0x3C4: seq_index_ = value; break;
+    case 0x3C5:
+      if (seq_index_ < seq_.size()) seq_[seq_index_] = value;
+      break;
+    case 0x3C6: pel_mask_ = value; break;
+    case 0x3C7:
+      dac_read_index_ = value;
+      dac_read_step_ = 0;
+      dac_state_ = 3;
+      break;
+    case 0x3C8:
+      dac_write_index_ = value;
+      dac_write_step_ = 0;
+      dac_state_ = 0;
+      break;
+    case 0x3C9:
+      // The DAC keeps the low 6 bits; an entry changes once all three components have arrived.
+      dac_write_latch_[dac_write_step_] = value & 0x3F;
+      if (++dac_write_step_ == 3) {
+        std::copy(std::begin(dac_write_latch_), std::end(dac_write_latch_),
+                  dac_.begin() + dac_write_index_ * 3);
+        ++dac_write_index_;
+        dac_write_step_ = 0;
+      }
+      break;
+    case 0x3CE: gc_index_ = value; break;
+    case 0x3CF:
+      if (gc_index_ < gc_.size()) gc_[gc_index_] = value;
+      break;
+    case 0x3D4: crtc_index_ = value; break;
+    case 0x3D5:
+      if (crtc_index_ >= crtc_.size()) break;
+      // CRTC 11h bit 7 protects 00h-07h, except the line compare bit 8 in 07h bit 4.
+      if ((crtc_[0x11] & 0x80) && crtc_index_ <= 0x07) {
+        if (crtc_index_ == 0x07) crtc_[0x07] = std::uint8_t((crtc_[0x07] & ~0x10) | (value & 0x10));
+        break;
+      }
+      crtc_[crtc_index_] = value;
+      break;
+    default: break;  // ports the model has no device behind
+  }
+}
+
+std::uint8_t Adapter::port_read(std::uint16_t port) {
+  switch (port) {
+    case 0x3C0: return attr_index_;
+    case 0x3C1: return (attr_index_ & 0x1F) < attr_.size() ? attr_[attr_index_ & 0x1F] : 0;
+    case 0x3C4: return seq_index_;
+    case 0x3C5: return seq_index_ < seq_.size() ? seq_[seq_index_] : 0xFF;
+    case 0x3C6: return pel_mask_;
+    case 0x3C7: return dac_state_;
+    case 0x3C8: return dac_write_index_;
+    case 0x3C9: {
+      const std::uint8_t v = dac_[dac_read_index_ * 3 + dac_read_step_];
+      if (++dac_read_step_ == 3) {
+        ++dac_read_index_;
+        dac_read_step_ = 0;
+      }
+      return v;
+    }
+    case 0x3CC: return misc_;
+    case 0x3CE: return gc_index_;
+    case 0x3CF: return gc_index_ < gc_.size() ? gc_[gc_index_] : 0xFF;
+    case 0x3D4: return crtc_index_;
+    case 0x3D5: return crtc_index_ < crtc_.size() ? crtc_[crtc_index_] : 0xFF;
+    default: return 0xFF;  // nothing answers: the bus floats high
+  }
+}
+
+std::uint8_t Adapter::alu(std::uint8_t value, std::uint8_t latch) const {
+  switch ((gc_[0x03] >> 3) & 3) {
+    case 1: return value & latch;
+    case 2: return value | latch;
+    case 3: return value ^ latch;
+    default: return value;
+  }
+}
+
+void Adapter::write_planes(std::uint32_t address, std::uint8_t mask, const std::uint8_t (&value)[4]) {
+  for (int p = 0; p < 4; ++p)
+    if (mask & (1u << p)) planes_[p][address] = value[p];
+}
+
+void Adapter::mem_write(std::uint16_t offset, std::uint8_t value) {
+  std::uint32_t address = offset;
+  std::uint8_t mask = seq_[0x02] & 0x0F;
+  if (seq_[0x04] & 0x08) {  // chain-4: the low two address bits pick the plane
+    mask &= std::uint8_t(1u << (offset & 3));
+    address = offset & 0xFFFCu;
+  }
+  if (mask == 0) return;
+
+  const std::uint8_t bit_mask = gc_[0x08];
+  const std::uint8_t rotate = gc_[0x03] & 7;
+  const std::uint8_t rotated = std::uint8_t((value >> rotate) | (value << ((8 - rotate) & 7)));
+  std::uint8_t out[4];
+
+  switch (gc_[0x05] & 3) {
+    case 0:
+      if ((gc_[0x01] & 0x0F) == 0 && (gc_[0x03] & 0x18) == 0 && bit_mask == 0xFF) {
+        // The common case: no set/reset, replace, every bit: the rotated byte itself.
+        for (auto& o : out) o = rotated;
+        break;
+      }
+      for (int p = 0; p < 4; ++p) {
+        std::uint8_t v = rotated;
+        if (gc_[0x01] & (1u << p)) v = (gc_[0x00] & (1u << p)) ? 0xFF : 0x00;
+        v = alu(v, latch_[p]);
+        out[p] = std::uint8_t((v & bit_mask) | (latch_[p] & ~bit_mask));
+      }
+      break;
+    case 1:
+      for (int p = 0; p < 4; ++p) out[p] = latch_[p];
+      break;
+    case 2:
+      for (int p = 0; p < 4; ++p) {
+        const std::uint8_t v = alu((value & (1u << p)) ? 0xFF : 0x00, latch_[p]);
+        out[p] = std::uint8_t((v & bit_mask) | (latch_[p] & ~bit_mask));
+      }
+      break;
+    default: {  // 3: the rotated byte ANDed with the bit mask is the mask; set/reset the colour
+      const std::uint8_t m = rotated & bit_mask;
+      for (int p = 0; p < 4; ++p) {
+        const std::uint8_t v = alu((gc_[0x00] & (1u << p)) ? 0xFF : 0x00, latch_[p]);
+        out[p] = std::uint8_t((v & m) | (latch_[p] & ~m));
+      }
+      break;
+    }
+  }
+  write_planes(address, mask, out);
+}
+
+std::uint8_t Adapter::mem_read(std::uint16_t offset) {
+  std::uint32_t address = offset;
+  int read_plane = gc_[0x04] & 3;
+  if (seq_[0x04] & 0x08) {
+    read_plane = offset & 3;
+    address = offset & 0xFFFCu;
+  }
+  for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][address];
+  if (!(gc_[0x05] & 0x08)) return latch_[read_plane];
+
+  // Read mode 1: a bit is 1 where every plane that matters matches the colour compare.
+  std::uint8_t differ = 0;
+  for (int p = 0; p < 4; ++p) {
+    if (!(gc_[0x07] & (1u << p))) continue;
+    const std::uint8_t want = (gc_[0x02] & (1u << p)) ? 0xFF : 0x00;
+    differ |= std::uint8_t(latch_[p] ^ want);
+  }
+  return std::uint8_t(~differ);
+}
+
+void Adapter::snapshot(Snapshot& out) const {
+  out.planes = planes_;
+  out.crtc = crtc_;
+  out.attr = attr_;
+  out.gc = gc_;
+  out.seq = seq_;
+  out.dac = dac_;
+  out.pel_mask = pel_mask_;
+  out.attr_palette_enabled = (attr_index_ & 0x20) != 0;
+  out.graphics = graphics_;
+}
+
+}  // namespace pc::vga
