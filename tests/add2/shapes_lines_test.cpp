@@ -1,6 +1,7 @@
 // Lines and boxes: the pixels each routine writes, on a fresh machine, planar and linear.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "add2/shapes.h"
@@ -123,11 +124,11 @@ TEST(SBox256, LightAndShadowEdgesWithCornersAsDrawn) {
   EXPECT_EQ(pixel(10, 15), 1);
   EXPECT_EQ(pixel(20, 15), 2);
 
-  const auto sbox = pc::adapter().plane_bytes(0);
+  std::vector<std::array<std::uint8_t, 65536>> sbox;
+  for (int p = 0; p < 4; ++p) sbox.push_back(pc::adapter().plane_bytes(p));
   fresh_unchained();
   Box3D256(10, 10, 20, 20, 1, 2);
-  EXPECT_EQ(changed(), want);
-  EXPECT_EQ(pc::adapter().plane_bytes(0), sbox);
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(pc::adapter().plane_bytes(p), sbox[p]) << p;
 }
 
 TEST(SBox256, SoffIsAddedInBytes) {
