@@ -101,8 +101,9 @@ void Function(std::int16_t f) {
   modify(kGc, 0x03, [f](std::uint8_t old) { return (old & 0xE7) | ((f << 3) & 0xFF); });
 }
 
+// The rotate count is bits 0-2 of graphics 03h; bit 3 already belongs to the logical operation.
 void DataRotate(std::int16_t dr) {
-  modify(kGc, 0x03, [dr](std::uint8_t old) { return (old & 0xF0) | dr; });
+  modify(kGc, 0x03, [dr](std::uint8_t old) { return (old & 0xF8) | dr; });
 }
 
 void PlaneEnable(std::int16_t p) {

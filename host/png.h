@@ -1,4 +1,4 @@
-// Screenshots: a composed frame as a 640 x 480 PNG, each pixel two dots wide.
+// Screenshots: a composed frame as a 640 x 480 RGB PNG, each pixel two dots wide.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,8 @@
 
 namespace host {
 
+// Writes `frame` (pc::vga::kWidth x kHeight pixels, 0x00RRGGBB) to `path`. On failure returns
+// false with `error` saying which file and why, and leaves no partial file behind.
 bool write_png(const std::string& path, const std::uint32_t* frame, std::string& error);
 
 }  // namespace host

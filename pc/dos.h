@@ -7,18 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/bus.h"
+
 namespace pc {
 
-// Port bus. A 16-bit write sends the low byte to `port` and the high byte to `port` + 1, as an
-// OUT DX, AX does; with an index/data pair that is "index, then data".
-void outportb(std::uint16_t port, std::uint8_t value);
-std::uint8_t inportb(std::uint16_t port);
-void outport(std::uint16_t port, std::uint16_t value);
-
-// Far memory. Segment and offset resolve as on the 8086 (segment * 16 + offset, 20 bits);
-// A0000h-AFFFFh is the VGA window. Writes anywhere else are dropped, reads give FFh.
-void pokeb(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
-std::uint8_t peekb(std::uint16_t segment, std::uint16_t offset);
+// Port bus (outportb, inportb, outport) and far memory (pokeb, peekb): pc/bus.h.
 
 // Video BIOS, INT 10h. Supported: AX=0013h (mode 13h) and AX=1130h (font pointer in ES:BP,
 // CX = bytes per glyph, DL = rows - 1). Other functions leave the registers as they are.

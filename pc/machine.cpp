@@ -206,6 +206,13 @@ std::int64_t next_retrace_change(std::int64_t t) {
   return t < start + kRetraceNs ? start + kRetraceNs : frame_start_ns(frame_at(t) + 1);
 }
 
+}  // namespace
+
+namespace detail {
+
+std::atomic<bool> g_pending{false};
+vga::Adapter* g_vga = &g_machine->vga;
+
 std::uint8_t read_input_status() {
   Machine& mc = m();
   std::int64_t t = now_ns();
@@ -223,12 +230,10 @@ std::uint8_t read_input_status() {
   return status_at(t);
 }
 
-}  // namespace
-
-namespace detail {
-
-std::atomic<bool> g_pending{false};
-vga::Adapter* g_vga = &g_machine->vga;
+std::uint8_t peek_outside_window(std::uint32_t linear) {
+  if (linear - 0xC0000u < 0x10000u) return bios::rom_image()[linear - 0xC0000u];
+  return 0xFF;
+}
 
 void service_pending() {
   Machine& mc = m();
@@ -356,36 +361,6 @@ void advance_to(std::int64_t t_ns) {
 }
 
 // --- The services of pc/dos.h ---
-
-void outportb(std::uint16_t port, std::uint8_t value) {
-  safe_point();
-  detail::g_vga->port_write(port, value);
-}
-
-std::uint8_t inportb(std::uint16_t port) {
-  safe_point();
-  if (port == 0x3DA) return read_input_status();
-  return detail::g_vga->port_read(port);
-}
-
-void outport(std::uint16_t port, std::uint16_t value) {
-  outportb(port, std::uint8_t(value & 0xFF));
-  outportb(std::uint16_t(port + 1), std::uint8_t(value >> 8));
-}
-
-void pokeb(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-  safe_point();
-  const std::uint32_t linear = ((std::uint32_t(segment) << 4) + offset) & 0xFFFFF;
-  if (linear - 0xA0000u < 0x10000u) detail::g_vga->mem_write(std::uint16_t(linear - 0xA0000u), value);
-}
-
-std::uint8_t peekb(std::uint16_t segment, std::uint16_t offset) {
-  safe_point();
-  const std::uint32_t linear = ((std::uint32_t(segment) << 4) + offset) & 0xFFFFF;
-  if (linear - 0xA0000u < 0x10000u) return detail::g_vga->mem_read(std::uint16_t(linear - 0xA0000u));
-  if (linear - 0xC0000u < 0x10000u) return bios::rom_image()[linear - 0xC0000u];
-  return 0xFF;
-}
 
 InterruptHandler getvect(int number) { return number == 0x1C ? m().vector_1c : nullptr; }
 

@@ -32,18 +32,6 @@ inline std::int64_t frame_start_ns(std::int64_t frame) { return frame * kFrameNs
 // latched) on the show's thread, at a safe point, with the adapter as it stands.
 using FrameHook = std::function<void(std::int64_t frame, const vga::Adapter& adapter)>;
 
-namespace detail {
-extern std::atomic<bool> g_pending;
-extern vga::Adapter* g_vga;
-void service_pending();
-}  // namespace detail
-
-// Delivers whatever is due. Costs one relaxed load when nothing is.
-inline void safe_point() {
-  if (detail::g_pending.load(std::memory_order_relaxed)) [[unlikely]]
-    detail::service_pending();
-}
-
 // A fresh machine: power-on adapter, clock at 0, no vector hooked, empty keyboard, rand state 1.
 void reset(TimeKind kind = TimeKind::virtual_time);
 TimeKind time_kind();

@@ -1,5 +1,6 @@
 // CPU side of the modelled VGA: the register files behind their index/data ports, the DAC, and
-// the memory path (chain-4 or unchained planes, latches, write modes 0-3, read modes 0 and 1).
+// the memory path (chain-4 or unchained planes, latches, write modes 0-3, read modes 0 and 1)
+// beyond the common cases that vga.h handles inline.
 #include "pc/vga.h"
 
 #include <algorithm>
@@ -65,8 +66,8 @@ std::array<std::uint8_t, 768> default_palette() {
 }  // namespace
 
 void Adapter::power_on() {
-  for (auto& p : planes_) p.fill(0);
-  std::fill(std::begin(latch_), std::end(latch_), 0);
+  memory_.fill(0);
+  latch_ = 0;
   seq_.fill(0);
   gc_.fill(0);
   crtc_.fill(0);
@@ -80,6 +81,7 @@ void Adapter::power_on() {
   pel_mask_ = 0xFF;
   dac_state_ = 0;
   graphics_ = false;
+  refresh_memory_path();
 }
 
 void Adapter::set_mode_13h() {
@@ -95,8 +97,9 @@ void Adapter::set_mode_13h() {
   dac_write_index_ = dac_read_index_ = 0;
   dac_write_step_ = dac_read_step_ = 0;
   // A mode set clears video memory.
-  for (auto& p : planes_) p.fill(0);
+  memory_.fill(0);
   graphics_ = true;
+  refresh_memory_path();
 }
 
 void Adapter::set_text_mode(std::uint8_t) { graphics_ = false; }
@@ -109,7 +112,24 @@ std::uint16_t Adapter::vertical_display_end() const {
   return std::uint16_t(crtc_[0x12] | ((crtc_[0x07] & 0x02) << 7) | ((crtc_[0x07] & 0x40) << 3));
 }
 
-void Adapter::port_write(std::uint16_t port, std::uint8_t value) {
+void Adapter::refresh_memory_path() {
+  map_mask32_ = expand_nibble(seq_[0x02]);
+  const bool chain4 = (seq_[0x04] & 0x08) != 0;
+  const int write_mode = gc_[0x05] & 3;
+  if (chain4) {
+    write_path_ = WritePath::general;
+  } else if (write_mode == 1) {
+    write_path_ = WritePath::latches;
+  } else if (write_mode == 0 && (gc_[0x01] & 0x0F) == 0 && (gc_[0x03] & 0x1F) == 0 && gc_[0x08] == 0xFF) {
+    write_path_ = WritePath::replace;
+  } else {
+    write_path_ = WritePath::general;
+  }
+  read_plain_ = !chain4 && !(gc_[0x05] & 0x08);
+  read_shift_ = 8u * (gc_[0x04] & 3);
+}
+
+void Adapter::port_write_slow(std::uint16_t port, std::uint8_t value) {
   switch (port) {
     case 0x3C0:
       if (!attr_flipflop_data_) {
@@ -123,6 +143,7 @@ void Adapter::port_write(std::uint16_t port, std::uint8_t value) {
     case 0x3C4: seq_index_ = value; break;
     case 0x3C5:
       if (seq_index_ < seq_.size()) seq_[seq_index_] = value;
+      refresh_memory_path();
       break;
     case 0x3C6: pel_mask_ = value; break;
     case 0x3C7:
@@ -148,6 +169,7 @@ void Adapter::port_write(std::uint16_t port, std::uint8_t value) {
     case 0x3CE: gc_index_ = value; break;
     case 0x3CF:
       if (gc_index_ < gc_.size()) gc_[gc_index_] = value;
+      refresh_memory_path();
       break;
     case 0x3D4: crtc_index_ = value; break;
     case 0x3D5:
@@ -189,91 +211,70 @@ std::uint8_t Adapter::port_read(std::uint16_t port) {
   }
 }
 
-std::uint8_t Adapter::alu(std::uint8_t value, std::uint8_t latch) const {
+// The logical operation of graphics 03h bits 3-4, applied to all four planes against the latches.
+std::uint32_t Adapter::alu(std::uint32_t value) const {
   switch ((gc_[0x03] >> 3) & 3) {
-    case 1: return value & latch;
-    case 2: return value | latch;
-    case 3: return value ^ latch;
+    case 1: return value & latch_;
+    case 2: return value | latch_;
+    case 3: return value ^ latch_;
     default: return value;
   }
 }
 
-void Adapter::write_planes(std::uint32_t address, std::uint8_t mask, const std::uint8_t (&value)[4]) {
-  for (int p = 0; p < 4; ++p)
-    if (mask & (1u << p)) planes_[p][address] = value[p];
-}
-
-void Adapter::mem_write(std::uint16_t offset, std::uint8_t value) {
+void Adapter::mem_write_slow(std::uint16_t offset, std::uint8_t value) {
   std::uint32_t address = offset;
-  std::uint8_t mask = seq_[0x02] & 0x0F;
+  std::uint32_t planes = map_mask32_;
   if (seq_[0x04] & 0x08) {  // chain-4: the low two address bits pick the plane
-    mask &= std::uint8_t(1u << (offset & 3));
+    planes &= 0xFFu << (8 * (offset & 3));
     address = offset & 0xFFFCu;
   }
-  if (mask == 0) return;
 
-  const std::uint8_t bit_mask = gc_[0x08];
   const std::uint8_t rotate = gc_[0x03] & 7;
   const std::uint8_t rotated = std::uint8_t((value >> rotate) | (value << ((8 - rotate) & 7)));
-  std::uint8_t out[4];
-
+  const std::uint32_t set_reset = expand_nibble(gc_[0x00]);
+  std::uint32_t bits = gc_[0x08] * 0x01010101u;  // bits taken from the data, the rest from the latches
+  std::uint32_t data;
   switch (gc_[0x05] & 3) {
-    case 0:
-      if ((gc_[0x01] & 0x0F) == 0 && (gc_[0x03] & 0x18) == 0 && bit_mask == 0xFF) {
-        // The common case: no set/reset, replace, every bit: the rotated byte itself.
-        for (auto& o : out) o = rotated;
-        break;
-      }
-      for (int p = 0; p < 4; ++p) {
-        std::uint8_t v = rotated;
-        if (gc_[0x01] & (1u << p)) v = (gc_[0x00] & (1u << p)) ? 0xFF : 0x00;
-        v = alu(v, latch_[p]);
-        out[p] = std::uint8_t((v & bit_mask) | (latch_[p] & ~bit_mask));
-      }
-      break;
-    case 1:
-      for (int p = 0; p < 4; ++p) out[p] = latch_[p];
-      break;
-    case 2:
-      for (int p = 0; p < 4; ++p) {
-        const std::uint8_t v = alu((value & (1u << p)) ? 0xFF : 0x00, latch_[p]);
-        out[p] = std::uint8_t((v & bit_mask) | (latch_[p] & ~bit_mask));
-      }
-      break;
-    default: {  // 3: the rotated byte ANDed with the bit mask is the mask; set/reset the colour
-      const std::uint8_t m = rotated & bit_mask;
-      for (int p = 0; p < 4; ++p) {
-        const std::uint8_t v = alu((gc_[0x00] & (1u << p)) ? 0xFF : 0x00, latch_[p]);
-        out[p] = std::uint8_t((v & m) | (latch_[p] & ~m));
-      }
+    case 0: {
+      const std::uint32_t enable = expand_nibble(gc_[0x01]);
+      data = alu((rotated * 0x01010101u & ~enable) | (set_reset & enable));
       break;
     }
+    case 1:  // the latches as they are; the bit mask does not apply
+      data = latch_;
+      bits = 0xFFFFFFFFu;
+      break;
+    case 2:  // bit p of the CPU byte fills plane p; no rotation
+      data = alu(expand_nibble(value));
+      break;
+    default:  // 3: the rotated byte under the bit mask selects the bits; set/reset is the colour
+      bits = (rotated & gc_[0x08]) * 0x01010101u;
+      data = alu(set_reset);
+      break;
   }
-  write_planes(address, mask, out);
+  const std::uint32_t out = (data & bits) | (latch_ & ~bits);
+  std::uint32_t& cell = memory_[address];
+  cell = (cell & ~planes) | (out & planes);
 }
 
-std::uint8_t Adapter::mem_read(std::uint16_t offset) {
+std::uint8_t Adapter::mem_read_slow(std::uint16_t offset) {
   std::uint32_t address = offset;
-  int read_plane = gc_[0x04] & 3;
+  unsigned shift = read_shift_;
   if (seq_[0x04] & 0x08) {
-    read_plane = offset & 3;
+    shift = 8u * (offset & 3);
     address = offset & 0xFFFCu;
   }
-  for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][address];
-  if (!(gc_[0x05] & 0x08)) return latch_[read_plane];
+  latch_ = memory_[address];
+  if (!(gc_[0x05] & 0x08)) return std::uint8_t(latch_ >> shift);
 
-  // Read mode 1: a bit is 1 where every plane that matters matches the colour compare.
-  std::uint8_t differ = 0;
-  for (int p = 0; p < 4; ++p) {
-    if (!(gc_[0x07] & (1u << p))) continue;
-    const std::uint8_t want = (gc_[0x02] & (1u << p)) ? 0xFF : 0x00;
-    differ |= std::uint8_t(latch_[p] ^ want);
-  }
-  return std::uint8_t(~differ);
+  // Read mode 1: a bit is 1 where every plane that matters (colour don't care, 07h) matches
+  // the colour compare (02h).
+  const std::uint32_t differ = (latch_ ^ expand_nibble(gc_[0x02])) & expand_nibble(gc_[0x07]);
+  return std::uint8_t(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
 }
 
 void Adapter::snapshot(Snapshot& out) const {
-  out.planes = planes_;
+  out.memory = memory_;
   out.crtc = crtc_;
   out.attr = attr_;
   out.gc = gc_;

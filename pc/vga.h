@@ -1,6 +1,8 @@
 // The modelled IBM VGA: registers, four 64 KiB planes with their latches, the DAC, and the CPU
 // read/write path through the A000h window. Scan-out lives in vga_compose.cpp.
-// A register write stores the raw value; the memory path reads the registers as they stand.
+// A register write stores the raw value and recomputes what the memory path needs, so a pixel
+// write reads only ready-made state. The planes are kept interleaved: one 32-bit cell per
+// address, byte p of it belonging to plane p, which is also the shape of the 32-bit latch.
 #pragma once
 
 #include <array>
@@ -12,9 +14,12 @@ inline constexpr std::uint32_t kPlaneSize = 65536;
 inline constexpr int kWidth = 320;   // pixels of a composed frame
 inline constexpr int kHeight = 480;  // scan lines of a composed frame
 
+// Byte p of a cell is plane p.
+inline constexpr std::uint8_t plane_byte(std::uint32_t cell, int p) { return std::uint8_t(cell >> (8 * p)); }
+
 // Everything scan-out needs, copied at one instant so a frame is consistent.
 struct Snapshot {
-  std::array<std::array<std::uint8_t, kPlaneSize>, 4> planes{};
+  std::array<std::uint32_t, kPlaneSize> memory{};  // interleaved planes, as in the adapter
   std::array<std::uint8_t, 0x19> crtc{};
   std::array<std::uint8_t, 0x15> attr{};
   std::array<std::uint8_t, 9> gc{};
@@ -23,6 +28,8 @@ struct Snapshot {
   std::uint8_t pel_mask = 0xFF;
   bool attr_palette_enabled = true;  // attribute index bit 5 (PAS): the picture is on
   bool graphics = false;             // false in text mode: nothing is composed
+
+  std::uint8_t plane(int p, std::uint32_t offset) const { return plane_byte(memory[offset & 0xFFFF], p); }
 };
 
 class Adapter {
@@ -37,28 +44,56 @@ class Adapter {
   void set_text_mode(std::uint8_t mode);
   bool graphics() const { return graphics_; }
 
-  void port_write(std::uint16_t port, std::uint8_t value);
+  // The sequencer pair carries a map-mask write before every pixel, so it is decoded here;
+  // everything else goes through the full decoder.
+  void port_write(std::uint16_t port, std::uint8_t value) {
+    if (port == 0x3C4) {
+      seq_index_ = value;
+    } else if (port == 0x3C5 && seq_index_ == 0x02) {
+      seq_[0x02] = value;
+      map_mask32_ = expand_nibble(value);
+    } else {
+      port_write_slow(port, value);
+    }
+  }
   std::uint8_t port_read(std::uint16_t port);
   // A read of 3DAh (input status 1) resets the attribute index/data flip-flop; the status bits
   // themselves depend on the beam and so on the clock, which the bus supplies.
   void reset_attribute_flipflop() { attr_flipflop_data_ = false; }
 
   // CPU access at A000:offset.
-  void mem_write(std::uint16_t offset, std::uint8_t value);
-  std::uint8_t mem_read(std::uint16_t offset);
+  void mem_write(std::uint16_t offset, std::uint8_t value) {
+    std::uint32_t& cell = memory_[offset];
+    switch (write_path_) {
+      case WritePath::replace:
+        cell = (cell & ~map_mask32_) | (value * 0x01010101u & map_mask32_);
+        break;
+      case WritePath::latches:
+        cell = (cell & ~map_mask32_) | (latch_ & map_mask32_);
+        break;
+      default: mem_write_slow(offset, value); break;
+    }
+  }
+  std::uint8_t mem_read(std::uint16_t offset) {
+    if (!read_plain_) return mem_read_slow(offset);
+    latch_ = memory_[offset];
+    return std::uint8_t(latch_ >> read_shift_);
+  }
 
   void snapshot(Snapshot& out) const;
 
   // Direct views for tests and the frame composer.
-  std::uint8_t plane(int p, std::uint32_t offset) const { return planes_[p][offset & 0xFFFF]; }
-  void set_plane(int p, std::uint32_t offset, std::uint8_t v) { planes_[p][offset & 0xFFFF] = v; }
-  const std::array<std::uint8_t, kPlaneSize>& plane_bytes(int p) const { return planes_[p]; }
+  std::uint8_t plane(int p, std::uint32_t offset) const { return plane_byte(memory_[offset & 0xFFFF], p); }
+  void set_plane(int p, std::uint32_t offset, std::uint8_t v) {
+    std::uint32_t& cell = memory_[offset & 0xFFFF];
+    cell = (cell & ~(0xFFu << (8 * p))) | (std::uint32_t(v) << (8 * p));
+  }
   std::uint8_t seq(int i) const { return seq_[i]; }
   std::uint8_t gc(int i) const { return gc_[i]; }
   std::uint8_t crtc(int i) const { return crtc_[i]; }
   std::uint8_t attr(int i) const { return attr_[i]; }
   std::uint8_t misc() const { return misc_; }
-  std::uint8_t latch(int p) const { return latch_[p]; }
+  std::uint8_t latch(int p) const { return plane_byte(latch_, p); }
   // Component c (0 red, 1 green, 2 blue) of DAC entry i, 6 bits.
   std::uint8_t dac(int i, int c) const { return dac_[i * 3 + c]; }
   std::uint8_t dac_write_index() const { return dac_write_index_; }
@@ -70,19 +105,46 @@ class Adapter {
   std::uint16_t vertical_display_end() const;
 
  private:
-  void write_planes(std::uint32_t address, std::uint8_t mask, const std::uint8_t (&value)[4]);
-  std::uint8_t alu(std::uint8_t value, std::uint8_t latch) const;
+  // How a CPU write reaches the planes under the current registers.
+  enum class WritePath : std::uint8_t {
+    replace,  // write mode 0, no set/reset, function replace, no rotation, bit mask FFh
+    latches,  // write mode 1
+    general,  // anything else, chain-4 included
+  };
 
-  std::array<std::array<std::uint8_t, kPlaneSize>, 4> planes_{};
-  std::uint8_t latch_[4] = {};
+  // Bit p of n set: byte p all ones.
+  static constexpr std::array<std::uint32_t, 16> kNibbleBytes = [] {
+    std::array<std::uint32_t, 16> t{};
+    for (unsigned n = 0; n < 16; ++n)
+      for (int p = 0; p < 4; ++p)
+        if (n & (1u << p)) t[n] |= 0xFFu << (8 * p);
+    return t;
+  }();
+  static std::uint32_t expand_nibble(std::uint8_t n) { return kNibbleBytes[n & 0x0F]; }
 
-  std::array<std::uint8_t, 5> seq_{};     // 3C4h/3C5h
-  std::array<std::uint8_t, 9> gc_{};      // 3CEh/3CFh
-  std::array<std::uint8_t, 0x19> crtc_{}; // 3D4h/3D5h
-  std::array<std::uint8_t, 0x15> attr_{}; // 3C0h
-  std::uint8_t misc_ = 0;                 // 3C2h write, 3CCh read
+  void port_write_slow(std::uint16_t port, std::uint8_t value);
+  void mem_write_slow(std::uint16_t offset, std::uint8_t value);
+  std::uint8_t mem_read_slow(std::uint16_t offset);
+  std::uint32_t alu(std::uint32_t value) const;
+  // Recomputes the ready-made state from the sequencer and graphics registers.
+  void refresh_memory_path();
+
+  std::array<std::uint32_t, kPlaneSize> memory_{};
+  std::uint32_t latch_ = 0;
+
+  std::array<std::uint8_t, 5> seq_{};      // 3C4h/3C5h
+  std::array<std::uint8_t, 9> gc_{};       // 3CEh/3CFh
+  std::array<std::uint8_t, 0x19> crtc_{};  // 3D4h/3D5h
+  std::array<std::uint8_t, 0x15> attr_{};  // 3C0h write, 3C1h read
+  std::uint8_t misc_ = 0;                  // 3C2h write, 3CCh read
   std::uint8_t seq_index_ = 0, gc_index_ = 0, crtc_index_ = 0, attr_index_ = 0;
   bool attr_flipflop_data_ = false;
+
+  // Ready-made memory path.
+  std::uint32_t map_mask32_ = 0;  // sequencer 02h bits 0-3, one byte per plane
+  WritePath write_path_ = WritePath::general;
+  bool read_plain_ = false;  // read mode 0 without chain-4: the read map's byte of the cell
+  unsigned read_shift_ = 0;  // 8 * read map (graphics 04h)
 
   std::array<std::uint8_t, 768> dac_{};
   std::uint8_t dac_write_index_ = 0, dac_read_index_ = 0;

@@ -3,11 +3,15 @@
 // The row counter runs over physical scan lines 0 to the vertical display end. A memory row
 // lasts (maximum scan line + 1) scan lines, twice that with scan doubling (CRTC 09h bit 7).
 // Each row starts at the display start plus offset * 2 address units per row before it; in
-// byte mode (CRTC 17h bit 6) one unit is one byte, in doubleword mode (CRTC 14h bit 6, as after
-// mode 13h) one unit is four bytes. After the scan line equal to the 10-bit line compare the
-// address and the row's scan counter restart at 0: the split screen. In 256-colour mode every
-// address unit shows four pixels, one from each plane, plane 0 leftmost.
+// byte mode (CRTC 17h bit 6) one unit is one byte, in word mode two, and in doubleword mode
+// (CRTC 14h bit 6, as after mode 13h) four. After the scan line equal to the 10-bit line
+// compare the address and the row's scan counter restart at 0: the split screen. In 256-colour
+// mode every address unit shows four pixels, one from each plane, plane 0 leftmost.
+//
+// The scan lines of one row are the same picture, so a line whose row address equals the line
+// above it is a copy of it; that halves the work under scan doubling.
 #include <cstdint>
+#include <cstring>
 
 #include "pc/vga.h"
 
@@ -20,49 +24,80 @@ std::uint32_t to_rgb(const std::uint8_t* dac) {
   return widen(dac[0]) << 16 | widen(dac[1]) << 8 | widen(dac[2]);
 }
 
+// One row of 80 address units from memory address counter `ma`. Shift 0 is byte mode,
+// 1 word mode (the counter's bit 13 or 15, by CRTC 17h bit 5, wraps into address bit 0),
+// 2 doubleword mode.
+void draw_row(const Snapshot& s, const std::uint32_t (&rgb)[256], std::uint32_t ma, int shift,
+              int wrap_bit, std::uint32_t* dst) {
+  constexpr int kUnits = kWidth / 4;
+  auto emit = [&](int unit, std::uint32_t cell) {
+    std::uint32_t* d = dst + unit * 4;
+    d[0] = rgb[cell & 0xFF];
+    d[1] = rgb[(cell >> 8) & 0xFF];
+    d[2] = rgb[(cell >> 16) & 0xFF];
+    d[3] = rgb[cell >> 24];
+  };
+  const std::uint32_t* memory = s.memory.data();
+  switch (shift) {
+    case 0:
+      for (int unit = 0; unit < kUnits; ++unit) emit(unit, memory[(ma + unit) & 0xFFFF]);
+      break;
+    case 1:
+      for (int unit = 0; unit < kUnits; ++unit) {
+        const std::uint32_t m = ma + unit;
+        emit(unit, memory[((m << 1) | ((m >> wrap_bit) & 1)) & 0xFFFF]);
+      }
+      break;
+    default:
+      for (int unit = 0; unit < kUnits; ++unit) emit(unit, memory[((ma + unit) << 2) & 0xFFFF]);
+      break;
+  }
+}
+
 }  // namespace
 
 void compose(const Snapshot& s, std::uint32_t* out) {
-  constexpr int kPixels = kWidth * kHeight;
+  constexpr std::size_t kLineBytes = kWidth * sizeof(std::uint32_t);
   if (!s.graphics || !s.attr_palette_enabled) {
-    for (int i = 0; i < kPixels; ++i) out[i] = 0;
+    std::memset(out, 0, kLineBytes * kHeight);
     return;
   }
 
+  // Colour plane enable (attribute 12h) masks the 4-bit values the attribute controller takes
+  // in; in 256-colour mode a pixel is two of them, its high and its low nibble. Both it and the
+  // PEL mask act on the pixel value alone, so they are folded into the colour table.
+  const std::uint8_t plane_enable = std::uint8_t((s.attr[0x12] & 0x0F) * 0x11);
   std::uint32_t rgb[256];
-  for (int i = 0; i < 256; ++i) rgb[i] = to_rgb(&s.dac[(i & s.pel_mask) * 3]);
+  for (int i = 0; i < 256; ++i) rgb[i] = to_rgb(&s.dac[(i & plane_enable & s.pel_mask) * 3]);
 
   const int display_end = s.crtc[0x12] | ((s.crtc[0x07] & 0x02) << 7) | ((s.crtc[0x07] & 0x40) << 3);
   const int line_compare = s.crtc[0x18] | ((s.crtc[0x07] & 0x10) << 4) | ((s.crtc[0x09] & 0x40) << 3);
   const int lines_per_row = ((s.crtc[0x09] & 0x1F) + 1) * ((s.crtc[0x09] & 0x80) ? 2 : 1);
   const int shift = (s.crtc[0x14] & 0x40) ? 2 : ((s.crtc[0x17] & 0x40) ? 0 : 1);
+  const int wrap_bit = (s.crtc[0x17] & 0x20) ? 15 : 13;
   const std::uint32_t pitch = std::uint32_t(s.crtc[0x13]) * 2;
-  // Colour plane enable masks the bits that each plane feeds the attribute controller.
-  const std::uint8_t plane_mask = std::uint8_t((s.attr[0x12] & 0x0F) * 0x11);
-  const std::uint8_t plane_on[4] = {std::uint8_t((s.attr[0x12] & 1) ? plane_mask : 0),
-                                    std::uint8_t((s.attr[0x12] & 2) ? plane_mask : 0),
-                                    std::uint8_t((s.attr[0x12] & 4) ? plane_mask : 0),
-                                    std::uint8_t((s.attr[0x12] & 8) ? plane_mask : 0)};
 
   std::uint32_t row_start = std::uint32_t(s.crtc[0x0C] << 8 | s.crtc[0x0D]);
   int scan_in_row = 0;
+  bool above_is_row = false;  // the line above shows the row that this line shows
   for (int line = 0; line < kHeight; ++line) {
     std::uint32_t* dst = out + line * kWidth;
     if (line > display_end) {
-      for (int x = 0; x < kWidth; ++x) dst[x] = 0;
+      std::memset(dst, 0, kLineBytes);
+    } else if (above_is_row) {
+      std::memcpy(dst, dst - kWidth, kLineBytes);
     } else {
-      for (int unit = 0; unit < kWidth / 4; ++unit) {
-        std::uint32_t address = ((row_start + unit) << shift) & 0xFFFF;
-        if (shift == 1) address |= ((row_start + unit) >> 15) & 1;  // word mode wraps bit 15 into bit 0
-        for (int p = 0; p < 4; ++p) dst[unit * 4 + p] = rgb[s.planes[p][address] & plane_on[p]];
-      }
+      draw_row(s, rgb, row_start, shift, wrap_bit, dst);
     }
+    above_is_row = line <= display_end;
     if (line == line_compare) {
       row_start = 0;
       scan_in_row = 0;
+      above_is_row = false;
     } else if (++scan_in_row == lines_per_row) {
-      row_start += pitch;
+      row_start = (row_start + pitch) & 0xFFFF;
       scan_in_row = 0;
+      above_is_row = false;
     }
   }
 }

@@ -1,0 +1,63 @@
+// The port bus and the far memory of the modelled PC, inline because every pixel the library
+// draws passes through them. Each access is a safe point: a tick, frame or exit request that
+// fell due is delivered first, so none of them ever splits one access.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "pc/vga.h"
+
+namespace pc {
+
+namespace detail {
+extern std::atomic<bool> g_pending;
+extern vga::Adapter* g_vga;
+void service_pending();
+// Input status 1 (3DAh): the retrace bit follows the machine's clock.
+std::uint8_t read_input_status();
+// A read of far memory outside the video window: the video BIOS ROM, or FFh.
+std::uint8_t peek_outside_window(std::uint32_t linear);
+}  // namespace detail
+
+// Delivers whatever is due. Costs one relaxed load when nothing is.
+inline void safe_point() {
+  if (detail::g_pending.load(std::memory_order_relaxed)) [[unlikely]]
+    detail::service_pending();
+}
+
+// Port bus. A 16-bit write sends the low byte to `port` and the high byte to `port` + 1, as an
+// OUT DX, AX does; with an index/data pair that is "index, then data".
+inline void outportb(std::uint16_t port, std::uint8_t value) {
+  safe_point();
+  detail::g_vga->port_write(port, value);
+}
+
+inline std::uint8_t inportb(std::uint16_t port) {
+  safe_point();
+  if (port == 0x3DA) return detail::read_input_status();
+  return detail::g_vga->port_read(port);
+}
+
+inline void outport(std::uint16_t port, std::uint16_t value) {
+  outportb(port, std::uint8_t(value & 0xFF));
+  outportb(std::uint16_t(port + 1), std::uint8_t(value >> 8));
+}
+
+// Far memory. Segment and offset resolve as on the 8086 (segment * 16 + offset, 20 bits);
+// A0000h-AFFFFh is the VGA window. Writes anywhere else are dropped, reads give FFh, except
+// the video BIOS ROM at C0000h, which reads back its contents.
+inline void pokeb(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+  safe_point();
+  const std::uint32_t linear = ((std::uint32_t(segment) << 4) + offset) & 0xFFFFF;
+  if (linear - 0xA0000u < 0x10000u) detail::g_vga->mem_write(std::uint16_t(linear - 0xA0000u), value);
+}
+
+inline std::uint8_t peekb(std::uint16_t segment, std::uint16_t offset) {
+  safe_point();
+  const std::uint32_t linear = ((std::uint32_t(segment) << 4) + offset) & 0xFFFFF;
+  if (linear - 0xA0000u < 0x10000u) return detail::g_vga->mem_read(std::uint16_t(linear - 0xA0000u));
+  return detail::peek_outside_window(linear);
+}
+
+}  // namespace pc

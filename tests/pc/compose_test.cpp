@@ -1,0 +1,179 @@
+// Scan-out of the modelled VGA: which memory each scan line of a composed frame shows under the
+// display start, offset, scan doubling, line compare and display end, the pixel order within a
+// row, chain-4 mode 13h, and how DAC values become colours.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace {
+
+using pc::vga::kHeight;
+using pc::vga::kWidth;
+
+void crtc(std::uint8_t index, std::uint8_t value) { pc::outport(0x3D4, std::uint16_t(index | value << 8)); }
+
+void mode_13h() {
+  pc::reset();
+  pc::Regs r;
+  r.ax = 0x0013;
+  pc::int10h(r);
+}
+
+// Mode 13h unchained, byte addressing, 480 lines shown, no split: the registers of the 320 x 480
+// planar mode.
+void planar_480() {
+  mode_13h();
+  pc::outport(0x3C4, 0x0604);
+  pc::outportb(0x3C2, 0xE3);
+  crtc(0x11, 0x0E);
+  for (std::uint16_t v : {0xE317, 0x0B06, 0x3E07, 0x4009, 0xEA10, 0x8C11, 0xDF12, 0x0014, 0xE715, 0x0416})
+    pc::outport(0x3D4, v);
+}
+
+void start_at(std::uint16_t start) {
+  crtc(0x0C, std::uint8_t(start >> 8));
+  crtc(0x0D, std::uint8_t(start));
+}
+
+// DAC entry i gets a colour of its own: red i mod 64, green i div 64.
+void distinct_palette() {
+  pc::outportb(0x3C8, 0);
+  for (int i = 0; i < 256; ++i) {
+    pc::outportb(0x3C9, std::uint8_t(i & 63));
+    pc::outportb(0x3C9, std::uint8_t(i >> 6));
+    pc::outportb(0x3C9, 0);
+  }
+}
+
+// Every byte of memory row r (80 bytes, all planes) holds r mod 256.
+void rows_numbered() {
+  auto& a = pc::adapter();
+  for (std::uint32_t o = 0; o < pc::vga::kPlaneSize; ++o)
+    for (int p = 0; p < 4; ++p) a.set_plane(p, o, std::uint8_t(o / 80));
+}
+
+std::vector<std::uint32_t> frame() {
+  auto snap = std::make_unique<pc::vga::Snapshot>();
+  pc::adapter().snapshot(*snap);
+  std::vector<std::uint32_t> out(kWidth * kHeight, 0xDEADBEEF);
+  pc::vga::compose(*snap, out.data());
+  return out;
+}
+
+// The DAC entry a composed pixel shows, under distinct_palette.
+int entry_at(const std::vector<std::uint32_t>& f, int x, int line) {
+  const std::uint32_t c = f[line * kWidth + x];
+  return int(((c >> 16) & 0xFF) >> 2) | int((((c >> 8) & 0xFF) >> 2) << 6);
+}
+
+TEST(Compose, SplitShowsRowsFromOffset0UnderTheLineCompare) {
+  planar_480();
+  crtc(0x09, 0x80);  // scan doubling, line compare bit 9 clear
+  crtc(0x18, 0xA0);  // line compare 416: bit 8 comes from 07h bit 4, set by 3Eh
+  start_at(2560);    // row 32
+  distinct_palette();
+  rows_numbered();
+  const auto f = frame();
+  // Scan lines 0-416 from the display start, two per row: rows 32 to 240, the last on one line.
+  for (int line = 0; line <= 416; ++line) ASSERT_EQ(entry_at(f, 0, line), 32 + line / 2) << "line " << line;
+  // The last 63 from offset 0: rows 0 to 30 twice, row 31 once.
+  for (int line = 417; line < kHeight; ++line)
+    ASSERT_EQ(entry_at(f, 319, line), (line - 417) / 2) << "line " << line;
+}
+
+TEST(Compose, LineCompareAtOrBeyondTheDisplayEndShowsNoSplit) {
+  for (const int lc : {479, 480, 1023}) {
+    planar_480();
+    crtc(0x18, std::uint8_t(lc));
+    crtc(0x07, std::uint8_t(0x2E | ((lc >> 4) & 0x10)));  // protected: only bit 4 changes
+    crtc(0x09, std::uint8_t((lc >> 3) & 0x40));
+    ASSERT_EQ(pc::adapter().line_compare(), lc);
+    distinct_palette();
+    rows_numbered();
+    const auto f = frame();
+    for (int line = 0; line < kHeight; ++line)
+      ASSERT_EQ(entry_at(f, 100, line), line & 0xFF) << "line compare " << lc << ", line " << line;
+  }
+}
+
+TEST(Compose, PixelsOfARowComeFromThePlanesInTurn) {
+  planar_480();
+  distinct_palette();
+  auto& a = pc::adapter();
+  for (int k = 0; k < 80; ++k)
+    for (int p = 0; p < 4; ++p) a.set_plane(p, std::uint32_t(160 + k), std::uint8_t((4 * k + p) & 0xFF));
+  const auto f = frame();
+  for (int x = 0; x < kWidth; ++x) ASSERT_EQ(entry_at(f, x, 2), x & 0xFF) << "x " << x;
+}
+
+TEST(Compose, DisplayStartAndOffsetPlaceTheRows) {
+  planar_480();
+  distinct_palette();
+  rows_numbered();
+  // A start inside a row moves the picture left by four pixels per byte.
+  start_at(80 * 5 + 3);
+  auto f = frame();
+  EXPECT_EQ(entry_at(f, 0, 0), 5);
+  EXPECT_EQ(entry_at(f, 307, 0), 5);
+  EXPECT_EQ(entry_at(f, 308, 0), 6);
+  // Offset 14h: rows 40 bytes apart, so every second line starts in the middle of a memory row.
+  start_at(0);
+  crtc(0x13, 0x14);
+  f = frame();
+  for (int line = 0; line < 400; ++line) ASSERT_EQ(entry_at(f, 0, line), line / 2) << "line " << line;
+}
+
+TEST(Compose, ByteAddressesWrapAt64K) {
+  planar_480();
+  distinct_palette();
+  rows_numbered();               // the last row, 819, is 16 bytes long and holds 51
+  start_at(std::uint16_t(65520));  // row 819 first: 16 bytes, then offset 0 in the same line
+  const auto f = frame();
+  EXPECT_EQ(entry_at(f, 63, 0), 819 & 0xFF);
+  EXPECT_EQ(entry_at(f, 64, 0), 0);
+  EXPECT_EQ(entry_at(f, 0, 1), 0);  // the next line starts at 65520 + 80, wrapped to 64
+  EXPECT_EQ(entry_at(f, 64, 1), 1);
+}
+
+TEST(Compose, Mode13hDoublesItsRowsAndShows400Lines) {
+  mode_13h();
+  distinct_palette();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) pc::pokeb(0xA000, std::uint16_t(320 * y + x), std::uint8_t(x ^ y));
+  const auto f = frame();
+  for (int line = 0; line < 400; ++line)
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(entry_at(f, x, line), (x ^ (line / 2)) & 0xFF) << x << ", " << line;
+  for (int line = 400; line < kHeight; ++line) ASSERT_EQ(f[line * kWidth + 5], 0u) << "line " << line;
+}
+
+TEST(Compose, SixBitDacValuesWidenToEightBits) {
+  planar_480();
+  pc::outportb(0x3C8, 7);
+  for (std::uint8_t v : {63, 1, 32}) pc::outportb(0x3C9, v);
+  auto& a = pc::adapter();
+  for (int p = 0; p < 4; ++p) a.set_plane(p, 0, 7);
+  const auto f = frame();
+  EXPECT_EQ(f[0], 0xFF0482u);  // 63 -> 255, 1 -> 4, 32 -> 130
+}
+
+TEST(Compose, TextModeAndPaletteAccessShowBlack) {
+  planar_480();
+  auto& a = pc::adapter();
+  for (int p = 0; p < 4; ++p) a.set_plane(p, 0, 15);  // white in the BIOS palette
+  ASSERT_EQ(frame()[0], 0xFFFFFFu);
+  pc::outportb(0x3C0, 0x12);  // index without bit 5: the attribute controller owns the palette
+  EXPECT_EQ(frame()[0], 0u);
+  pc::inportb(0x3DA);
+  pc::outportb(0x3C0, 0x20);
+  EXPECT_EQ(frame()[0], 0xFFFFFFu);
+  pc::textmode(2);
+  EXPECT_EQ(frame()[0], 0u);
+}
+
+}  // namespace
