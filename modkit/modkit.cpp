@@ -233,11 +233,13 @@ Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool 
 }  // namespace
 
 void modinit() {
+  // Asked before the lock is taken: the sound output calls back into the kit under its own.
+  const bool card = host::audio::output_available();
   Kit& k = kit();
   std::lock_guard lock(k.mutex);
   k.present = {};
   k.present[kPcSpeaker] = true;
-  k.present[kSoundBlaster] = host::audio::output_available();
+  k.present[kSoundBlaster] = card;
   k.present[kNoSound] = true;
   k.initialised = true;
 }
