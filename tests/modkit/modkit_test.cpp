@@ -365,28 +365,35 @@ TEST_F(ModKit, SoundFileKeepsTheShowClock) {
   EXPECT_EQ(rms(w, 2.5, 3.501), 0);
 }
 
+// Real time: the file is written by the clock alone, or teed from the device's callback (SDL's
+// dummy driver stands in for a card), while the show's thread changes the levels.
 TEST_F(ModKit, RealTimeRecordingWhileTheShowChangesLevels) {
-  modstop();
-  host::audio::shutdown();
-  pc::reset(pc::TimeKind::real);
-  ASSERT_TRUE(host::audio::configure({true, false, wav_path}));
-  modinit();
-  const std::string mod = write_mod(modwriter::tone_module());
-  modvolume(255, 255, 255, 255);
-  std::int16_t stat = -1;
-  modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
-  ASSERT_EQ(stat, 0);
-  for (int i = 0; i < 40; ++i) {
-    modvolume(std::int16_t(i * 6), 255, 255, 255);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (const bool device : {false, true}) {
+    modstop();
+    host::audio::shutdown();
+    if (device) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    pc::reset(pc::TimeKind::real);
+    ASSERT_TRUE(host::audio::configure({true, device, wav_path}));
+    modinit();
+    const std::string mod = write_mod(modwriter::tone_module());
+    modvolume(255, 255, 255, 255);
+    std::int16_t stat = -1;
+    modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
+    ASSERT_EQ(stat, 0);
+    for (int i = 0; i < 40; ++i) {
+      modvolume(std::int16_t(i * 6), 255, 255, 255);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    modstop();
+    const double seconds = double(pc::now_ns()) / 1e9;
+    host::audio::shutdown();
+    if (device) ::unsetenv("SDL_AUDIODRIVER");
+    const Wav w = read_wav(wav_path);
+    EXPECT_EQ(w.rate, 6000);
+    // The device runs up to a few of its buffers ahead of the clock.
+    EXPECT_NEAR(double(w.frames()) / 6000.0, seconds, device ? 0.2 : 0.05) << device;
+    EXPECT_GT(rms(w, 0, 0.15), 500) << device;
   }
-  modstop();
-  const double seconds = double(pc::now_ns()) / 1e9;
-  host::audio::shutdown();
-  const Wav w = read_wav(wav_path);
-  EXPECT_EQ(w.rate, 6000);
-  EXPECT_NEAR(double(w.frames()) / 6000.0, seconds, 0.05);
-  EXPECT_GT(rms(w, 0, 0.15), 500);
   pc::reset(pc::TimeKind::virtual_time);
 }
 
