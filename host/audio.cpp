@@ -1,13 +1,310 @@
-// Placeholder until the audio output lands: no device, nothing recorded.
+// The sound output: one pull source, rendered into an SDL2 audio device's callback in real
+// time and/or into a WAV file that follows the machine's clock (frame n of the file is at
+// n / rate seconds of the show, silences included).
+//
+// Locking: one mutex guards the source and the file. The SDL callback takes it while it pulls
+// from the source, and the source takes its owner's lock inside; so nothing here is called
+// with that owner's lock held, and the device is opened and closed outside this mutex.
 #include "host/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/wav.h"
+#include "pc/machine.h"
 
 namespace host::audio {
 
-void configure(const Config&) {}
-bool output_available() { return false; }
-void play(int, int, Source) {}
-void stop() {}
-void advance_to(std::int64_t) {}
-void shutdown() {}
+namespace {
+
+// The file's format when nothing ever played: the music kit's default mix rate, mono.
+constexpr int kIdleRate = 6000;
+constexpr int kIdleChannels = 1;
+
+class Output {
+ public:
+  ~Output() {
+    stop_pacer();
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+  }
+
+  bool configure(const Config& config) {
+    shutdown();
+    std::lock_guard lock(mutex_);
+    config_ = config;
+    if (config.wav_path.empty()) return true;
+    if (wav_.open(config.wav_path)) return true;
+    std::fprintf(stderr, "glimo: cannot create the sound file '%s'\n", config.wav_path.c_str());
+    return false;
+  }
+
+  bool output_available() {
+    {
+      std::lock_guard lock(mutex_);
+      if (wav_.is_open()) return true;
+      if (!config_.real_time || !config_.device_allowed) return false;
+    }
+    if (probe_ < 0) probe_ = probe_device() ? 1 : 0;
+    return probe_ == 1;
+  }
+
+  void play(int rate_hz, int channels, Source src) {
+    catch_up_virtual();
+    bool open_device = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (!format_set_) {
+        format_set_ = true;
+        rate_hz_ = rate_hz;
+        channels_ = std::clamp(channels, 1, 2);
+        wav_.set_format(rate_hz_, channels_);
+        // Everything before the first sound was silence.
+        if (wav_.is_open()) {
+          const std::int64_t due = frames_due(pc::now_ns());
+          wav_.write_silence(std::size_t(due));
+          frames_done_ = due;
+        }
+        open_device = config_.real_time;
+      }
+      source_ = std::move(src);
+      source_rate_hz_ = rate_hz;
+      source_channels_ = std::clamp(channels, 1, 2);
+      converted_ = 0;
+      buffer_base_ = 0;
+      buffer_.clear();
+    }
+    if (open_device) start_real_time_output();
+  }
+
+  void stop() {
+    catch_up_virtual();
+    Source old;
+    std::lock_guard lock(mutex_);
+    old = std::move(source_);
+    source_ = nullptr;
+  }
+
+  void advance_to(std::int64_t t_ns) {
+    std::lock_guard lock(mutex_);
+    if (config_.real_time || !wav_.is_open() || !format_set_) return;
+    render_file_to(frames_due(t_ns));
+  }
+
+  void shutdown() {
+    stop_pacer();
+    if (device_ != 0) {
+      SDL_CloseAudioDevice(device_);
+      device_ = 0;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (wav_.is_open()) {
+        if (!format_set_) wav_.set_format(kIdleRate, kIdleChannels);
+        // The file ends where the show ends.
+        const std::int64_t due = frames_due(pc::now_ns(), format_set_ ? rate_hz_ : kIdleRate);
+        if (format_set_) {
+          render_file_to(due);
+        } else {
+          wav_.write_silence(std::size_t(std::max<std::int64_t>(due, 0)));
+        }
+        if (!wav_.close()) std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", config_.wav_path.c_str());
+      }
+      source_ = nullptr;
+      format_set_ = false;
+      frames_done_ = 0;
+    }
+    if (sdl_audio_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdl_audio_ = false;
+    }
+    probe_ = -1;
+  }
+
+ private:
+  static std::int64_t frames_due(std::int64_t t_ns, int rate_hz) {
+    if (t_ns <= 0) return 0;
+    return std::int64_t(static_cast<__int128>(t_ns) * rate_hz / 1000000000);
+  }
+  std::int64_t frames_due(std::int64_t t_ns) const { return frames_due(t_ns, rate_hz_); }
+
+  bool init_sdl_audio() {
+    if (sdl_audio_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    sdl_audio_ = true;
+    return true;
+  }
+
+  static void silence_callback(void*, Uint8* stream, int len) { std::fill_n(stream, len, Uint8(0)); }
+
+  bool probe_device() {
+    if (!init_sdl_audio()) return false;
+    SDL_AudioSpec want{};
+    want.freq = 22050;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = silence_callback;
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (id == 0) return false;
+    SDL_CloseAudioDevice(id);
+    return true;
+  }
+
+  // Real time: the device if one may and can be opened, else (for the file alone) a thread
+  // that renders on the clock.
+  void start_real_time_output() {
+    if (config_.device_allowed && init_sdl_audio()) {
+      SDL_AudioSpec want{};
+      want.freq = rate_hz_;
+      want.format = AUDIO_S16SYS;
+      want.channels = Uint8(channels_);
+      want.samples = Uint16(rate_hz_ <= 12000 ? 256 : rate_hz_ <= 24000 ? 512 : 1024);
+      want.callback = device_callback;
+      want.userdata = this;
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+      if (device_ != 0) {
+        SDL_PauseAudioDevice(device_, 0);
+        return;
+      }
+    }
+    bool file;
+    {
+      std::lock_guard lock(mutex_);
+      file = wav_.is_open();
+    }
+    if (file) start_pacer();
+  }
+
+  static void device_callback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<Output*>(user);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    std::lock_guard lock(self->mutex_);
+    const std::size_t frames = std::size_t(len) / (2 * std::size_t(self->channels_));
+    self->render(out, frames);
+    // The file takes exactly what the device plays.
+    if (self->wav_.is_open()) self->wav_.write(out, frames);
+    self->frames_done_ += std::int64_t(frames);
+  }
+
+  void start_pacer() {
+    pacer_stop_ = false;
+    pacer_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      while (!pacer_stop_) {
+        render_file_to(frames_due(pc::now_ns()));
+        pacer_wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return pacer_stop_; });
+      }
+    });
+  }
+
+  void stop_pacer() {
+    if (!pacer_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      pacer_stop_ = true;
+    }
+    pacer_wake_.notify_all();
+    pacer_.join();
+  }
+
+  // Virtual time: whatever the old source played up to now goes into the file first.
+  void catch_up_virtual() {
+    bool virtual_time;
+    {
+      std::lock_guard lock(mutex_);
+      virtual_time = !config_.real_time;
+    }
+    if (virtual_time) advance_to(pc::now_ns());
+  }
+
+  // With the mutex held: the file up to `due` frames in all.
+  void render_file_to(std::int64_t due) {
+    std::vector<std::int16_t> chunk(1024 * std::size_t(channels_));
+    while (frames_done_ < due) {
+      const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, 1024));
+      render(chunk.data(), n);
+      wav_.write(chunk.data(), n);
+      frames_done_ += std::int64_t(n);
+    }
+  }
+
+  // With the mutex held: `frames` frames in the output's format, silence without a source.
+  void render(std::int16_t* out, std::size_t frames) {
+    const std::size_t samples = frames * std::size_t(channels_);
+    if (!source_) {
+      std::fill_n(out, samples, std::int16_t(0));
+    } else if (source_rate_hz_ == rate_hz_ && source_channels_ == channels_) {
+      source_(out, frames);
+    } else {
+      render_converted(out, frames);
+    }
+  }
+
+  // A source in another format: each output frame takes the source frame at its time
+  // (sample and hold) and its channels are duplicated or averaged.
+  void render_converted(std::int16_t* out, std::size_t frames) {
+    const std::size_t sc = std::size_t(source_channels_);
+    for (std::size_t i = 0; i < frames; ++i) {
+      const std::int64_t at = std::int64_t(static_cast<__int128>(converted_++) * source_rate_hz_ / rate_hz_);
+      while (at >= buffer_base_ + std::int64_t(buffer_.size() / sc)) {
+        buffer_base_ += std::int64_t(buffer_.size() / sc);
+        buffer_.resize(256 * sc);
+        source_(buffer_.data(), 256);
+      }
+      const std::int16_t* f = &buffer_[std::size_t(at - buffer_base_) * sc];
+      if (channels_ == source_channels_) {
+        std::copy_n(f, sc, out + i * sc);
+      } else if (channels_ == 2) {
+        out[2 * i] = out[2 * i + 1] = f[0];
+      } else {
+        out[i] = std::int16_t((int(f[0]) + int(f[1])) / 2);
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  Config config_;
+  WavWriter wav_;
+  bool format_set_ = false;
+  int rate_hz_ = kIdleRate;
+  int channels_ = kIdleChannels;
+  std::int64_t frames_done_ = 0;  // frames the file (or the device) has had since time 0
+
+  Source source_;
+  int source_rate_hz_ = kIdleRate;
+  int source_channels_ = kIdleChannels;
+  std::int64_t converted_ = 0;  // output frames made from this source by conversion
+  std::vector<std::int16_t> buffer_;
+  std::int64_t buffer_base_ = 0;  // source frame index of buffer_[0]
+
+  bool sdl_audio_ = false;
+  int probe_ = -1;
+  SDL_AudioDeviceID device_ = 0;
+
+  std::thread pacer_;
+  std::condition_variable pacer_wake_;
+  bool pacer_stop_ = false;
+};
+
+Output& output() {
+  static Output o;
+  return o;
+}
+
+}  // namespace
+
+bool configure(const Config& config) { return output().configure(config); }
+bool output_available() { return output().output_available(); }
+void play(int rate_hz, int channels, Source src) { output().play(rate_hz, channels, std::move(src)); }
+void stop() { output().stop(); }
+void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
+void shutdown() { output().shutdown(); }
 
 }  // namespace host::audio

@@ -19,11 +19,14 @@ struct Config {
   std::string wav_path;        // non-empty: record everything to this WAV file
 };
 
-// Once, before the show starts.
-void configure(const Config& config);
+// Once, before the show starts (again only after shutdown; a new configure ends the old run).
+// False, with a message on standard error, when the WAV file cannot be created.
+bool configure(const Config& config);
 // Whether an output can be opened: an SDL audio device (real time) or the WAV file.
 bool output_available();
-// Starts pulling from src at rate_hz with 1 or 2 channels; replaces any current source.
+// Starts pulling from src at rate_hz with 1 or 2 channels; replaces any current source. The
+// first call fixes the output's rate and channels; a later source in another format is
+// converted to it.
 void play(int rate_hz, int channels, Source src);
 // Silence from now on (the WAV file goes on recording silence).
 void stop();

@@ -1,8 +1,350 @@
-// Placeholder until the kit is built: no device, nothing plays.
+// The MOD playback kit: the device table and its menu, the checks a module must pass, and the
+// playback itself, decoded and mixed by libxmp and pulled by the host's sound output. While a
+// tune plays, the timer ticks at the kit's own rate, as the sample interrupt of the card did.
 #include "modkit/modkit.h"
 
-void modinit() {}
-void moddevice(std::int16_t* dev) { *dev = 255; }
-void modvolume(std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
-void modsetup(const char*, std::int16_t, std::int16_t, std::uint16_t, std::int16_t, std::int16_t* stat) { *stat = 1; }
-void modstop() {}
+#include <xmp.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "host/audio.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace {
+
+constexpr int kPcSpeaker = 0;
+constexpr int kSoundBlaster = 7;
+constexpr int kNoSound = 15;
+constexpr std::int16_t kNoSoundChoice = 255;
+
+const char* const kDeviceNames[16] = {
+    "PC Speaker",
+    "D/A converter on LPT1",
+    "D/A converter on LPT2",
+    "D/A converter on LPT3",
+    "D/A on 1&2   (Stereo)",
+    "D/A on 1&2     (Mono)",
+    "Reserved",
+    "Sound Blaster   (220)",
+    "Mono D/A User Defined",
+    "Stereo D/A User Def",
+    "\"Stereo-on-1\"  (LPT?)",
+    "Disney Snd Src (LPT1)",
+    "Disney Snd Src (LPT2)",
+    "Disney Snd Src (LPT3)",
+    "Quad-on-one    (LPT?)",
+    "No sound",
+};
+
+// A module of four channels: 31 sample headers, song length, restart, 128 orders, signature.
+constexpr std::size_t kHeaderBytes = 1084;
+constexpr std::size_t kPatternBytes = 64 * 4 * 4;
+// The largest such module is 1084 + 128 patterns + 31 samples of 128 KiB, about 4.2 MB. A
+// file of more than twice that is no module of this kind, and the card's memory would not
+// have held it.
+constexpr long kMaxModuleBytes = 8L << 20;
+constexpr std::size_t kMaxNameChars = 52;
+
+// The card's sample interrupt ran from the timer, whose 8-bit count sets the lowest rate
+// (1193182 / 256); libxmp mixes at most XMP_MAX_SRATE.
+constexpr unsigned kMinMixHz = 4661;
+constexpr unsigned kMaxMixHz = XMP_MAX_SRATE;
+
+// The PC speaker's pulse-width output resolves 64 levels.
+constexpr int kSpeakerStep = 65536 / 64;
+
+enum Status : std::int16_t { kPlaying = 0, kNotAMod = 1, kAlreadyPlaying = 2, kOutOfMemory = 4 };
+
+struct Kit {
+  std::mutex mutex;  // guards everything below but `present`: the audio thread renders
+  bool initialised = false;
+  std::array<bool, 16> present{};
+
+  bool volume_called = false;
+  std::array<int, 4> levels{};  // 0-255 per channel
+
+  xmp_context ctx = nullptr;
+  bool playing = false;
+  bool repeat = true;
+  bool ended = false;
+  int device = kNoSound;
+};
+
+Kit& kit() {
+  static Kit k;
+  return k;
+}
+
+// --- The module file ---
+
+bool four_channel_signature(const std::uint8_t* sig) {
+  static const char* const kSignatures[] = {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN"};
+  for (const char* s : kSignatures)
+    if (std::memcmp(sig, s, 4) == 0) return true;
+  return false;
+}
+
+unsigned be16(const std::uint8_t* p) { return unsigned(p[0]) << 8 | p[1]; }
+
+// The bytes the header promises: patterns (as many as the highest of all 128 orders names)
+// and the sample data.
+std::size_t promised_size(const std::uint8_t* h) {
+  int patterns = 0;
+  for (int i = 0; i < 128; ++i) patterns = std::max(patterns, int(h[952 + i]) + 1);
+  std::size_t samples = 0;
+  for (int i = 0; i < 31; ++i) samples += 2 * std::size_t(be16(h + 20 + 30 * i + 22));
+  return kHeaderBytes + std::size_t(patterns) * kPatternBytes + samples;
+}
+
+bool header_ok(const std::uint8_t* h) {
+  const int length = h[950];
+  return four_channel_signature(h + 1080) && length >= 1 && length <= 128;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Reads and checks the module; the status when it cannot be played.
+Status read_module(const char* name, std::vector<std::uint8_t>& bytes) {
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(name, "rb"));
+  if (!f) return kNotAMod;
+  std::array<std::uint8_t, kHeaderBytes> header;
+  if (std::fread(header.data(), 1, header.size(), f.get()) != header.size() || !header_ok(header.data()))
+    return kNotAMod;
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) return kNotAMod;
+  const long size = std::ftell(f.get());
+  if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return kNotAMod;
+  if (size > kMaxModuleBytes) return kOutOfMemory;
+  try {
+    bytes.resize(std::size_t(size));
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+  if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return kNotAMod;
+  if (bytes.size() < promised_size(bytes.data())) return kNotAMod;
+  return kPlaying;
+}
+
+// With the volume slide switched off: Axy goes, and 5xy / 6xy keep only their tone
+// portamento / vibrato part (3 and 4 with parameter 0 carry on the one under way).
+void strip_volume_slides(std::vector<std::uint8_t>& bytes) {
+  const std::size_t end = bytes.size() - (bytes.size() - kHeaderBytes) % 4;
+  int patterns = 0;
+  for (int i = 0; i < 128; ++i) patterns = std::max(patterns, int(bytes[952 + i]) + 1);
+  const std::size_t last = std::min(end, kHeaderBytes + std::size_t(patterns) * kPatternBytes);
+  for (std::size_t at = kHeaderBytes; at + 4 <= last; at += 4) {
+    std::uint8_t& fx = bytes[at + 2];
+    std::uint8_t& param = bytes[at + 3];
+    switch (fx & 0x0F) {
+      case 0xA: fx &= 0xF0; param = 0; break;
+      case 0x5: fx = std::uint8_t((fx & 0xF0) | 0x3); param = 0; break;
+      case 0x6: fx = std::uint8_t((fx & 0xF0) | 0x4); param = 0; break;
+      default: break;
+    }
+  }
+}
+
+// --- Playback ---
+
+int present_device(int dev) {
+  const Kit& k = kit();
+  if (dev < 0 || dev > 15) return kNoSound;
+  while (!k.present[std::size_t(dev)]) dev = (dev + 1) & 15;
+  return dev;
+}
+
+// With the lock held: libxmp's channel volumes carry the levels relative to the loudest,
+// and the mix is scaled by the loudest / 256 (so equal levels scale exactly by level / 256).
+void apply_levels(Kit& k) {
+  const int top = *std::max_element(k.levels.begin(), k.levels.end());
+  for (int c = 0; c < 4; ++c) xmp_channel_vol(k.ctx, c, top == 0 ? 0 : (k.levels[std::size_t(c)] * 100 + top / 2) / top);
+}
+
+void render(std::int16_t* out, std::size_t frames) {
+  Kit& k = kit();
+  std::lock_guard lock(k.mutex);
+  const int channels = k.device == kPcSpeaker ? 1 : 2;
+  const std::size_t samples = frames * std::size_t(channels);
+  if (!k.playing || k.ended) {
+    std::fill_n(out, samples, std::int16_t(0));
+    return;
+  }
+  if (xmp_play_buffer(k.ctx, out, int(samples * 2), k.repeat ? 0 : 1) != 0) {
+    std::fill_n(out, samples, std::int16_t(0));
+    k.ended = true;
+    return;
+  }
+  const int gain = *std::max_element(k.levels.begin(), k.levels.end());
+  for (std::size_t i = 0; i < samples; ++i) {
+    int v = (int(out[i]) * gain) >> 8;
+    if (k.device == kPcSpeaker) v = ((v + 32768) / kSpeakerStep) * kSpeakerStep - 32768;
+    out[i] = std::int16_t(v);
+  }
+}
+
+void release(Kit& k) {
+  if (!k.ctx) return;
+  xmp_end_player(k.ctx);
+  xmp_release_module(k.ctx);
+  xmp_free_context(k.ctx);
+  k.ctx = nullptr;
+}
+
+// Loads and starts the module in a context of its own; the status, and the context on success.
+Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool mono, bool repeat, xmp_context& out) {
+  xmp_context ctx = xmp_create_context();
+  if (!ctx) return kOutOfMemory;
+  const int loaded = xmp_load_module_from_memory(ctx, bytes.data(), long(bytes.size()));
+  if (loaded != 0) {
+    xmp_free_context(ctx);
+    return loaded == -XMP_ERROR_SYSTEM ? kOutOfMemory : kNotAMod;
+  }
+  xmp_module_info info;
+  xmp_get_module_info(ctx, &info);
+  if (info.mod->chn != 4) {
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+    return kNotAMod;
+  }
+  // Repeating, the tune goes on at the first position after the last, whatever restart the
+  // file names. (Played once, libxmp's own end of the song, from the file's restart, holds.)
+  if (repeat) info.mod->rst = 0;
+  const int started = xmp_start_player(ctx, int(rate), mono ? XMP_FORMAT_MONO : 0);
+  if (started != 0) {
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+    return started == -XMP_ERROR_SYSTEM ? kOutOfMemory : kNotAMod;
+  }
+  // The cards of the time played the nearest sample, without interpolation.
+  xmp_set_player(ctx, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
+  out = ctx;
+  return kPlaying;
+}
+
+}  // namespace
+
+void modinit() {
+  // Asked before the lock is taken: the sound output calls back into the kit under its own.
+  const bool card = host::audio::output_available();
+  Kit& k = kit();
+  std::lock_guard lock(k.mutex);
+  k.present = {};
+  k.present[kPcSpeaker] = true;
+  k.present[kSoundBlaster] = card;
+  k.present[kNoSound] = true;
+  k.initialised = true;
+}
+
+void moddevice(std::int16_t* dev) {
+  Kit& k = kit();
+  if (!k.initialised) modinit();
+  for (int n = 0; n < 16; ++n)
+    if (k.present[std::size_t(n)]) std::printf("%c.    %-21s\r\n", 'a' + n, kDeviceNames[n]);
+  std::printf("\n\rSelect an output device : ");
+  std::fflush(stdout);
+  for (;;) {
+    const int key = pc::getch();
+    if (key < 0) {
+      std::printf("\r\n");
+      std::fflush(stdout);
+      std::fprintf(stderr, "glimo: no input at the device menu: taking \"No sound\"\n");
+      *dev = kNoSoundChoice;
+      return;
+    }
+    const int n = key - 'a';
+    if (n < 0 || n > 15 || !k.present[std::size_t(n)]) continue;
+    if (n == kNoSound) {
+      std::printf("\r\n");
+      *dev = kNoSoundChoice;
+    } else {
+      std::printf("%c\r\n", key);
+      *dev = std::int16_t(n);
+    }
+    std::fflush(stdout);
+    return;
+  }
+}
+
+void modvolume(std::int16_t v1, std::int16_t v2, std::int16_t v3, std::int16_t v4) {
+  Kit& k = kit();
+  std::lock_guard lock(k.mutex);
+  k.levels = {v1 & 0xFF, v2 & 0xFF, v3 & 0xFF, v4 & 0xFF};
+  k.volume_called = true;
+  if (k.playing) apply_levels(k);
+}
+
+void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16_t mix, std::int16_t dev,
+              std::int16_t* stat) {
+  Kit& k = kit();
+  if (!k.initialised) modinit();
+  {
+    std::lock_guard lock(k.mutex);
+    if (k.playing) {
+      *stat = kAlreadyPlaying;
+      return;
+    }
+  }
+  std::size_t length = 0;
+  while (length <= kMaxNameChars && md[length] != '\0') ++length;
+  if (length > kMaxNameChars) {
+    *stat = kNotAMod;
+    return;
+  }
+
+  std::vector<std::uint8_t> bytes;
+  Status status = read_module(md, bytes);
+  if (status != kPlaying) {
+    *stat = status;
+    return;
+  }
+  if (slide == 1) strip_volume_slides(bytes);
+
+  const unsigned rate = std::clamp<unsigned>(mix, kMinMixHz, kMaxMixHz);
+  const int device = present_device(dev);
+  xmp_context ctx = nullptr;
+  status = start_player(bytes, rate, device == kPcSpeaker, mode == 4, ctx);
+  if (status != kPlaying) {
+    *stat = status;
+    return;
+  }
+  {
+    std::lock_guard lock(k.mutex);
+    k.ctx = ctx;
+    k.device = device;
+    k.repeat = mode == 4;
+    k.ended = false;
+    // A tune starts silent until the levels have been set once, and at full level after that.
+    k.levels.fill(k.volume_called ? 255 : 0);
+    apply_levels(k);
+    k.playing = true;
+  }
+  // One timer interrupt a sample, every (rate * 10 / 182)-th passed on to the old handler: the
+  // tick keeps near 18.2 Hz.
+  pc::set_tick_divisor((1193182u / rate) * ((rate * 10u) / 182u));
+  if (device != kNoSound) host::audio::play(int(rate), device == kPcSpeaker ? 1 : 2, render);
+  *stat = kPlaying;
+}
+
+void modstop() {
+  Kit& k = kit();
+  {
+    std::lock_guard lock(k.mutex);
+    if (!k.playing) return;
+  }
+  host::audio::stop();
+  {
+    std::lock_guard lock(k.mutex);
+    release(k);
+    k.playing = false;
+  }
+  pc::set_tick_divisor(pc::kDefaultTickDivisor);
+}

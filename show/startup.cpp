@@ -1,10 +1,69 @@
-// Placeholder start-up until the music kit lands.
+// Start-up: the command line (tune, mix rate, volume), the device menu when there is none,
+// and the start of the tune, with the three ways that can fail.
 #include "show/startup.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "host/paths.h"
+#include "modkit/modkit.h"
+#include "pc/dos.h"
+
+namespace {
+
+constexpr std::size_t kMdChars = sizeof(StartUp::md) - 1;
+
+[[noreturn]] void Quit(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pc::exit(code);
+}
+
+// The default tune: here in the current directory, else where the program keeps its data.
+void DefaultTune(char* md) {
+  const std::string found = host::find_data_file("Dorp.mod", kMdChars);
+  std::strcpy(md, found.empty() ? "Dorp.mod" : found.c_str());
+}
+
+}  // namespace
 
 void StartMusic(int argc, char** argv, StartUp& s) {
   s.argc = std::int16_t(argc - 1);
-  std::strcpy(s.md, "Dorp.mod");
-  (void)argv;
+  modinit();
+  if (s.argc == 0) {
+    moddevice(&s.dev);
+  } else {
+    s.dev = 7;
+  }
+  if (s.dev == 255) Quit(2);
+
+  if (s.argc >= 1) {
+    if (std::strlen(argv[1]) > kMdChars) {
+      std::fprintf(stderr, "glimo: the tune file name '%s' is longer than %zu characters\n", argv[1], kMdChars);
+      Quit(1);
+    }
+    std::strcpy(s.md, argv[1]);
+  } else {
+    DefaultTune(s.md);
+  }
+  s.mix = s.argc >= 2 ? std::int16_t(pc::atol(argv[2])) : std::int16_t(6000);
+  s.vol = s.argc >= 3 ? std::int16_t(pc::atol(argv[3])) : std::int16_t(255);
+
+  modvolume(s.vol, s.vol, s.vol, s.vol);
+  modsetup(s.md, 4, 0, std::uint16_t(s.mix), s.dev, &s.stat);
+  std::printf("\n");
+  switch (s.stat) {
+    case 1:
+      std::printf("Not a mod!\n");
+      Quit(1);
+    case 2:
+      std::printf("Already playing!\n");
+      Quit(1);
+    case 4:
+      std::printf("Out of memory!\n");
+      Quit(1);
+    default:
+      std::fflush(stdout);
+      break;
+  }
 }

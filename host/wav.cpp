@@ -1,0 +1,78 @@
+// WAV writing: RIFF header, "fmt " chunk for PCM, "data" chunk, little-endian throughout.
+#include "host/wav.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+void put_le(std::uint8_t* at, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = std::uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+bool WavWriter::open(const std::string& path) {
+  close();
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) return false;
+  frames_ = 0;
+  failed_ = false;
+  write_header();
+  return !failed_;
+}
+
+void WavWriter::set_format(int rate_hz, int channels) {
+  rate_hz_ = rate_hz;
+  channels_ = channels;
+}
+
+void WavWriter::write_header() {
+  const std::uint64_t data = std::min<std::uint64_t>(frames_ * 2 * std::uint64_t(channels_), 0xFFFFFFFFu - 36);
+  std::array<std::uint8_t, 44> h{};
+  std::copy_n("RIFF", 4, h.begin());
+  put_le(&h[4], std::uint32_t(36 + data), 4);
+  std::copy_n("WAVEfmt ", 8, h.begin() + 8);
+  put_le(&h[16], 16, 4);
+  put_le(&h[20], 1, 2);  // PCM
+  put_le(&h[22], std::uint32_t(channels_), 2);
+  put_le(&h[24], std::uint32_t(rate_hz_), 4);
+  put_le(&h[28], std::uint32_t(rate_hz_ * channels_ * 2), 4);
+  put_le(&h[32], std::uint32_t(channels_ * 2), 2);
+  put_le(&h[34], 16, 2);
+  std::copy_n("data", 4, h.begin() + 36);
+  put_le(&h[40], std::uint32_t(data), 4);
+  if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) failed_ = true;
+}
+
+void WavWriter::write(const std::int16_t* samples, std::size_t frames) {
+  if (!file_ || frames == 0) return;
+  const std::size_t n = frames * std::size_t(channels_);
+  std::vector<std::uint8_t> bytes(n * 2);
+  for (std::size_t i = 0; i < n; ++i) put_le(&bytes[2 * i], std::uint16_t(samples[i]), 2);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  frames_ += frames;
+}
+
+void WavWriter::write_silence(std::size_t frames) {
+  static const std::array<std::int16_t, 4096> kZeros{};
+  const std::size_t per_chunk = kZeros.size() / std::size_t(channels_);
+  while (frames > 0) {
+    const std::size_t n = std::min(frames, per_chunk);
+    write(kZeros.data(), n);
+    frames -= n;
+  }
+}
+
+bool WavWriter::close() {
+  if (!file_) return true;
+  write_header();
+  const bool ok = std::fclose(file_) == 0 && !failed_;
+  file_ = nullptr;
+  return ok;
+}
+
+}  // namespace host

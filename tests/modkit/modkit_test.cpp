@@ -1,0 +1,427 @@
+// The music kit against generated modules, rendered in virtual time into WAV files: the
+// device menu, the status of each kind of file, the tick rate, levels, repeat, volume slides
+// and the devices' sound.
+#include <gtest/gtest.h>
+#include <xmp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "host/audio.h"
+#include "modkit/modkit.h"
+#include "pc/machine.h"
+#include "support/sound_files.h"
+#include "tools/modwriter.h"
+
+namespace {
+
+using testing_support::capture_stdout;
+using testing_support::read_wav;
+using testing_support::ScratchDir;
+using testing_support::Wav;
+
+class ModKit : public ::testing::Test {
+ protected:
+  void SetUp() override { fresh(true); }
+  void TearDown() override {
+    modstop();
+    host::audio::shutdown();
+  }
+
+  // A fresh machine in virtual time; with `wav`, the sound goes to wav_path.
+  void fresh(bool wav) {
+    modstop();
+    host::audio::shutdown();
+    pc::reset(pc::TimeKind::virtual_time);
+    ASSERT_TRUE(host::audio::configure({false, false, wav ? wav_path : std::string()}));
+    modinit();
+  }
+
+  std::string write_mod(const modwriter::Module& m, const std::string& name = "t.mod") {
+    const std::string path = dir.file(name);
+    modwriter::write_file(path, modwriter::to_bytes(m));
+    return path;
+  }
+
+  // Plays the module from `at_ms` for `play_ms`, then silence until `end_ms`.
+  Wav render(const std::string& mod, int end_ms, std::int16_t dev = 7, std::uint16_t mix = 6000,
+             std::int16_t slide = 0, std::int16_t mode = 4, const std::function<void()>& after_setup = {}) {
+    modvolume(255, 255, 255, 255);
+    std::int16_t stat = -1;
+    modsetup(mod.c_str(), mode, slide, mix, dev, &stat);
+    EXPECT_EQ(stat, 0);
+    if (after_setup) after_setup();
+    pc::delay(unsigned(end_ms));
+    host::audio::advance_to(pc::now_ns());
+    modstop();
+    host::audio::shutdown();
+    return read_wav(wav_path);
+  }
+
+  ScratchDir dir;
+  std::string wav_path = dir.file("out.wav");
+};
+
+double rms(const Wav& w, double from_s, double to_s) {
+  const std::size_t a = std::size_t(from_s * w.rate) * std::size_t(w.channels);
+  const std::size_t b = std::min(w.samples.size(), std::size_t(to_s * w.rate) * std::size_t(w.channels));
+  double sum = 0;
+  for (std::size_t i = a; i < b; ++i) sum += double(w.samples[i]) * w.samples[i];
+  return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
+// --- The device menu ---
+
+struct MenuCase {
+  const char* name;
+  bool output;
+  const char* keys;  // pushed before the menu; none left = end of input
+  std::int16_t dev;
+  const char* expected;
+};
+
+const MenuCase kMenuCases[] = {
+    {"with_output_sound_blaster", true, "zbh", 7,
+     "a.    PC Speaker           \r\nh.    Sound Blaster   (220)\r\np.    No sound             \r\n"
+     "\n\rSelect an output device : h\r\n"},
+    {"with_output_speaker", true, "A a", 0,
+     "a.    PC Speaker           \r\nh.    Sound Blaster   (220)\r\np.    No sound             \r\n"
+     "\n\rSelect an output device : a\r\n"},
+    {"without_output_letter_of_absent_card_ignored", false, "hp", 255,
+     "a.    PC Speaker           \r\np.    No sound             \r\n\n\rSelect an output device : \r\n"},
+    {"end_of_input_is_no_sound", false, "", 255,
+     "a.    PC Speaker           \r\np.    No sound             \r\n\n\rSelect an output device : \r\n"},
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class Menu : public ModKit, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(Menu, ListsPresentDevicesAndTakesAListedLetter) {
+  const MenuCase& c = GetParam();
+  fresh(c.output);
+  for (const char* k = c.keys; *k; ++k) pc::push_key(*k);
+  std::int16_t dev = -1;
+  EXPECT_EQ(capture_stdout([&] { moddevice(&dev); }), c.expected);
+  EXPECT_EQ(dev, c.dev);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Menu, ::testing::ValuesIn(kMenuCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Status of modsetup ---
+
+TEST_F(ModKit, StatusOfEachKindOfFile) {
+  using modwriter::Module;
+  const Module good = modwriter::tone_module();
+  const std::vector<std::uint8_t> bytes = modwriter::to_bytes(good);
+  auto file = [&](const std::string& name, std::vector<std::uint8_t> b) {
+    modwriter::write_file(dir.file(name), b);
+    return dir.file(name);
+  };
+  Module sig = good;
+  sig.signature = {'X', 'Y', 'Z', 'W'};
+  Module eight = good;
+  eight.signature = {'8', 'C', 'H', 'N'};
+  eight.channels = 8;
+  Module empty = good;
+  empty.orders.clear();
+  std::vector<std::uint8_t> huge = bytes;
+  huge.resize(9u << 20);
+
+  const struct {
+    std::string path;
+    std::int16_t stat;
+  } cases[] = {
+      {dir.file("missing.mod"), 1},
+      {file("short_header.mod", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 600)), 1},
+      {file("truncated.mod", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 2)), 1},
+      {file("wrong_signature.mod", modwriter::to_bytes(sig)), 1},
+      {file("eight_channels.mod", modwriter::to_bytes(eight)), 1},
+      {file("empty_song.mod", modwriter::to_bytes(empty)), 1},
+      {file("huge.mod", huge), 4},
+      {dir.path().string(), 1},  // a directory opens but cannot be read
+      {file("good.mod", bytes), 0},
+  };
+  for (const auto& c : cases) {
+    std::int16_t stat = -1;
+    modsetup(c.path.c_str(), 4, 0, 6000, 7, &stat);
+    EXPECT_EQ(stat, c.stat) << c.path;
+    modstop();
+  }
+}
+
+TEST_F(ModKit, SecondTuneWhilePlayingIsRefusedAndTheFirstPlaysOn) {
+  const std::string mod = write_mod(modwriter::tone_module());
+  const Wav w = render(mod, 1000, 7, 6000, 0, 4, [&] {
+    std::int16_t stat = -1;
+    modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
+    EXPECT_EQ(stat, 2);
+  });
+  EXPECT_GT(rms(w, 0.1, 1.0), 1000);
+}
+
+TEST_F(ModKit, NameOfFiftyTwoCharactersIsTakenAndOneMoreIsRefused) {
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const std::string n52 = std::string(48, 'n') + ".mod";
+  const std::string n53 = std::string(49, 'n') + ".mod";
+  write_mod(modwriter::tone_module(), n52);
+  write_mod(modwriter::tone_module(), n53);
+  std::int16_t stat = -1;
+  modsetup(n52.c_str(), 4, 0, 6000, 7, &stat);
+  EXPECT_EQ(stat, 0);
+  modstop();
+  modsetup(n53.c_str(), 4, 0, 6000, 7, &stat);
+  EXPECT_EQ(stat, 1);
+  std::filesystem::current_path(cwd);
+}
+
+// --- Rate and tick ---
+
+TEST_F(ModKit, MixRateSetsOutputRateAndTickWhilePlaying) {
+  const std::string mod = write_mod(modwriter::tone_module());
+  const struct {
+    std::uint16_t mix;
+    int rate;
+    std::uint32_t divisor;
+  } cases[] = {
+      {6000, 6000, 198 * 329},    // 18.32 Hz
+      {4464, 4661, 255 * 256},    // 70000 cut to 16 bits: below the lowest rate
+      {0, 4661, 255 * 256},
+      {22050, 22050, 54 * 1211},
+      {60000, 49170, 24 * 2701},  // above what the mixer takes
+  };
+  for (const auto& c : cases) {
+    fresh(true);
+    EXPECT_EQ(pc::tick_divisor(), pc::kDefaultTickDivisor);
+    const Wav w = render(mod, 500, 7, c.mix, 0, 4, [&] { EXPECT_EQ(pc::tick_divisor(), c.divisor) << c.mix; });
+    EXPECT_EQ(pc::tick_divisor(), pc::kDefaultTickDivisor);
+    EXPECT_EQ(w.rate, c.rate);
+    EXPECT_EQ(w.frames(), std::size_t(c.rate / 2));
+  }
+}
+
+// --- Levels ---
+
+TEST_F(ModKit, TunesStartSilentUntilLevelsAreFirstSet) {
+  // The kit remembers for the whole process whether the levels were ever set: look in a
+  // freshly started child.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string mod = write_mod(modwriter::tone_module());
+        std::int16_t stat = -1;
+        modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
+        pc::delay(500);
+        host::audio::advance_to(pc::now_ns());
+        modstop();
+        host::audio::shutdown();
+        const Wav w = read_wav(wav_path);
+        const bool silent = std::all_of(w.samples.begin(), w.samples.end(), [](std::int16_t v) { return v == 0; });
+        std::_Exit(stat == 0 && w.frames() == 3000 && silent ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ModKit, LevelsScaleThePlayingTune) {
+  modwriter::Module m = modwriter::tone_module();
+  m.patterns[0][0][1] = modwriter::Cell{modwriter::note("G-2"), 1, 0, 0};  // a second channel
+  const std::string mod = write_mod(m);
+  const Wav full = render(mod, 1000);
+  ASSERT_GT(rms(full, 0, 1), 1000);
+
+  // Set before the tune, a level does not carry over: the tune starts at full level.
+  fresh(true);
+  modvolume(10, 10, 10, 10);
+  std::int16_t stat = -1;
+  modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
+  pc::delay(1000);
+  host::audio::advance_to(pc::now_ns());
+  modstop();
+  host::audio::shutdown();
+  EXPECT_EQ(read_wav(wav_path).samples, full.samples);
+
+  fresh(true);
+  const Wav half = render(mod, 1000, 7, 6000, 0, 4, [] { modvolume(128, 128, 128, 128); });
+  ASSERT_EQ(half.samples.size(), full.samples.size());
+  for (std::size_t i = 0; i < full.samples.size(); ++i)
+    ASSERT_NEAR(half.samples[i], full.samples[i] * 128.0 / 255.0, 1.5) << i;
+
+  fresh(true);
+  const Wav none = render(mod, 1000, 7, 6000, 0, 4, [] { modvolume(0, 0, 255, 255); });
+  EXPECT_EQ(rms(none, 0, 1), 0);
+  fresh(true);
+  const Wav first = render(mod, 1000, 7, 6000, 0, 4, [] { modvolume(255, 0, 0, 0); });
+  EXPECT_GT(rms(first, 0, 1), 500);
+  EXPECT_LT(rms(first, 0, 1), rms(full, 0, 1));
+}
+
+// --- Repeat and volume slide ---
+
+// Position 0 sounds, position 1 is silent; one tick a row, so a position lasts 1.28 s. The
+// file asks to restart at position 1.
+modwriter::Module two_position_module() {
+  modwriter::Module m = modwriter::tone_module(2);
+  m.patterns[0][0][0].effect = 0xF;
+  m.patterns[0][0][0].param = 1;
+  modwriter::Pattern quiet{};
+  quiet[0][0] = modwriter::Cell{modwriter::kNoNote, 0, 0xC, 0};
+  m.patterns.push_back(quiet);
+  m.orders = {0, 1};
+  m.restart = 1;
+  return m;
+}
+
+TEST_F(ModKit, PlayModeFourStartsAgainAtTheFirstPosition) {
+  const std::string mod = write_mod(two_position_module());
+  const Wav w = render(mod, 6000);
+  EXPECT_GT(rms(w, 0.1, 1.2), 1000);
+  EXPECT_EQ(rms(w, 1.35, 2.5), 0);
+  EXPECT_GT(rms(w, 2.7, 3.8), 1000);
+  EXPECT_EQ(rms(w, 3.95, 5.1), 0);
+  EXPECT_GT(rms(w, 5.2, 6.0), 1000);
+
+  fresh(true);
+  const Wav once = render(mod, 6000, 7, 6000, 0, 0);
+  EXPECT_GT(rms(once, 0.1, 1.2), 1000);
+  EXPECT_EQ(rms(once, 2.6, 6.0), 0);
+}
+
+TEST_F(ModKit, VolumeSlideCanBeSwitchedOff) {
+  modwriter::Module m = modwriter::tone_module();
+  for (int row = 1; row < 64; ++row) m.patterns[0][std::size_t(row)][0] = modwriter::Cell{modwriter::kNoNote, 0, 0xA, 0x0F};
+  m.patterns[0][1][0] = modwriter::Cell{modwriter::kNoNote, 0, 0x5, 0x0F};  // tone portamento + slide
+  const std::string mod = write_mod(m);
+  const Wav sliding = render(mod, 3000, 7, 6000, 0);
+  EXPECT_EQ(rms(sliding, 1.0, 3.0), 0);
+  fresh(true);
+  const Wav steady = render(mod, 3000, 7, 6000, 1);
+  EXPECT_GT(rms(steady, 1.0, 3.0), 1000);
+  EXPECT_NEAR(rms(steady, 1.0, 3.0), rms(steady, 0.0, 0.5), 100);
+}
+
+// --- Devices and the file's clock ---
+
+TEST_F(ModKit, DevicesSoundAsTheirHardware) {
+  const std::string mod = write_mod(modwriter::tone_module());
+  const Wav blaster = render(mod, 1000, 7);
+  EXPECT_EQ(blaster.channels, 2);
+  EXPECT_GT(rms(blaster, 0, 1), 1000);
+
+  fresh(true);
+  const Wav speaker = render(mod, 1000, 0);
+  EXPECT_EQ(speaker.channels, 1);
+  EXPECT_GT(rms(speaker, 0, 1), 1000);
+  EXPECT_TRUE(std::all_of(speaker.samples.begin(), speaker.samples.end(),
+                          [](std::int16_t v) { return (v + 32768) % 1024 == 0; }));
+
+  // An absent number moves up to the next present one: the printer ports to the card...
+  fresh(true);
+  EXPECT_EQ(render(mod, 1000, 1).samples, blaster.samples);
+  // ... the numbers above it to "No sound", which plays nothing.
+  fresh(true);
+  const Wav none = render(mod, 1000, 8);
+  EXPECT_EQ(none.frames(), 6000u);
+  EXPECT_EQ(rms(none, 0, 1), 0);
+}
+
+TEST_F(ModKit, WithoutAnOutputTheCardFallsBackToNoSound) {
+  fresh(false);
+  std::filesystem::remove(wav_path);
+  const std::string mod = write_mod(modwriter::tone_module());
+  std::int16_t stat = -1;
+  modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
+  EXPECT_EQ(stat, 0);
+  EXPECT_EQ(pc::tick_divisor(), 198u * 329u);
+  pc::delay(200);
+  modstop();
+  EXPECT_FALSE(std::filesystem::exists(wav_path));
+}
+
+TEST_F(ModKit, SoundFileKeepsTheShowClock) {
+  const std::string mod = write_mod(modwriter::tone_module());
+  modvolume(255, 255, 255, 255);
+  pc::delay(1000);
+  host::audio::advance_to(pc::now_ns());
+  std::int16_t stat = -1;
+  modsetup(mod.c_str(), 4, 0, 8000, 7, &stat);
+  pc::delay(1500);
+  host::audio::advance_to(pc::now_ns());
+  modstop();
+  pc::delay(1001);
+  host::audio::advance_to(pc::now_ns());
+  host::audio::shutdown();
+  const Wav w = read_wav(wav_path);
+  EXPECT_EQ(w.rate, 8000);
+  EXPECT_EQ(w.frames(), 28008u);  // 3.501 s
+  EXPECT_EQ(rms(w, 0, 1.0), 0);
+  EXPECT_GT(std::abs(w.samples[8000 * 2 + 2]), 0);
+  EXPECT_GT(rms(w, 1.0, 2.5), 1000);
+  EXPECT_EQ(rms(w, 2.5, 3.501), 0);
+}
+
+// Real time: the file is written by the clock alone, or teed from the device's callback (SDL's
+// dummy driver stands in for a card), while the show's thread changes the levels.
+TEST_F(ModKit, RealTimeRecordingWhileTheShowChangesLevels) {
+  for (const bool device : {false, true}) {
+    modstop();
+    host::audio::shutdown();
+    if (device) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    pc::reset(pc::TimeKind::real);
+    ASSERT_TRUE(host::audio::configure({true, device, wav_path}));
+    modinit();
+    const std::string mod = write_mod(modwriter::tone_module());
+    modvolume(255, 255, 255, 255);
+    std::int16_t stat = -1;
+    modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
+    ASSERT_EQ(stat, 0);
+    for (int i = 0; i < 40; ++i) {
+      modvolume(std::int16_t(i * 6), 255, 255, 255);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    modstop();
+    const double seconds = double(pc::now_ns()) / 1e9;
+    host::audio::shutdown();
+    if (device) ::unsetenv("SDL_AUDIODRIVER");
+    const Wav w = read_wav(wav_path);
+    EXPECT_EQ(w.rate, 6000);
+    // The device runs up to a few of its buffers ahead of the clock.
+    EXPECT_NEAR(double(w.frames()) / 6000.0, seconds, device ? 0.2 : 0.05) << device;
+    EXPECT_GT(rms(w, 0, 0.15), 500) << device;
+  }
+  pc::reset(pc::TimeKind::virtual_time);
+}
+
+// --- The default tune ---
+
+TEST(DefaultTune, IsAFourChannelModOfAboutAMinuteThatLoops) {
+  const std::string path = std::string(GLIMO_BUILD_DIR) + "/Dorp.mod";
+  xmp_context ctx = xmp_create_context();
+  ASSERT_EQ(xmp_load_module(ctx, path.c_str()), 0);
+  xmp_module_info info;
+  xmp_get_module_info(ctx, &info);
+  EXPECT_EQ(info.mod->chn, 4);
+  EXPECT_NE(std::string(info.mod->type).find("M.K."), std::string::npos) << info.mod->type;
+  EXPECT_EQ(info.mod->len, 8);
+  EXPECT_GE(info.seq_data[0].duration, 55000);
+  EXPECT_LE(info.seq_data[0].duration, 70000);
+  xmp_release_module(ctx);
+  xmp_free_context(ctx);
+}
+
+TEST(DefaultTune, ASecondPlayerReadsIt) {
+  if (std::system("command -v openmpt123 >/dev/null 2>&1") != 0) GTEST_SKIP() << "openmpt123 is not installed";
+  ScratchDir dir;
+  const auto r = testing_support::run_command(
+      "openmpt123 --info '" + std::string(GLIMO_BUILD_DIR) + "/Dorp.mod'", dir);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Channels...: 4"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Duration...: 01:0"), std::string::npos) << r.out;
+}
+
+}  // namespace
