@@ -324,7 +324,7 @@ void stop_real_time() {
 void request_exit(int code) {
   m().exit_code.store(code);
   m().exit_requested.store(true);
-  detail::g_pending.store(true, std::memory_order_relaxed);
+  raise_pending();
 }
 
 void advance_to(std::int64_t t_ns) {

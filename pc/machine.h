@@ -71,7 +71,7 @@ void start_real_time();
 void stop_real_time();
 
 // Ends the program from outside the show (window closed, Ctrl-C): the show's thread raises
-// ExitRequest{code} at its next safe point. Safe to call from a signal handler.
+// ExitRequest{code} at its next safe point. Any thread; not from a signal handler.
 void request_exit(int code);
 
 // Virtual time only: run the clock forward to `t_ns`, delivering everything on the way.

@@ -1,0 +1,89 @@
+#include "host/window.h"
+
+#include <SDL.h>
+
+#include "pc/machine.h"
+#include "pc/vga.h"
+
+namespace host {
+
+namespace {
+
+// The byte a DOS keyboard read would give for a key, or -1 for keys that give none here.
+int key_code(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return '\r';
+  if (sym == SDLK_ESCAPE) return 27;
+  if (sym == SDLK_BACKSPACE) return 8;
+  if (sym == SDLK_TAB) return 9;
+  if (sym == SDLK_SPACE) return ' ';
+  if (sym >= 32 && sym < 127) {
+    int c = int(sym);
+    if ((key.keysym.mod & (KMOD_SHIFT | KMOD_CAPS)) && c >= 'a' && c <= 'z') c -= 32;
+    return c;
+  }
+  // Other keys (arrows, function keys) still end the show: they arrive as an extended code.
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(std::string& error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow("glimo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                SDL_WINDOW_RESIZABLE);
+  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  if (w->renderer_) {
+    SDL_RenderSetLogicalSize(w->renderer_, 640, 480);  // 4:3, letterboxed
+    w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    pc::vga::kWidth, pc::vga::kHeight);
+  }
+  if (!w->texture_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  pc::add_key_source();
+  SDL_SetRenderDrawColor(w->renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(w->renderer_);
+  SDL_RenderPresent(w->renderer_);
+  return w;
+}
+
+Window::~Window() {
+  if (texture_) {
+    SDL_DestroyTexture(texture_);
+    pc::remove_key_source();
+  }
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::present(const std::uint32_t* frame) {
+  SDL_UpdateTexture(texture_, nullptr, frame, pc::vga::kWidth * 4);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);  // 320 wide onto 640: two dots a pixel
+  SDL_RenderPresent(renderer_);
+}
+
+bool Window::pump_events() {
+  SDL_Event e;
+  bool open = true;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      open = false;
+    } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+      const int code = key_code(e.key);
+      if (code >= 0) pc::push_key(code);
+    }
+  }
+  return open;
+}
+
+}  // namespace host

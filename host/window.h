@@ -1,0 +1,37 @@
+// The SDL2 window: the composed picture at 4:3 (640 x 480 base, each pixel two dots wide),
+// nearest-neighbour scaling to whatever size the window has, letterboxed; keys go to the
+// modelled keyboard. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace host {
+
+class Window {
+ public:
+  // Opens the window, or returns nullptr with the reason in `error` (no display, ...).
+  static std::unique_ptr<Window> open(std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Shows a composed frame (pc::vga::kWidth x kHeight, 0x00RRGGBB).
+  void present(const std::uint32_t* frame);
+  // Handles pending window events: key presses go to the keyboard. False once the user has
+  // closed the window.
+  bool pump_events();
+
+ private:
+  Window() = default;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+};
+
+}  // namespace host

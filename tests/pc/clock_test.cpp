@@ -1,0 +1,151 @@
+// The machine's clock: ticks, frame boundaries, scripted keys, the retrace bit, in both kinds
+// of time.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace {
+
+int g_ticks = 0;
+void count_tick() { ++g_ticks; }
+
+std::atomic<int> g_real_ticks{0};
+void count_real_tick() { g_real_ticks.fetch_add(1); }
+
+}  // namespace
+
+TEST(VirtualClock, TicksFollowThePitRateAndTheDivisor) {
+  pc::reset();
+  g_ticks = 0;
+  pc::setvect(0x1C, count_tick);
+  pc::delay(1000);  // 18.2 ticks a second: the 18th falls at 989 ms
+  EXPECT_EQ(g_ticks, 18);
+  EXPECT_EQ(pc::now_ns(), 1000000000);
+  // At 6000 samples a second the kit's divisor is 198 * 329: ticks at 18.32 Hz.
+  pc::set_tick_divisor(198 * 329);
+  g_ticks = 0;
+  pc::delay(10000);
+  EXPECT_EQ(g_ticks, 183);
+}
+
+TEST(VirtualClock, DisabledTickWaitsForEnable) {
+  pc::reset();
+  g_ticks = 0;
+  pc::setvect(0x1C, count_tick);
+  pc::disable();
+  pc::delay(60);  // one tick falls due at 54.9 ms
+  EXPECT_EQ(g_ticks, 0);
+  pc::enable();
+  EXPECT_EQ(g_ticks, 1);
+}
+
+TEST(VirtualClock, FramesAreDeliveredAtTheirBoundaries) {
+  pc::reset();
+  std::vector<std::int64_t> at;
+  pc::set_frame_hook([&](std::int64_t, const pc::vga::Adapter&) { at.push_back(pc::now_ns()); });
+  pc::delay(50);
+  ASSERT_EQ(at.size(), 3u);  // 0, 16.68 ms, 33.37 ms
+  EXPECT_EQ(at[0], 0);
+  EXPECT_EQ(at[1], pc::frame_start_ns(1));
+  EXPECT_EQ(at[2], pc::frame_start_ns(2));
+  EXPECT_EQ(pc::frame_start_ns(1007), 16800000000);  // 1007 frames in 16.8 s: 59.94 Hz
+}
+
+TEST(VirtualClock, ScriptedKeyArrivesAtItsTime) {
+  pc::reset();
+  pc::schedule_key(2500000000, 'k');
+  pc::delay(2000);
+  EXPECT_FALSE(pc::kbhit());
+  pc::delay(1000);
+  EXPECT_TRUE(pc::kbhit());
+  EXPECT_EQ(pc::getch(), 'k');
+  EXPECT_EQ(pc::getch(), -1);  // nothing more can come
+}
+
+TEST(VirtualClock, GetchWaitsForTheNextScriptedKey) {
+  pc::reset();
+  pc::schedule_key(7000000000, 'x');
+  EXPECT_EQ(pc::getch(), 'x');
+  EXPECT_EQ(pc::now_ns(), 7000000000);
+}
+
+TEST(VirtualClock, RetraceWaitEndsAtTheNextRetraceStart) {
+  pc::reset();
+  pc::delay(5);
+  while (pc::inportb(0x3DA) & 0x08) {
+  }
+  while (!(pc::inportb(0x3DA) & 0x08)) {
+  }
+  EXPECT_EQ(pc::now_ns(), pc::frame_start_ns(1));
+  // The bit stays set for two scan lines, then clears.
+  while (pc::inportb(0x3DA) & 0x08) {
+  }
+  EXPECT_GT(pc::now_ns(), pc::frame_start_ns(1) + 60000);
+  EXPECT_LT(pc::now_ns(), pc::frame_start_ns(1) + 70000);
+}
+
+TEST(VirtualClock, ExitRequestUnwindsAtTheNextAccess) {
+  pc::reset();
+  pc::request_exit(130);
+  try {
+    pc::outportb(0x3C8, 0);
+    FAIL() << "no exit";
+  } catch (const pc::ExitRequest& e) {
+    EXPECT_EQ(e.code, 130);
+  }
+}
+
+TEST(Runtime, RandFollowsTheDocumentedGenerator) {
+  pc::reset();
+  std::uint32_t state = 1;
+  for (int i = 0; i < 1000; ++i) {
+    state = state * 22695477u + 1u;
+    ASSERT_EQ(pc::rand(), int((state >> 16) & 0x7FFF));
+  }
+}
+
+TEST(Runtime, AtolTakesLeadingDigitsAndWraps) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {{"6000", 6000}, {"  -12x", -12}, {"+7", 7}, {"abc", 0}, {"", 0}, {"70000", 70000},
+               {"4294967297", 1}};
+  for (const auto& c : cases) EXPECT_EQ(pc::atol(c.text), c.value) << c.text;
+  EXPECT_EQ(std::int16_t(pc::atol("70000")), 4464);
+}
+
+TEST(RealClock, TicksRunDuringDelayAndWhileDrawing) {
+  pc::reset(pc::TimeKind::real);
+  g_real_ticks = 0;
+  pc::setvect(0x1C, count_real_tick);
+  pc::start_real_time();
+  pc::delay(300);  // about 5 ticks
+  const int during_delay = g_real_ticks.load();
+  EXPECT_GE(during_delay, 3);
+  // A busy main flow still takes its ticks at its port accesses.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (std::chrono::steady_clock::now() < until) pc::outportb(0x3C8, 1);
+  EXPECT_GT(g_real_ticks.load(), during_delay);
+  pc::stop_real_time();
+  pc::reset();
+}
+
+TEST(RealClock, RetraceWaitSleepsInsteadOfSpinning) {
+  pc::reset(pc::TimeKind::real);
+  const std::clock_t cpu0 = std::clock();
+  for (int frame = 0; frame < 30; ++frame) {
+    while (pc::inportb(0x3DA) & 0x08) {
+    }
+    while (!(pc::inportb(0x3DA) & 0x08)) {
+    }
+  }
+  const double cpu_s = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
+  EXPECT_GT(pc::now_ns(), 450000000);  // 30 frames take about half a second
+  EXPECT_LT(cpu_s, 0.2);              // nearly all of it asleep
+  pc::reset();
+}
