@@ -7,6 +7,7 @@
 // mode 13h) one unit is four bytes. After the scan line equal to the 10-bit line compare the
 // address and the row's scan counter restart at 0: the split screen. In 256-colour mode every
 // address unit shows four pixels, one from each plane, plane 0 leftmost.
+#include <algorithm>
 #include <cstdint>
 
 #include "pc/vga.h"
@@ -44,17 +45,38 @@ void compose(const Snapshot& s, std::uint32_t* out) {
                                     std::uint8_t((s.attr[0x12] & 4) ? plane_mask : 0),
                                     std::uint8_t((s.attr[0x12] & 8) ? plane_mask : 0)};
 
+  const std::uint8_t *p0 = s.planes[0].data(), *p1 = s.planes[1].data(), *p2 = s.planes[2].data(),
+                     *p3 = s.planes[3].data();
+
   std::uint32_t row_start = std::uint32_t(s.crtc[0x0C] << 8 | s.crtc[0x0D]);
   int scan_in_row = 0;
+  // In 256-colour modes a scan line depends on its row's start address alone, so the further
+  // scan lines of a row (scan doubling) repeat the first.
+  std::int64_t previous_start = -1;
   for (int line = 0; line < kHeight; ++line) {
     std::uint32_t* dst = out + line * kWidth;
     if (line > display_end) {
       for (int x = 0; x < kWidth; ++x) dst[x] = 0;
+      previous_start = -1;
+    } else if (std::int64_t(row_start) == previous_start) {
+      std::copy(dst - kWidth, dst, dst);
     } else {
-      for (int unit = 0; unit < kWidth / 4; ++unit) {
-        std::uint32_t address = ((row_start + unit) << shift) & 0xFFFF;
-        if (shift == 1) address |= ((row_start + unit) >> 15) & 1;  // word mode wraps bit 15 into bit 0
-        for (int p = 0; p < 4; ++p) dst[unit * 4 + p] = rgb[s.planes[p][address] & plane_on[p]];
+      previous_start = row_start;
+      auto four = [&](int unit, std::uint32_t address) {
+        std::uint32_t* px = dst + unit * 4;
+        px[0] = rgb[p0[address] & plane_on[0]];
+        px[1] = rgb[p1[address] & plane_on[1]];
+        px[2] = rgb[p2[address] & plane_on[2]];
+        px[3] = rgb[p3[address] & plane_on[3]];
+      };
+      if (shift == 0) {
+        for (int unit = 0; unit < kWidth / 4; ++unit) four(unit, (row_start + unit) & 0xFFFF);
+      } else {
+        for (int unit = 0; unit < kWidth / 4; ++unit) {
+          std::uint32_t address = ((row_start + unit) << shift) & 0xFFFF;
+          if (shift == 1) address |= ((row_start + unit) >> 15) & 1;  // word mode wraps bit 15 into bit 0
+          four(unit, address);
+        }
       }
     }
     if (line == line_compare) {
