@@ -22,7 +22,10 @@ const std::array<std::uint8_t, 65536>& rom_image() {
 }  // namespace bios
 
 const std::uint8_t* rom_segment(std::uint16_t segment) {
-  return segment == bios::kRomSegment ? bios::rom_image().data() : nullptr;
+  // No other segment holds a table: a pointer into one reads zeros (an empty glyph set)
+  // rather than host memory.
+  static const std::array<std::uint8_t, 65536> nothing{};
+  return segment == bios::kRomSegment ? bios::rom_image().data() : nothing.data();
 }
 
 void int10h(Regs& r) {

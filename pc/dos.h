@@ -25,8 +25,8 @@ struct Regs {
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, es = 0;
 };
 void int10h(Regs& r);
-// Host view of a ROM segment (C000h): 64 KiB that the video BIOS's tables live in, or nullptr
-// for any other segment. This is the flat address that a segment:offset of the ROM stands for.
+// Host view of a ROM segment (C000h): 64 KiB that the video BIOS's tables live in; any other
+// segment gives 64 KiB of zeros. This is the flat address that a segment:offset stands for.
 const std::uint8_t* rom_segment(std::uint16_t segment);
 // Text mode 0 (40 columns) or 2 (80 columns): the display leaves graphics.
 void textmode(int mode);

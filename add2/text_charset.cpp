@@ -1,0 +1,34 @@
+// The current character set: the ROM sets of the video BIOS and the font file.
+#include <cstdio>
+
+#include "add2/text.h"
+#include "modkit/modkit.h"
+#include "pc/dos.h"
+
+const std::uint8_t* CharAdd = nullptr;
+std::uint16_t CharOff = 0;
+std::int16_t YFont = 0;
+
+void GetCharSet(std::int16_t n, std::int16_t yf) {
+  YFont = yf;
+  pc::Regs r;
+  r.ax = 0x1130;  // character generator: get font information
+  r.bx = std::uint16_t((n & 0xFF) << 8);
+  pc::int10h(r);
+  CharAdd = pc::rom_segment(r.es);
+  CharOff = r.bp;
+}
+
+void LoadFont(const char*, std::uint8_t* buf) {
+  std::FILE* f = std::fopen("fresno.fnt", "rb");
+  if (!f) {
+    pc::textmode(2);
+    std::printf("Exit");
+    std::fflush(stdout);
+    modstop();
+    pc::exit(1);
+  }
+  // Past the end fgetc gives EOF (-1), whose low byte FFh is stored.
+  for (int k = 0; k < 4096; ++k) buf[k] = std::uint8_t(std::fgetc(f));
+  std::fclose(f);
+}
