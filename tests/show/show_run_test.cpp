@@ -111,6 +111,40 @@ void expect_reflection(const Image& img, const char* line) {
   EXPECT_GT(lit, 0);
 }
 
+// 16-bit PCM of a WAV file, and whether a stretch of it holds anything but silence.
+struct Wav {
+  int rate = 0, channels = 0;
+  std::vector<std::int16_t> samples;
+  bool loud(double from_s, double to_s) const {
+    const std::size_t a = std::size_t(from_s * rate) * channels, b = std::size_t(to_s * rate) * channels;
+    for (std::size_t i = a; i < b && i < samples.size(); ++i)
+      if (samples[i] != 0) return true;
+    return false;
+  }
+};
+
+Wav parse_wav(const std::string& f) {
+  Wav w;
+  auto u32 = [&](std::size_t o) { return std::uint32_t(std::uint8_t(f[o]) | std::uint8_t(f[o + 1]) << 8 |
+                                                        std::uint8_t(f[o + 2]) << 16 | std::uint32_t(std::uint8_t(f[o + 3])) << 24); };
+  auto u16 = [&](std::size_t o) { return int(std::uint8_t(f[o]) | std::uint8_t(f[o + 1]) << 8); };
+  if (f.size() < 12 || f.compare(0, 4, "RIFF") != 0 || f.compare(8, 4, "WAVE") != 0) return w;
+  int bits = 0;
+  for (std::size_t o = 12; o + 8 <= f.size();) {
+    const std::uint32_t size = u32(o + 4);
+    if (f.compare(o, 4, "fmt ") == 0) {
+      w.channels = u16(o + 10);
+      w.rate = int(u32(o + 12));
+      bits = u16(o + 22);
+    } else if (f.compare(o, 4, "data") == 0 && bits == 16) {
+      const std::size_t n = std::min<std::size_t>(size, f.size() - o - 8) / 2;
+      for (std::size_t i = 0; i < n; ++i) w.samples.push_back(std::int16_t(u16(o + 8 + 2 * i)));
+    }
+    o += 8 + size + (size & 1);
+  }
+  return w;
+}
+
 bool all_black(const Image& img) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 320; ++x)
@@ -235,6 +269,15 @@ TEST_F(ShowRun, WholeShowWithoutAKey) {
       EXPECT_LE(top, 129);
     }
     EXPECT_GT(std::set<int>(tops.begin(), tops.end()).size(), 2u);
+  }
+
+  {
+    SCOPED_TRACE("the tune plays through the intro, stops for stages 0 to 7 and starts again at 8");
+    const Wav wav = parse_wav(bytes("show.wav"));
+    ASSERT_GT(wav.rate, 0);
+    EXPECT_TRUE(wav.loud(1.0, 20.5));
+    EXPECT_FALSE(wav.loud(21.2, kStages + 8 * 3 - 0.1));
+    EXPECT_TRUE(wav.loud(kStages + 8 * 3 + 0.5, kStages + 20 * 3));
   }
 
   SCOPED_TRACE("a second run gives the same pictures and the same sound");
