@@ -21,7 +21,7 @@ extern std::int16_t YFont;
 
 // Makes ROM character set n of the video BIOS current, with glyph height yf (INT 10h
 // AX=1130h; selector 6 is the 8 x 16 set). The modelled ROM holds only that set: another
-// selector leaves CharAdd null, and nothing may be drawn until a set is made current.
+// selector gives a table of empty glyphs, so text drawn with it writes nothing.
 void GetCharSet(std::int16_t n, std::int16_t yf);
 // Reads the font file "fresno.fnt" (fln is not consulted) into 4096 bytes of buf, FFh past
 // the end of a short file. Without the file: text mode, "Exit", music off, exit code 1.

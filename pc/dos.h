@@ -4,6 +4,7 @@
 // and wait is a point where a due timer tick or frame capture is delivered.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -52,6 +53,14 @@ int getch();
 // State 1 at start; `srand` exists for tests only, the program never reseeds.
 int rand();
 void srand(std::uint32_t seed);
+// The runtime's heap. `malloc` returns nullptr when the request does not fit what is left of
+// the heap (or the host refuses it); `free` takes nullptr too. `set_heap_limit` caps the bytes
+// the program may hold at once, as a machine with little free memory would; it exists for
+// tests only (the default is no cap of its own).
+void* malloc(std::size_t bytes);
+void free(void* block);
+void set_heap_limit(std::size_t bytes);
+std::size_t heap_in_use();
 // Decimal conversion: leading blanks, an optional sign, digits up to the first other
 // character; 0 when there is no number. Wraps like the 32-bit long it returns.
 std::int32_t atol(const char* s);
