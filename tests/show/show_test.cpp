@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "add2/timer.h"
 #include "add2/vgamax.h"
@@ -130,7 +131,6 @@ TEST_F(ShowTest, TheEndAtStage127) {
   const pc::InterruptHandler bios = pc::getvect(0x1C);
   std::int16_t top_min = 32767, top_max = -32768;
   bool reached_top = false;
-  pc::set_frame_hook(nullptr);
   at(kStagesMs + 126 * 3000 + 1500, [](const pc::vga::Adapter& a) {
     const Pixels lit = line_pixels(ShowText[126]);
     for (int y = 0; y < 16; ++y)
@@ -144,9 +144,20 @@ TEST_F(ShowTest, TheEndAtStage127) {
       top_min = std::min<std::int16_t>(top_min, std::int16_t(a.display_start()));
       top_max = std::max<std::int16_t>(top_max, std::int16_t(a.display_start()));
     });
+  // Stages 9 to 74 and 76 to 126 only show their line: memory below the text rows stays as
+  // stage 8 and stage 75 left it.
+  std::map<int, std::vector<std::uint8_t>> below_text;
+  for (int d : {9, 74, 76, 126})
+    at(kStagesMs + d * 3000 + 1500, [&below_text, d](const pc::vga::Adapter& a) {
+      for (int p = 0; p < 4; ++p)
+        below_text[d].insert(below_text[d].end(), a.plane_bytes(p).begin() + 80 * 33, a.plane_bytes(p).end());
+    });
   std::string out;
   EXPECT_EQ(run(out), 0);
   EXPECT_EQ(out, "WOW!!, That was a fantastic demo!");
+  EXPECT_TRUE(below_text[9] == below_text[74]);
+  EXPECT_FALSE(below_text[74] == below_text[76]);
+  EXPECT_TRUE(below_text[76] == below_text[126]);
   EXPECT_EQ(pc::now_ns() / kMs, kStagesMs + 127 * 3000 - 1);
   EXPECT_FALSE(pc::adapter().graphics());
   EXPECT_EQ(pc::getvect(0x1C), bios);
