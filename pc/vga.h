@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace pc::vga {
 
@@ -87,6 +88,12 @@ class Adapter {
   void set_plane(int p, std::uint32_t offset, std::uint8_t v) {
     std::uint32_t& cell = memory_[offset & 0xFFFF];
     cell = (cell & ~(0xFFu << (8 * p))) | (std::uint32_t(v) << (8 * p));
+  }
+  // A copy of one plane's 64 KiB, for tests that compare memory.
+  std::vector<std::uint8_t> plane_bytes(int p) const {
+    std::vector<std::uint8_t> bytes(kPlaneSize);
+    for (std::uint32_t i = 0; i < kPlaneSize; ++i) bytes[i] = plane_byte(memory_[i], p);
+    return bytes;
   }
   std::uint8_t seq(int i) const { return seq_[i]; }
   std::uint8_t gc(int i) const { return gc_[i]; }

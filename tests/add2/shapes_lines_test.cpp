@@ -124,7 +124,7 @@ TEST(SBox256, LightAndShadowEdgesWithCornersAsDrawn) {
   EXPECT_EQ(pixel(10, 15), 1);
   EXPECT_EQ(pixel(20, 15), 2);
 
-  std::vector<std::array<std::uint8_t, 65536>> sbox;
+  std::vector<std::vector<std::uint8_t>> sbox;
   for (int p = 0; p < 4; ++p) sbox.push_back(pc::adapter().plane_bytes(p));
   fresh_unchained();
   Box3D256(10, 10, 20, 20, 1, 2);

@@ -1,0 +1,79 @@
+// The whole show in virtual time with a picture composed for every frame of the 59.94 Hz
+// timing, as a window would show it: wall time per run, and how many times faster than the
+// show's own length that is.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "add2/timer.h"
+#include "add2/vgamax.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+#include "show/showmain.h"
+
+namespace {
+
+// Standard output goes to /dev/null for the run (the show prints its closing line).
+class QuietStdout {
+ public:
+  QuietStdout() : saved_(::dup(1)) {
+    std::fflush(stdout);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::close(null);
+  }
+  ~QuietStdout() {
+    std::fflush(stdout);
+    ::dup2(saved_, 1);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+void BM_WholeShowComposingEveryFrame(benchmark::State& state) {
+  auto snapshot = std::make_unique<pc::vga::Snapshot>();
+  std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
+  double show_s = 0, wall_s = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    pc::reset(pc::TimeKind::virtual_time);
+    Count = cnt = 0;
+    P = 1280;
+    ADir = 80;
+    Vect1 = nullptr;
+    SOFF = 0;
+    pc::set_frame_hook([&](std::int64_t, const pc::vga::Adapter& a) {
+      a.snapshot(*snapshot);
+      pc::vga::compose(*snapshot, picture.data());
+      benchmark::DoNotOptimize(picture.data());
+      ++frames;
+    });
+    StartUp s;
+    std::strcpy(s.md, "no-such-tune.mod");  // silent: the figure is the show and the picture
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+      QuietStdout quiet;
+      try {
+        RunShow(s);
+      } catch (const pc::ExitRequest&) {
+      }
+    }
+    wall_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    show_s += double(pc::now_ns()) / 1e9;
+    pc::set_frame_hook(nullptr);
+  }
+  state.counters["show_s"] = benchmark::Counter(show_s, benchmark::Counter::kAvgIterations);
+  state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+  state.counters["x_realtime"] = show_s / wall_s;
+}
+BENCHMARK(BM_WholeShowComposingEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
