@@ -8,6 +8,7 @@
 #include "host/audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,24 @@
 namespace host::audio {
 
 namespace {
+
+// On a machine without a sound card ALSA, which SDL loads on demand, prints its failures to
+// standard error itself; SDL's answer (no device) is all the program needs. Loading the same
+// library first lets its report hook be turned off. Without ALSA there is nothing to quiet.
+void ignore_alsa_report(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  static const bool done = [] {
+    void* lib = ::dlopen("libasound.so.2", RTLD_LAZY);
+    if (lib == nullptr) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(lib, "snd_lib_error_set_handler")))
+      set(ignore_alsa_report);
+    return true;  // the library stays loaded, so the hook stays in place
+  }();
+  (void)done;
+}
 
 // The file's format when nothing ever played: the music kit's default mix rate, mono.
 constexpr int kIdleRate = 6000;
@@ -136,6 +155,7 @@ class Output {
 
   bool init_sdl_audio() {
     if (sdl_audio_) return true;
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     sdl_audio_ = true;
     return true;
