@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -82,7 +83,15 @@ Window::~Window() {
 }
 
 void Window::present(const std::uint32_t* frame) {
-  SDL_UpdateTexture(texture_, nullptr, frame, pc::vga::kWidth * 4);
+  // Between ticks most frames repeat the last one; the window keeps showing it then, unless it
+  // was uncovered or resized and has to be drawn again.
+  const bool same = std::equal(frame, frame + shown_.size(), shown_.begin());
+  if (same && !redraw_) return;
+  if (!same) {
+    std::copy(frame, frame + shown_.size(), shown_.begin());
+    SDL_UpdateTexture(texture_, nullptr, frame, pc::vga::kWidth * 4);
+  }
+  redraw_ = false;
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);  // 320 wide onto 640: two dots a pixel
   SDL_RenderPresent(renderer_);
@@ -94,6 +103,8 @@ bool Window::pump_events() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
       open = false;
+    } else if (e.type == SDL_WINDOWEVENT) {
+      redraw_ = true;  // exposed, resized, shown: draw the picture again
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       const int code = key_code(e.key);
       if (code >= 0) pc::push_key(code);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "pc/vga.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -32,6 +35,8 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  std::vector<std::uint32_t> shown_ = std::vector<std::uint32_t>(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);  // last picture sent
+  bool redraw_ = true;
 };
 
 }  // namespace host
