@@ -71,8 +71,8 @@ void BM_Snapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);
 
-void BM_Compose(benchmark::State& state) {
-  show_mode();
+// Composes frames of what the adapter holds now.
+void compose_frames(benchmark::State& state) {
   auto snap = std::make_unique<pc::vga::Snapshot>();
   pc::adapter().snapshot(*snap);
   std::vector<std::uint32_t> frame(pc::vga::kWidth * pc::vga::kHeight);
@@ -82,20 +82,18 @@ void BM_Compose(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
+
+void BM_Compose(benchmark::State& state) {
+  show_mode();
+  compose_frames(state);
+}
 BENCHMARK(BM_Compose)->Unit(benchmark::kMicrosecond);
 
 // Without scan doubling every scan line is a row of its own: the composer's worst case.
 void BM_ComposeLine480(benchmark::State& state) {
   show_mode();
   Line480();
-  auto snap = std::make_unique<pc::vga::Snapshot>();
-  pc::adapter().snapshot(*snap);
-  std::vector<std::uint32_t> frame(pc::vga::kWidth * pc::vga::kHeight);
-  for (auto _ : state) {
-    pc::vga::compose(*snap, frame.data());
-    benchmark::DoNotOptimize(frame.data());
-    benchmark::ClobberMemory();
-  }
+  compose_frames(state);
 }
 BENCHMARK(BM_ComposeLine480)->Unit(benchmark::kMicrosecond);
 

@@ -143,23 +143,29 @@ void wait_until(std::int64_t t_ns) {
   }
 }
 
+// When the next tick, frame and scripted key fall due, on the machine's clock.
+struct Due {
+  std::int64_t tick_ns, frame_ns, key_ns;
+  std::int64_t next() const { return std::min({tick_ns, frame_ns, key_ns}); }
+};
+
+Due due(Machine& mc) {
+  Due d{pit_to_ns(mc.next_tick_pit), mc.frame_hook ? frame_start_ns(mc.next_frame) : kNever, kNever};
+  std::lock_guard keys(mc.key_mutex);
+  if (!mc.scripted_keys.empty()) d.key_ns = mc.scripted_keys.begin()->first;
+  return d;
+}
+
 void timer_thread_main() {
   Machine& mc = m();
   std::unique_lock lock(mc.wake_mutex);
   while (!mc.stopping) {
-    const std::int64_t tick_ns = pit_to_ns(mc.next_tick_pit);
-    const std::int64_t frame_ns = mc.frame_hook ? frame_start_ns(mc.next_frame) : kNever;
-    std::int64_t key_ns = kNever;
-    {
-      std::lock_guard keys(mc.key_mutex);
-      if (!mc.scripted_keys.empty()) key_ns = mc.scripted_keys.begin()->first;
-    }
-    const std::int64_t next = std::min({tick_ns, frame_ns, key_ns});
-    mc.timer_wake.wait_until(lock, mc.t0 + std::chrono::nanoseconds(next), [&] { return mc.stopping; });
+    const Due d = due(mc);
+    mc.timer_wake.wait_until(lock, mc.t0 + std::chrono::nanoseconds(d.next()), [&] { return mc.stopping; });
     if (mc.stopping) break;
     const std::int64_t now = real_now(mc);
     bool raised = false;
-    if (now >= tick_ns) {
+    if (now >= d.tick_ns) {
       // The PIT's interrupt request is a single latch: a tick the show could not take in time
       // is lost, not queued.
       mc.ticks_due.store(1);
@@ -169,13 +175,13 @@ void timer_thread_main() {
       if (mc.next_tick_pit <= now_pit) mc.next_tick_pit += (now_pit - mc.next_tick_pit) / div * div + div;
       raised = true;
     }
-    if (now >= frame_ns) {
+    if (now >= d.frame_ns) {
       const std::int64_t f = frame_at(now);
       mc.frame_due.store(f);
       mc.next_frame = f + 1;
       raised = true;
     }
-    if (now >= key_ns) {
+    if (now >= d.key_ns) {
       std::lock_guard keys(mc.key_mutex);
       while (!mc.scripted_keys.empty() && mc.scripted_keys.begin()->first <= now) {
         push_key_locked(mc, mc.scripted_keys.begin()->second);
@@ -335,20 +341,14 @@ void request_exit(int code) {
 void advance_to(std::int64_t t_ns) {
   Machine& mc = m();
   for (;;) {
-    const std::int64_t tick_ns = pit_to_ns(mc.next_tick_pit);
-    const std::int64_t frame_ns = mc.frame_hook ? frame_start_ns(mc.next_frame) : kNever;
-    std::int64_t key_ns = kNever;
-    {
-      std::lock_guard lock(mc.key_mutex);
-      if (!mc.scripted_keys.empty()) key_ns = mc.scripted_keys.begin()->first;
-    }
-    const std::int64_t next = std::min({tick_ns, frame_ns, key_ns});
+    const Due d = due(mc);
+    const std::int64_t next = d.next();
     if (next > t_ns) break;
     mc.virtual_ns = std::max(mc.virtual_ns, next);
     // At one instant: the frame is latched first, then keys arrive, then the tick runs.
-    if (next == frame_ns) {
+    if (next == d.frame_ns) {
       deliver_frame(mc.next_frame++);
-    } else if (next == key_ns) {
+    } else if (next == d.key_ns) {
       std::lock_guard lock(mc.key_mutex);
       push_key_locked(mc, mc.scripted_keys.begin()->second);
       mc.scripted_keys.erase(mc.scripted_keys.begin());
