@@ -38,6 +38,7 @@ std::atomic<int> g_signal{0};
 extern "C" void on_signal(int sig) { g_signal.store(sig); }
 
 constexpr int kExitInterrupted = 130;
+constexpr int kExitNoScreenshot = 73;  // a picture asked for could not be written (EX_CANTCREAT)
 
 // Runs the show's main; returns the code it exits with.
 int run_show(std::vector<char*> argv) {
@@ -65,7 +66,10 @@ class Screenshots {
   void take(std::int64_t frame, const std::uint32_t* picture) {
     while (due(frame)) {
       std::string error;
-      if (!write_png(shots_[next_].path, picture, error)) std::fprintf(stderr, "glimo: %s\n", error.c_str());
+      if (!write_png(shots_[next_].path, picture, error)) {
+        std::fprintf(stderr, "glimo: %s\n", error.c_str());
+        failed_ = true;
+      }
       ++next_;
     }
   }
@@ -74,10 +78,13 @@ class Screenshots {
       std::fprintf(stderr, "glimo: no screenshot %s: the program ended at %.3f s, before %.3f s\n",
                    shots_[i].path.c_str(), double(end_ns) / 1e9, double(shots_[i].at_ns) / 1e9);
   }
+  // Every screenshot asked for was written.
+  bool all_written() const { return !failed_ && next_ == shots_.size(); }
 
  private:
   std::vector<Screenshot> shots_;
   std::size_t next_ = 0;
+  bool failed_ = false;
 };
 
 // Real time: the newest frame snapshot, handed from the show's thread to this one.
@@ -231,6 +238,7 @@ int run(int argc, char** argv) {
   }
 
   shots.report_missed(pc::now_ns());
+  if (code == 0 && !shots.all_written()) code = kExitNoScreenshot;
   pc::set_frame_hook(nullptr);
   audio::shutdown();
   window.reset();

@@ -168,6 +168,11 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
       {"too_large", dir.file("huge.mod"), 1, "\nOut of memory!\n", ""},
       {"name_too_long", long_name, 1, "", "longer than 40"},
       {"tune_plays", dir.file("a.mod") + " 8000 --key-at=1", 0, "\n", ""},
+      {"bad_option", "--frobnicate " + dir.file("a.mod"), 64, "", "unknown option '--frobnicate'"},
+      {"screenshot_unwritable", "--screenshot=1:" + dir.file("no/such/dir/x.png") + " --key-at=1 " + dir.file("a.mod"),
+       73, "\n", "cannot write"},
+      {"screenshot_after_the_end", "--screenshot=900:" + dir.file("late.png") + " --key-at=1 " + dir.file("a.mod"), 73,
+       "\n", "no screenshot"},
   };
   for (const BinaryCase& c : cases) {
     const auto r = testing_support::run_command(std::string(GLIMO_BINARY) + " --fast " + c.args, dir);
