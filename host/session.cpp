@@ -78,8 +78,8 @@ class Screenshots {
       std::fprintf(stderr, "glimo: no screenshot %s: the program ended at %.3f s, before %.3f s\n",
                    shots_[i].path.c_str(), double(end_ns) / 1e9, double(shots_[i].at_ns) / 1e9);
   }
-  // Every screenshot asked for was written.
-  bool all_written() const { return !failed_ && next_ == shots_.size(); }
+  // A screenshot that fell due could not be written. (One after the end is only reported.)
+  bool failed() const { return failed_; }
 
  private:
   std::vector<Screenshot> shots_;
@@ -238,7 +238,7 @@ int run(int argc, char** argv) {
   }
 
   shots.report_missed(pc::now_ns());
-  if (code == 0 && !shots.all_written()) code = kExitNoScreenshot;
+  if (code == 0 && shots.failed()) code = kExitNoScreenshot;
   pc::set_frame_hook(nullptr);
   audio::shutdown();
   window.reset();

@@ -171,7 +171,7 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
       {"bad_option", "--frobnicate " + dir.file("a.mod"), 64, "", "unknown option '--frobnicate'"},
       {"screenshot_unwritable", "--screenshot=1:" + dir.file("no/such/dir/x.png") + " --key-at=1 " + dir.file("a.mod"),
        73, "\n", "cannot write"},
-      {"screenshot_after_the_end", "--screenshot=900:" + dir.file("late.png") + " --key-at=1 " + dir.file("a.mod"), 73,
+      {"screenshot_after_the_end", "--screenshot=900:" + dir.file("late.png") + " --key-at=1 " + dir.file("a.mod"), 0,
        "\n", "no screenshot"},
   };
   for (const BinaryCase& c : cases) {
