@@ -32,7 +32,7 @@ void shuffle(Order& o) {
   }
 }
 
-// Cell by cell, eight positions (one row of the cell's grid) between pauses.
+// Cell by cell, eight positions (one column of the cell's grid) between pauses.
 template <typename Visit>
 void dissolve(Visit visit) {
   Order o;
@@ -49,9 +49,12 @@ void dissolve(Visit visit) {
 
 }  // namespace
 
+// In 16-bit arithmetic throughout: inside the block nothing overflows, outside it every step
+// wraps as the 16-bit machine's would.
 std::int16_t pts(std::int16_t a, std::int16_t b) {
-  const int da = std::abs(32 - a), db = std::abs(64 - b);
-  const int d = (da * da + db * db / 4) / 16;
+  auto w = [](int v) { return std::int16_t(v); };
+  const std::int16_t da = w(std::abs(int(w(32 - a)))), db = w(std::abs(int(w(64 - b))));
+  const std::int16_t d = w(w(w(da * da) + w(db * db) / 4) / 16);
   return std::int16_t(d >= 64 ? 0 : 63 - d);
 }
 

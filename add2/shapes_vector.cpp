@@ -26,9 +26,9 @@ void release(std::int16_t**& s, std::int16_t& count, std::int16_t& room) {
   room = 0;
 }
 
-// Takes the next kind byte when there is room for one more object of that kind.
+// There is room for one more object of a kind: a slot, and a kind byte in the caller's array.
 bool take_place(Vector* V, std::int16_t count, std::int16_t room) {
-  return count < room && V->NumObjects < V->roomorder;
+  return count < room && V->order != nullptr && V->NumObjects < V->roomorder;
 }
 
 }  // namespace
@@ -48,12 +48,8 @@ void InitVector(Vector* V, std::int16_t nsp, std::int16_t npp, std::int16_t nnp,
   V->nl = 0;
   V->Points = slots(npt, V->roompt);
   V->npt = 0;
-  // Every object is a polygon or a line, so this many kind bytes always suffice (up to the
-  // most objects NumObjects can count).
-  const int objects = std::min(V->roomsp + V->rooml, 32767);
-  V->roomorder = 0;
-  V->order = objects > 0 ? static_cast<std::uint8_t*>(pc::malloc(std::size_t(objects))) : nullptr;
-  if (V->order) V->roomorder = std::int16_t(objects);
+  // Every object is a polygon or a line, so the slots never take more objects than this.
+  V->roomorder = std::int16_t(std::min(V->roomsp + V->rooml, 32767));
 }
 
 void AddSPoly(Vector* V, const std::int16_t* p, std::int16_t NP, std::int16_t col) {
@@ -113,8 +109,6 @@ void FreeVector(Vector* V) {
   release(V->Pat, V->npat, V->roompat);
   release(V->Lines, V->nl, V->rooml);
   release(V->Points, V->npt, V->roompt);
-  pc::free(V->order);
-  V->order = nullptr;
   V->roomorder = 0;
   V->NumObjects = 0;
 }

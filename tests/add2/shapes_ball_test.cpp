@@ -16,7 +16,9 @@ TEST(Pts, ShadeOfTheEllipse) {
   const struct {
     int a, b, shade;
   } cases[] = {{32, 64, 63}, {16, 64, 47}, {32, 32, 47}, {48, 96, 31},
-               {1, 64, 3},   {32, 1, 1},   {0, 64, 0},   {32, 0, 0}, {0, 0, 0}};
+               {1, 64, 3},   {32, 1, 1},   {0, 64, 0},   {32, 0, 0}, {0, 0, 0},
+               // far outside the block the squares wrap at 16 bits: 256 squared is 0
+               {288, 64, 63}, {32, 576, 63}};
   for (const auto& c : cases)
     EXPECT_EQ(pts(std::int16_t(c.a), std::int16_t(c.b)), c.shade) << c.a << "," << c.b;
 }

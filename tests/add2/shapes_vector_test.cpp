@@ -31,6 +31,7 @@ struct VectorTest : testing::Test {
     EXPECT_EQ(pc::heap_in_use(), heap_before) << "the record gave back all it took";
   }
   Vector V{};
+  std::uint8_t kinds[32]{};  // the caller's kind bytes
   std::size_t heap_before = 0;
 };
 
@@ -38,6 +39,7 @@ struct VectorTest : testing::Test {
 
 TEST_F(VectorTest, EmptyRecordDrawsNothing) {
   InitVector(&V, 4, 1, 1, 1, 4, 1);
+  V.order = kinds;
   AreaPoly = 77;
   PutVector(&V);
   EXPECT_TRUE(changed().empty());
@@ -46,6 +48,7 @@ TEST_F(VectorTest, EmptyRecordDrawsNothing) {
 
 TEST_F(VectorTest, KeepsCopiesAndDrawsInTheOrderAdded) {
   InitVector(&V, 4, 0, 0, 0, 4, 0);
+  V.order = kinds;
   auto a = square(10, 10, 10);
   auto b = square(15, 15, 10);
   AddSPoly(&V, a.data(), 4, 1);
@@ -82,6 +85,7 @@ TEST_F(VectorTest, KeepsCopiesAndDrawsInTheOrderAdded) {
 
 TEST_F(VectorTest, UnknownKindsArePassedOver) {
   InitVector(&V, 2, 0, 0, 0, 1, 0);
+  V.order = kinds;
   auto a = square(10, 10, 4);
   auto b = square(30, 10, 4);
   AddSPoly(&V, a.data(), 4, 1);
@@ -106,6 +110,7 @@ TEST_F(VectorTest, UnknownKindsArePassedOver) {
 
 TEST_F(VectorTest, TakesNoMoreObjectsThanItHasRoomFor) {
   InitVector(&V, 1, 0, 0, 0, 2, 0);
+  V.order = kinds;
   auto a = square(10, 10, 4);
   AddSPoly(&V, a.data(), 4, 1);
   AddSPoly(&V, a.data(), 4, 2);
@@ -124,10 +129,39 @@ TEST_F(VectorTest, TakesNoMoreObjectsThanItHasRoomFor) {
   EXPECT_EQ(V.NumObjects, 3);
 }
 
+// The kind bytes are the caller's array: without one nothing is added, a shorter one is
+// honoured when the caller says so, and the release leaves it alone.
+TEST_F(VectorTest, KindBytesStayTheCallersArray) {
+  auto a = square(10, 10, 4);
+  InitVector(&V, 4, 0, 0, 0, 4, 0);
+  EXPECT_EQ(V.order, nullptr) << "set up leaves order alone";
+  EXPECT_EQ(V.roomorder, 8);
+  AddSPoly(&V, a.data(), 4, 1);
+  AddLine(&V, 0, 0, 5, 0, 1);
+  EXPECT_EQ(V.NumObjects, 0) << "no array to write the kind into";
+
+  static std::uint8_t two[2];
+  V.order = two;
+  V.roomorder = 2;
+  AddSPoly(&V, a.data(), 4, 1);
+  AddLine(&V, 0, 0, 5, 0, 1);
+  AddLine(&V, 0, 1, 5, 1, 1);
+  EXPECT_EQ(V.NumObjects, 2);
+  EXPECT_EQ(two[0], 0);
+  EXPECT_EQ(two[1], 1);
+  PutVector(&V);
+  EXPECT_EQ(pixel(12, 12), 1);
+
+  FreeVector(&V);
+  EXPECT_EQ(V.order, two);
+  EXPECT_EQ(pc::heap_in_use(), heap_before);
+}
+
 TEST_F(VectorTest, FullHeapLeavesTheRecordEmptyButUsable) {
   auto a = square(10, 10, 4);
   pc::set_heap_limit(pc::heap_in_use());
   InitVector(&V, 4, 4, 4, 4, 4, 4);
+  V.order = kinds;
   AddSPoly(&V, a.data(), 4, 1);
   AddLine(&V, 0, 0, 5, 0, 1);
   EXPECT_EQ(V.NumObjects, 0);
@@ -135,9 +169,10 @@ TEST_F(VectorTest, FullHeapLeavesTheRecordEmptyButUsable) {
   EXPECT_TRUE(changed().empty());
   FreeVector(&V);
 
-  // Room for the slot arrays and the kind bytes, but not for a polygon of 14 ints.
-  pc::set_heap_limit(pc::heap_in_use() + 2 * sizeof(std::int16_t*) + 2 + 5 * sizeof(std::int16_t));
+  // Room for the slot arrays and a line, but not for a polygon of 14 ints.
+  pc::set_heap_limit(pc::heap_in_use() + 2 * sizeof(std::int16_t*) + 5 * sizeof(std::int16_t));
   InitVector(&V, 1, 0, 0, 0, 1, 0);
+  V.order = kinds;
   AddSPoly(&V, a.data(), 4, 1);
   AddLine(&V, 0, 0, 5, 0, 1);
   EXPECT_EQ(V.NumObjects, 1);
@@ -151,6 +186,7 @@ TEST_F(VectorTest, BuildingAndDroppingRecordsKeepsNothing) {
   auto a = square(10, 10, 4);
   for (int round = 0; round < 3; ++round) {
     InitVector(&V, 8, 2, 2, 2, 8, 2);
+    V.order = kinds;
     for (int i = 0; i < 8; ++i) {
       AddSPoly(&V, a.data(), 4, std::int16_t(i));
       AddLine(&V, 0, std::int16_t(i), 9, std::int16_t(i), 3);
