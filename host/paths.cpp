@@ -48,6 +48,8 @@ std::string find_data_file(const std::string& name, std::size_t max_len) {
     if (!is_file(p)) continue;
     std::string shortest = shortest_name(p);
     if (shortest.size() <= max_len) return shortest;
+    // A long path is named through a descriptor of this process instead. It stays open for
+    // the life of the program: the name is read again whenever the tune is started.
     const int fd = ::open(p.c_str(), O_RDONLY);
     if (fd < 0) continue;
     std::string by_fd = "/proc/self/fd/" + std::to_string(fd);
