@@ -275,6 +275,9 @@ void moddevice(std::int16_t* dev) {
 }
 
 void modvolume(std::int16_t v1, std::int16_t v2, std::int16_t v3, std::int16_t v4) {
+  // In virtual time the sound file gets what played up to now at the old levels first (the
+  // output's lock before the kit's, as everywhere).
+  host::audio::advance_to(pc::now_ns());
   Kit& k = kit();
   std::lock_guard lock(k.mutex);
   k.levels = {v1 & 0xFF, v2 & 0xFF, v3 & 0xFF, v4 & 0xFF};

@@ -363,6 +363,20 @@ TEST_F(ModKit, SoundFileKeepsTheShowClock) {
   EXPECT_GT(std::abs(w.samples[8000 * 2 + 2]), 0);
   EXPECT_GT(rms(w, 1.0, 2.5), 1000);
   EXPECT_EQ(rms(w, 2.5, 3.501), 0);
+
+  // A level change between frames takes effect at its own instant, not at the frame before.
+  fresh(true);
+  modvolume(255, 255, 255, 255);
+  modsetup(mod.c_str(), 4, 0, 8000, 7, &stat);
+  pc::delay(510);  // 10 ms past a frame boundary
+  modvolume(0, 0, 0, 0);
+  pc::delay(500);
+  host::audio::advance_to(pc::now_ns());
+  modstop();
+  host::audio::shutdown();
+  const Wav cut = read_wav(wav_path);
+  EXPECT_GT(rms(cut, 0.502, 0.509), 1000);
+  EXPECT_EQ(rms(cut, 0.511, 1.0), 0);
 }
 
 // Real time: the file is written by the clock alone, or teed from the device's callback (SDL's
