@@ -33,14 +33,16 @@ std::array<std::uint8_t, 768> default_palette() {
     for (int c = 0; c < 3; ++c) p[i * 3 + c] = ega[i][c];
     for (int c = 0; c < 3; ++c) p[(16 + i) * 3 + c] = grey[i];
   }
-  constexpr int hi[3] = {63, 28, 16};
-  constexpr int lo[3][3] = {{0, 31, 45}, {0, 14, 20}, {0, 8, 11}};
+  // The five levels each wheel steps through, from its low to its high component, as the
+  // BIOS table has them (they are not quite evenly spaced).
+  constexpr int levels[3][3][5] = {{{0, 16, 31, 47, 63}, {31, 39, 45, 54, 63}, {45, 49, 54, 58, 63}},
+                                   {{0, 7, 14, 21, 28}, {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28}},
+                                   {{0, 4, 8, 12, 16}, {8, 10, 12, 14, 16}, {11, 12, 13, 15, 16}}};
   int entry = 32;
   for (int in = 0; in < 3; ++in) {
     for (int sat = 0; sat < 3; ++sat) {
-      const int h = hi[in], l = lo[in][sat];
-      int ramp[5];
-      for (int k = 0; k < 5; ++k) ramp[k] = l + ((h - l) * k * 2 + 4) / 8;
+      const int* ramp = levels[in][sat];
+      const int h = ramp[4], l = ramp[0];
       // Around the wheel: blue, magenta, red, yellow, green, cyan, back towards blue.
       for (int step = 0; step < 24; ++step) {
         const int seg = step / 4, k = step % 4;

@@ -177,6 +177,28 @@ TEST(VgaDac, WritesAdvanceAfterEachTripleAndKeepSixBits) {
   EXPECT_EQ(pc::inportb(0x3C8), 1);
 }
 
+// The BIOS palette of mode 13h: EGA colours, greys, and the colour wheels with the uneven
+// levels of the BIOS table.
+TEST(VgaDac, Mode13hLoadsTheBiosPalette) {
+  pc::reset();
+  pc::Regs r{};
+  r.ax = 0x0013;
+  pc::int10h(r);
+  const struct {
+    int entry, r, g, b;
+  } cases[] = {{1, 0, 0, 42},     {6, 42, 21, 0},    {15, 63, 63, 63},  {17, 5, 5, 5},    {31, 63, 63, 63},
+               {32, 0, 0, 63},    {34, 31, 0, 63},   {38, 63, 0, 31},   {45, 47, 63, 0},  {55, 0, 16, 63},
+               {57, 39, 31, 63},  {81, 49, 45, 63},  {83, 58, 45, 63},  {105, 7, 0, 28},  {129, 17, 14, 28},
+               {131, 24, 14, 28}, {152, 20, 20, 28}, {177, 4, 0, 16},   {202, 12, 8, 16}, {226, 13, 11, 16},
+               {247, 11, 12, 16}, {248, 0, 0, 0},    {255, 0, 0, 0}};
+  const auto& a = pc::adapter();
+  for (const auto& c : cases) {
+    EXPECT_EQ(a.dac(c.entry, 0), c.r) << c.entry;
+    EXPECT_EQ(a.dac(c.entry, 1), c.g) << c.entry;
+    EXPECT_EQ(a.dac(c.entry, 2), c.b) << c.entry;
+  }
+}
+
 TEST(VgaDac, ReadsAdvanceAfterEachTriple) {
   pc::reset();
   pc::outportb(0x3C8, 254);
