@@ -39,9 +39,11 @@ inline std::uint8_t inportb(std::uint16_t port) {
   return detail::g_vga->port_read(port);
 }
 
+// One instruction on the PC, so nothing is delivered between the two bytes.
 inline void outport(std::uint16_t port, std::uint16_t value) {
-  outportb(port, std::uint8_t(value & 0xFF));
-  outportb(std::uint16_t(port + 1), std::uint8_t(value >> 8));
+  safe_point();
+  detail::g_vga->port_write(port, std::uint8_t(value & 0xFF));
+  detail::g_vga->port_write(std::uint16_t(port + 1), std::uint8_t(value >> 8));
 }
 
 // Far memory. Segment and offset resolve as on the 8086 (segment * 16 + offset, 20 bits);

@@ -206,10 +206,18 @@ std::uint8_t status_at(std::int64_t t) {
   return status;
 }
 
-// The first time after t at which the retrace bit changes.
-std::int64_t next_retrace_change(std::int64_t t) {
+// How long after the frame boundary scan line n (counted from retrace start) begins.
+constexpr std::int64_t line_offset_ns(std::int64_t n) {
+  return (n * kFrameNsNum + kFrameNsDen * 525 - 1) / (kFrameNsDen * 525);
+}
+
+// The first time after t at which a bit of the status changes: retrace end, the first
+// displayed line, the first blank line, the next retrace start.
+std::int64_t next_status_change(std::int64_t t) {
   const std::int64_t start = frame_start_ns(frame_at(t));
-  return t < start + kRetraceNs ? start + kRetraceNs : frame_start_ns(frame_at(t) + 1);
+  for (const std::int64_t offset : {kRetraceNs, line_offset_ns(35), line_offset_ns(515)})
+    if (t < start + offset) return start + offset;
+  return frame_start_ns(frame_at(t) + 1);
 }
 
 }  // namespace
@@ -225,7 +233,7 @@ std::uint8_t read_input_status() {
   // A poll that could see no change since the previous one waits for the change: a program's
   // retrace loop costs a wait, not a hot spin (and virtual time moves on instead of stalling).
   if (mc.last_status_read_ns >= 0) {
-    const std::int64_t change = next_retrace_change(mc.last_status_read_ns);
+    const std::int64_t change = next_status_change(mc.last_status_read_ns);
     if (change > t) {
       wait_until(change);
       t = change;

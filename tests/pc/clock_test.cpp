@@ -89,6 +89,20 @@ TEST(VirtualClock, RetraceWaitEndsAtTheNextRetraceStart) {
   EXPECT_LT(pc::now_ns(), pc::frame_start_ns(1) + 70000);
 }
 
+// Bit 0 (no picture being displayed) changes too, so a loop that waits on it ends: at the
+// first displayed line, 35 lines after the retrace start, and at the first blank one, 480 later.
+TEST(VirtualClock, DisplayEnableWaitsEnd) {
+  pc::reset();
+  pc::delay(5);  // in the displayed lines of frame 0
+  while (!(pc::inportb(0x3DA) & 0x01)) {
+  }
+  const std::int64_t line_ns = pc::frame_start_ns(1) / 525;
+  EXPECT_NEAR(double(pc::now_ns()), double(pc::frame_start_ns(1) - 10 * line_ns), 100.0);
+  while (pc::inportb(0x3DA) & 0x01) {
+  }
+  EXPECT_NEAR(double(pc::now_ns()), double(pc::frame_start_ns(1) + 35 * line_ns), 100.0);
+}
+
 TEST(VirtualClock, ExitRequestUnwindsAtTheNextAccess) {
   pc::reset();
   pc::request_exit(130);
