@@ -35,7 +35,8 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> shown_ = std::vector<std::uint32_t>(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);  // last picture sent
+  // The last picture sent to the window.
+  std::vector<std::uint32_t> shown_ = std::vector<std::uint32_t>(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
   bool redraw_ = true;
 };
 
