@@ -2,41 +2,19 @@
 // 1 ms pauses, so that a shaded ball appears in it or a colour covers it.
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
 
+#include "add2/cell_order.h"
 #include "add2/shapes.h"
 #include "add2/vgamax.h"
 #include "pc/dos.h"
 
 namespace {
 
-// Which of the 256 cells each slot visits: cell (A[s][t], B[s][t]). The tables are larger than
-// the 16 x 16 slots that are shuffled and read.
-struct Order {
-  std::int16_t A[20][20];
-  std::int16_t B[20][20];
-};
-
-// 400 swaps, each of two slots drawn as t1, t2, d1, d2 from the runtime's rand().
-void shuffle(Order& o) {
-  for (int s = 0; s < 18; ++s)
-    for (int t = 0; t < 18; ++t) {
-      o.A[s][t] = std::int16_t(s);
-      o.B[s][t] = std::int16_t(t);
-    }
-  auto draw = [] { return int((16 * std::int32_t(pc::rand())) / 32768); };
-  for (int n = 0; n < 400; ++n) {
-    const int t1 = draw(), t2 = draw(), d1 = draw(), d2 = draw();
-    std::swap(o.A[t1][t2], o.A[d1][d2]);
-    std::swap(o.B[t1][t2], o.B[d1][d2]);
-  }
-}
-
 // Cell by cell, eight positions (one column of the cell's grid) between pauses.
 template <typename Visit>
 void dissolve(Visit visit) {
-  Order o;
-  shuffle(o);
+  CellOrder o;
+  ShuffleCells(o, 16, 16, 0);  // the 256 cells of the block
   for (int s = 0; s < 16; ++s)
     for (int t = 0; t < 16; ++t) {
       const int A = o.A[s][t], B = o.B[s][t];
@@ -61,7 +39,7 @@ std::int16_t pts(std::int16_t a, std::int16_t b) {
 void APoint(std::int16_t cx, std::int16_t cy, std::int16_t c) {
   // A pixel left of or above the picture would wrap to the far end of the window: drop it.
   if (cx < 0 || cy < 0) return;
-  MapMask(std::uint16_t(1u << (cx % 4)));
+  MapMask(PlaneBit(cx));
   pc::pokeb(0xA000, std::uint16_t(cx / 4 + 80 * cy), std::uint8_t(c));
 }
 

@@ -12,12 +12,6 @@ namespace {
 
 constexpr std::uint16_t kVideo = 0xA000;
 
-// Plane mask of column x: x mod 4 is a signed remainder, and a negative one selects no plane.
-std::uint16_t plane_of(std::int16_t x) {
-  const int r = x % 4;
-  return r < 0 ? 0 : std::uint16_t(1u << r);
-}
-
 void put_byte(std::uint16_t offset, std::int16_t c) { pc::pokeb(kVideo, offset, std::uint8_t(c)); }
 
 // Byte offset SOFF + x div 4 + 80 y, 16-bit, with x div 4 a signed division.
@@ -49,7 +43,7 @@ void HLine(std::int16_t y1, std::int16_t x1, std::int16_t x2, std::int16_t cl) {
 }
 
 void VLine(std::int16_t x1, std::int16_t y1, std::int16_t y2, std::int16_t cl) {
-  MapMask(plane_of(x1));
+  MapMask(PlaneBit(x1));
   std::uint16_t o = std::uint16_t(80 * y1 + (x1 >> 2));
   for (int y = y1; y <= y2; ++y, o = std::uint16_t(o + 80)) put_byte(o, cl);
 }
@@ -87,15 +81,15 @@ void Box256(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, 
 void SBox256(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t c1,
              std::int16_t c2) {
   for (int x = x1; x <= x2; ++x) {
-    MapMask(plane_of(std::int16_t(x)));
+    MapMask(PlaneBit(std::int16_t(x)));
     put_byte(box_offset(std::int16_t(x), y1), c1);
     put_byte(box_offset(std::int16_t(x), y2), c2);
   }
   // The sides go last, so the top-right corner ends in c2 and the bottom-left in c1.
   for (int y = y1; y <= y2; ++y) {
-    MapMask(plane_of(x1));
+    MapMask(PlaneBit(x1));
     put_byte(box_offset(x1, std::int16_t(y)), c1);
-    MapMask(plane_of(x2));
+    MapMask(PlaneBit(x2));
     put_byte(box_offset(x2, std::int16_t(y)), c2);
   }
 }
@@ -111,20 +105,20 @@ void Box3D480(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
   auto dither = [](std::int16_t c) { return std::int16_t(c + (2 * std::int32_t(pc::rand())) / 32768); };
   auto at = [](int x, int row) { return std::uint16_t(SOFF + (x >> 2) + 80 * row); };
   for (int x = x1; x <= x2; ++x) {
-    MapMask(plane_of(std::int16_t(x)));
+    MapMask(PlaneBit(std::int16_t(x)));
     put_byte(at(x, y1), dither(c1));
     put_byte(at(x, y2), dither(c2));
     put_byte(at(x, y1 + 1), dither(c1));
     put_byte(at(x, y2 + 1), dither(c2));
   }
   for (int y = y1; y <= y2; y += 2) {
-    MapMask(plane_of(x1));
+    MapMask(PlaneBit(x1));
     put_byte(at(x1, y), dither(c1));
-    MapMask(plane_of(x2));
+    MapMask(PlaneBit(x2));
     put_byte(at(x2, y), dither(c2));
-    MapMask(plane_of(x1));
+    MapMask(PlaneBit(x1));
     put_byte(at(x1, y + 1), dither(c1));
-    MapMask(plane_of(x2));
+    MapMask(PlaneBit(x2));
     put_byte(at(x2, y + 1), dither(c2));
   }
 }
@@ -132,7 +126,7 @@ void Box3D480(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
 void Bar256(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t c) {
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
-      MapMask(plane_of(std::int16_t(x)));
+      MapMask(PlaneBit(std::int16_t(x)));
       put_byte(box_offset(std::int16_t(x), std::int16_t(y)), c);
     }
   }

@@ -102,9 +102,8 @@ void fill(std::int16_t* p, std::int16_t NP, const Work& w, Fill kind, Run run) {
     }
     std::sort(w.cross, w.cross + n);
 
-    const int r = u % 4;
     pc::outportb(0x3C4, 0x02);
-    pc::outportb(0x3C5, std::uint8_t(r < 0 ? 0 : 1u << r));
+    pc::outportb(0x3C5, std::uint8_t(PlaneBit(std::int16_t(u))));
     // An odd last crossing has no partner and is ignored.
     for (int j = 0; j + 1 < n; j += 2) run(std::int16_t(u), w.cross[j], w.cross[j + 1]);
   }

@@ -1,5 +1,5 @@
-// What the text styles share inside the library: the working copy of a glyph, the shaded
-// cell that shaded and scatter text both build, and the plane bit of a pixel column.
+// What the text styles share inside the library: the working copy of a glyph and the shaded
+// cell that shaded and scatter text both build.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +13,6 @@ inline std::int16_t GlyphCopy(std::uint8_t* wc, std::int16_t size, std::int16_t 
   for (std::int16_t r = 0; r < size; ++r) wc[r] = 0;
   for (std::int16_t r = 0; r < rows; ++r) wc[r] = CharAdd[std::uint16_t(CharOff + c * YFont + r)];
   return rows;
-}
-
-// Map-mask bit for column x: the signed remainder, and no plane at all for a negative one
-// (a 16-bit shift by such a count leaves nothing).
-inline std::uint16_t PlaneBit(std::int16_t x) {
-  const std::int16_t r = std::int16_t(x % 4);
-  return r < 0 ? 0 : std::uint16_t(1u << r);
 }
 
 // A cell of shaded text: glyph column cx (-1 to 8), row cy (-1 and beyond); lit only inside

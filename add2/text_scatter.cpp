@@ -2,6 +2,7 @@
 // materialises out of scattered pixels, and the same kind of order to dissolve an area.
 #include <cstring>
 
+#include "add2/cell_order.h"
 #include "add2/text.h"
 #include "add2/text_cell.h"
 #include "add2/vgamax.h"
@@ -9,32 +10,9 @@
 
 namespace {
 
-// Entry [a][b] names cell (RndOrdA[a][b], RndOrdB[a][b]); the 10 x 17 entries read hold the
-// cells of columns -1 to 8 and rows -1 to 15, each once. The shuffle draws 1,600 rand() values.
-struct RndOrd {
-  std::int16_t RndOrdA[20][20];
-  std::int16_t RndOrdB[20][20];
-};
-
-void Shuffle(RndOrd& t) {
-  for (std::int16_t a = 0; a < 18; ++a)
-    for (std::int16_t b = 0; b < 18; ++b) {
-      t.RndOrdA[a][b] = std::int16_t(a - 1);
-      t.RndOrdB[a][b] = std::int16_t(b - 1);
-    }
-  for (int k = 0; k < 400; ++k) {
-    const std::int16_t t1 = std::int16_t(std::int32_t(pc::rand()) * 10 / 32768);
-    const std::int16_t t2 = std::int16_t(std::int32_t(pc::rand()) * 17 / 32768);
-    const std::int16_t d1 = std::int16_t(std::int32_t(pc::rand()) * 10 / 32768);
-    const std::int16_t d2 = std::int16_t(std::int32_t(pc::rand()) * 17 / 32768);
-    std::int16_t s = t.RndOrdA[t1][t2];
-    t.RndOrdA[t1][t2] = t.RndOrdA[d1][d2];
-    t.RndOrdA[d1][d2] = s;
-    s = t.RndOrdB[t1][t2];
-    t.RndOrdB[t1][t2] = t.RndOrdB[d1][d2];
-    t.RndOrdB[d1][d2] = s;
-  }
-}
+// The cells of columns -1 to 8 and rows -1 to 15 of a shaded character, each once, in a
+// shuffled order: entries [0-9][0-16] of the table.
+void Shuffle(CellOrder& t) { ShuffleCells(t, 10, 17, -1); }
 
 }  // namespace
 
@@ -52,26 +30,26 @@ void SpChar(std::int16_t x1, std::int16_t y1, std::int16_t c, ColorFunc gcol, st
 
 // Four passes, each giving every cell (of every character at once) its next pixel.
 void SpPrint(std::int16_t x1, std::int16_t y1, const char* str, ColorFunc gcol) {
-  RndOrd t;
+  CellOrder t;
   Shuffle(t);
   for (std::int16_t p = 0; p < 4; ++p)
     for (std::int16_t a = 0; a < 10; ++a)
       for (std::int16_t b = 0; b < 17; ++b)
         for (std::size_t w = 0; w < std::strlen(str); ++w)
-          SpChar(std::int16_t(x1 + 16 * w), y1, std::uint8_t(str[w]), gcol, t.RndOrdA[a][b], t.RndOrdB[a][b], p);
+          SpChar(std::int16_t(x1 + 16 * w), y1, std::uint8_t(str[w]), gcol, t.A[a][b], t.B[a][b], p);
 }
 
 // Pass p fills pixel (p mod 2, p div 2) of every 2 x 2 cell; cell columns run left to right
 // here, column -1 at x1 + 16 w - 2.
 void SpPrintD(std::int16_t x1, std::int16_t y1, std::int16_t lens, std::int16_t r) {
-  RndOrd t;
+  CellOrder t;
   Shuffle(t);
   for (std::int16_t p = 0; p < 4; ++p)
     for (std::int16_t a = 0; a < 10; ++a)
       for (std::int16_t b = 0; b < 17; ++b)
         for (std::int16_t w = 0; w < lens; ++w) {
-          const std::int16_t x = std::int16_t(x1 + 16 * w + 2 * t.RndOrdA[a][b] + p % 2);
-          const std::int16_t y = std::int16_t(y1 + 2 * t.RndOrdB[a][b] + p / 2);
+          const std::int16_t x = std::int16_t(x1 + 16 * w + 2 * t.A[a][b] + p % 2);
+          const std::int16_t y = std::int16_t(y1 + 2 * t.B[a][b] + p / 2);
           MapMask(PlaneBit(x));
           pc::pokeb(0xA000, std::uint16_t(x / 4 + 80 * y), std::uint8_t(r));
         }

@@ -113,8 +113,7 @@ void PlaneEnable(std::int16_t p) {
 }
 
 void Point(std::int16_t cx, std::int16_t cy, std::int16_t c) {
-  const std::int16_t r = std::int16_t(cx % 4);
-  MapMask(r < 0 ? 0 : std::uint16_t(1u << r));
+  MapMask(PlaneBit(cx));
   const std::uint16_t segment = std::uint16_t(kVideo + 5 * cy);  // 5 paragraphs: one 80-byte row
   const std::uint16_t offset = std::uint16_t(std::uint16_t(SOFF + cx) >> 2);
   pc::pokeb(segment, offset, std::uint8_t(c));

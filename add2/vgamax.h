@@ -28,6 +28,12 @@ void DataRotate(std::int16_t dr);
 void PlaneEnable(std::int16_t p);
 
 // Pixels, fills and copies.
+// Map-mask bit of pixel column x in the unchained planes: the plane is x mod 4 as a signed
+// remainder, and a negative one selects no plane at all (a shift by it leaves nothing).
+inline std::uint16_t PlaneBit(std::int16_t x) {
+  const std::int16_t r = std::int16_t(x % 4);
+  return r < 0 ? 0 : std::uint16_t(1u << r);
+}
 void Point(std::int16_t cx, std::int16_t cy, std::int16_t c);
 void XPoint(std::uint16_t X, std::uint16_t Y, std::uint8_t C);
 void ClearMem(std::int16_t c, std::int16_t m);

@@ -75,7 +75,7 @@ class Output {
   }
 
   void play(int rate_hz, int channels, Source src) {
-    catch_up_virtual();
+    advance_to(pc::now_ns());  // in virtual time the old source's sound up to now goes first
     bool open_device = false;
     {
       std::lock_guard lock(mutex_);
@@ -103,13 +103,14 @@ class Output {
   }
 
   void stop() {
-    catch_up_virtual();
+    advance_to(pc::now_ns());
     Source old;
     std::lock_guard lock(mutex_);
     old = std::move(source_);
     source_ = nullptr;
   }
 
+  // Virtual time: the file up to t_ns. (In real time the device or the pacer writes it.)
   void advance_to(std::int64_t t_ns) {
     std::lock_guard lock(mutex_);
     if (config_.real_time || !wav_.is_open() || !format_set_) return;
@@ -232,16 +233,6 @@ class Output {
     }
     pacer_wake_.notify_all();
     pacer_.join();
-  }
-
-  // Virtual time: whatever the old source played up to now goes into the file first.
-  void catch_up_virtual() {
-    bool virtual_time;
-    {
-      std::lock_guard lock(mutex_);
-      virtual_time = !config_.real_time;
-    }
-    if (virtual_time) advance_to(pc::now_ns());
   }
 
   // With the mutex held: the file up to `due` frames in all.

@@ -94,11 +94,16 @@ bool four_channel_signature(const std::uint8_t* sig) {
 
 unsigned be16(const std::uint8_t* p) { return unsigned(p[0]) << 8 | p[1]; }
 
-// The bytes the header promises: patterns (as many as the highest of all 128 orders names)
-// and the sample data.
-std::size_t promised_size(const std::uint8_t* h) {
+// Patterns stored in the file: as many as the highest of all 128 orders names.
+int pattern_count(const std::uint8_t* h) {
   int patterns = 0;
   for (int i = 0; i < 128; ++i) patterns = std::max(patterns, int(h[952 + i]) + 1);
+  return patterns;
+}
+
+// The bytes the header promises: the patterns and the sample data.
+std::size_t promised_size(const std::uint8_t* h) {
+  const int patterns = pattern_count(h);
   std::size_t samples = 0;
   for (int i = 0; i < 31; ++i) samples += 2 * std::size_t(be16(h + 20 + 30 * i + 22));
   return kHeaderBytes + std::size_t(patterns) * kPatternBytes + samples;
@@ -138,9 +143,7 @@ Status read_module(const char* name, std::vector<std::uint8_t>& bytes) {
 // portamento / vibrato part (3 and 4 with parameter 0 carry on the one under way).
 void strip_volume_slides(std::vector<std::uint8_t>& bytes) {
   const std::size_t end = bytes.size() - (bytes.size() - kHeaderBytes) % 4;
-  int patterns = 0;
-  for (int i = 0; i < 128; ++i) patterns = std::max(patterns, int(bytes[952 + i]) + 1);
-  const std::size_t last = std::min(end, kHeaderBytes + std::size_t(patterns) * kPatternBytes);
+  const std::size_t last = std::min(end, kHeaderBytes + std::size_t(pattern_count(bytes.data())) * kPatternBytes);
   for (std::size_t at = kHeaderBytes; at + 4 <= last; at += 4) {
     std::uint8_t& fx = bytes[at + 2];
     std::uint8_t& param = bytes[at + 3];

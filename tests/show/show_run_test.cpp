@@ -1,21 +1,19 @@
 // The whole program in virtual time: what it prints, how it exits, and what the screen shows at
 // chosen moments (screenshots), for a run without keys and for keys at the three kinds of place.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "show/script.h"
 #include "show/show_model.h"
+#include "support/sound_files.h"
 
 namespace {
 
 using namespace show_model;
+using testing_support::Wav;
 namespace fs = std::filesystem;
 
 // Times on the show's clock, in seconds. The first clear waits for a retrace (frame 1); intro
@@ -38,26 +36,15 @@ struct Outcome {
 class ShowRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/glimo-show-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     // The tune the build composed, beside the program.
-    fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir_ / "Dorp.mod");
+    fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir_.path() / "Dorp.mod");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program in virtual time without a window or keyboard.
   Outcome run(const std::string& options) {
-    const std::string cmd = "cd '" + dir_.string() + "' && '" GLIMO_BINARY "' --fast --video=none " + options +
-                            " Dorp.mod </dev/null 2>/dev/null";
-    Outcome r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const auto r = testing_support::run_command(
+        "cd '" + dir_.path().string() + "' && '" GLIMO_BINARY "' --fast --video=none " + options + " Dorp.mod", dir_);
+    return {r.code, r.out};
   }
 
   std::string shot(double t, const std::string& name) {
@@ -65,7 +52,7 @@ class ShowRun : public ::testing::Test {
     o << " --screenshot=" << t << ":" << name;
     return o.str();
   }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return dir_.file(name); }
   Image image(const std::string& name) const {
     auto img = read_png(path(name));
     EXPECT_TRUE(img) << name;
@@ -74,12 +61,9 @@ class ShowRun : public ::testing::Test {
     EXPECT_EQ(img->height, 480);
     return *img;
   }
-  std::string bytes(const std::string& name) const {
-    std::ifstream f(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
+  std::vector<std::uint8_t> bytes(const std::string& name) const { return testing_support::read_bytes(path(name)); }
 
-  fs::path dir_;
+  testing_support::ScratchDir dir_;
 };
 
 // Rows 0 to 15 of the lower window: `line` in colour 31, every other pixel black or trace.
@@ -113,38 +97,13 @@ void expect_reflection(const Image& img, const char* line) {
   EXPECT_GT(lit, 0);
 }
 
-// 16-bit PCM of a WAV file, and whether a stretch of it holds anything but silence.
-struct Wav {
-  int rate = 0, channels = 0;
-  std::vector<std::int16_t> samples;
-  bool loud(double from_s, double to_s) const {
-    const std::size_t a = std::size_t(from_s * rate) * channels, b = std::size_t(to_s * rate) * channels;
-    for (std::size_t i = a; i < b && i < samples.size(); ++i)
-      if (samples[i] != 0) return true;
-    return false;
-  }
-};
-
-Wav parse_wav(const std::string& f) {
-  Wav w;
-  auto u32 = [&](std::size_t o) { return std::uint32_t(std::uint8_t(f[o]) | std::uint8_t(f[o + 1]) << 8 |
-                                                        std::uint8_t(f[o + 2]) << 16 | std::uint32_t(std::uint8_t(f[o + 3])) << 24); };
-  auto u16 = [&](std::size_t o) { return int(std::uint8_t(f[o]) | std::uint8_t(f[o + 1]) << 8); };
-  if (f.size() < 12 || f.compare(0, 4, "RIFF") != 0 || f.compare(8, 4, "WAVE") != 0) return w;
-  int bits = 0;
-  for (std::size_t o = 12; o + 8 <= f.size();) {
-    const std::uint32_t size = u32(o + 4);
-    if (f.compare(o, 4, "fmt ") == 0) {
-      w.channels = u16(o + 10);
-      w.rate = int(u32(o + 12));
-      bits = u16(o + 22);
-    } else if (f.compare(o, 4, "data") == 0 && bits == 16) {
-      const std::size_t n = std::min<std::size_t>(size, f.size() - o - 8) / 2;
-      for (std::size_t i = 0; i < n; ++i) w.samples.push_back(std::int16_t(u16(o + 8 + 2 * i)));
-    }
-    o += 8 + size + (size & 1);
-  }
-  return w;
+// Whether a stretch of a sound file holds anything but silence.
+bool loud(const Wav& w, double from_s, double to_s) {
+  const std::size_t a = std::size_t(from_s * w.rate) * std::size_t(w.channels);
+  const std::size_t b = std::size_t(to_s * w.rate) * std::size_t(w.channels);
+  for (std::size_t i = a; i < b && i < w.samples.size(); ++i)
+    if (w.samples[i] != 0) return true;
+  return false;
 }
 
 bool all_black(const Image& img) {
@@ -275,17 +234,17 @@ TEST_F(ShowRun, WholeShowWithoutAKey) {
 
   {
     SCOPED_TRACE("the tune plays through the intro, stops for stages 0 to 7 and starts again at 8");
-    const Wav wav = parse_wav(bytes("show.wav"));
+    const Wav wav = testing_support::read_wav(path("show.wav"));
     ASSERT_GT(wav.rate, 0);
-    EXPECT_TRUE(wav.loud(1.0, 20.5));
-    EXPECT_FALSE(wav.loud(21.2, kStages + 8 * 3 - 0.1));
-    EXPECT_TRUE(wav.loud(kStages + 8 * 3 + 0.5, kStages + 20 * 3));
+    EXPECT_TRUE(loud(wav, 1.0, 20.5));
+    EXPECT_FALSE(loud(wav, 21.2, kStages + 8 * 3 - 0.1));
+    EXPECT_TRUE(loud(wav, kStages + 8 * 3 + 0.5, kStages + 20 * 3));
   }
 
   SCOPED_TRACE("a second run gives the same pictures and the same sound");
-  std::vector<std::string> first_bytes;
+  std::vector<std::vector<std::uint8_t>> first_bytes;
   for (const Shot& s : shots) first_bytes.push_back(bytes(s.name));
-  const std::string first_wav = bytes("show.wav");
+  const std::vector<std::uint8_t> first_wav = bytes("show.wav");
   EXPECT_GT(first_wav.size(), 44u);
   const Outcome second = run(options);
   EXPECT_EQ(second.code, 0);
