@@ -448,9 +448,11 @@ std::int32_t atol(const char* s) {
 
 [[noreturn]] void exit(int code) { throw ExitRequest{code}; }
 
+// The runtime sets a text mode through the video BIOS.
 void textmode(int mode) {
-  safe_point();
-  detail::g_vga->set_text_mode(std::uint8_t(mode));
+  Regs r;
+  r.ax = std::uint16_t(mode & 0xFF);
+  int10h(r);
 }
 
 }  // namespace pc

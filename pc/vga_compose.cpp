@@ -24,10 +24,9 @@ std::uint32_t to_rgb(const std::uint8_t* dac) {
   return widen(dac[0]) << 16 | widen(dac[1]) << 8 | widen(dac[2]);
 }
 
-// One row of 80 address units from memory address counter `ma`. Shift 0 is byte mode,
-// 1 word mode (the counter's bit 13 or 15, by CRTC 17h bit 5, wraps into address bit 0),
-// 2 doubleword mode.
-void draw_row(const Snapshot& s, const std::uint32_t (&rgb)[256], std::uint32_t ma, int shift,
+// One row of 80 address units from memory address counter `ma`. In word mode the counter's
+// bit 13 or 15 wraps into address bit 0.
+void draw_row(const Snapshot& s, const std::uint32_t (&rgb)[256], std::uint32_t ma, AddressSize size,
               int wrap_bit, std::uint32_t* dst) {
   constexpr int kUnits = kWidth / 4;
   auto emit = [&](int unit, std::uint32_t cell) {
@@ -38,11 +37,11 @@ void draw_row(const Snapshot& s, const std::uint32_t (&rgb)[256], std::uint32_t 
     d[3] = rgb[cell >> 24];
   };
   const std::uint32_t* memory = s.memory.data();
-  switch (shift) {
-    case 0:
+  switch (size) {
+    case AddressSize::byte:
       for (int unit = 0; unit < kUnits; ++unit) emit(unit, memory[(ma + unit) & 0xFFFF]);
       break;
-    case 1:
+    case AddressSize::word:
       for (int unit = 0; unit < kUnits; ++unit) {
         const std::uint32_t m = ma + unit;
         emit(unit, memory[((m << 1) | ((m >> wrap_bit) & 1)) & 0xFFFF]);
@@ -58,26 +57,26 @@ void draw_row(const Snapshot& s, const std::uint32_t (&rgb)[256], std::uint32_t 
 
 void compose(const Snapshot& s, std::uint32_t* out) {
   constexpr std::size_t kLineBytes = kWidth * sizeof(std::uint32_t);
-  if (!s.graphics || !s.attr_palette_enabled) {
+  const Registers& r = s.regs;
+  if (!r.graphics() || !r.picture_on()) {
     std::memset(out, 0, kLineBytes * kHeight);
     return;
   }
 
-  // Colour plane enable (attribute 12h) masks the 4-bit values the attribute controller takes
-  // in; in 256-colour mode a pixel is two of them, its high and its low nibble. Both it and the
-  // PEL mask act on the pixel value alone, so they are folded into the colour table.
-  const std::uint8_t plane_enable = std::uint8_t((s.attr[0x12] & 0x0F) * 0x11);
+  // Colour plane enable and the PEL mask act on the pixel value alone, so they are folded
+  // into the colour table.
+  const std::uint8_t pixel_mask = r.pixel_mask();
   std::uint32_t rgb[256];
-  for (int i = 0; i < 256; ++i) rgb[i] = to_rgb(&s.dac[(i & plane_enable & s.pel_mask) * 3]);
+  for (int i = 0; i < 256; ++i) rgb[i] = to_rgb(&r.dac[(i & pixel_mask) * 3]);
 
-  const int display_end = s.crtc[0x12] | ((s.crtc[0x07] & 0x02) << 7) | ((s.crtc[0x07] & 0x40) << 3);
-  const int line_compare = s.crtc[0x18] | ((s.crtc[0x07] & 0x10) << 4) | ((s.crtc[0x09] & 0x40) << 3);
-  const int lines_per_row = ((s.crtc[0x09] & 0x1F) + 1) * ((s.crtc[0x09] & 0x80) ? 2 : 1);
-  const int shift = (s.crtc[0x14] & 0x40) ? 2 : ((s.crtc[0x17] & 0x40) ? 0 : 1);
-  const int wrap_bit = (s.crtc[0x17] & 0x20) ? 15 : 13;
-  const std::uint32_t pitch = std::uint32_t(s.crtc[0x13]) * 2;
+  const int display_end = r.vertical_display_end();
+  const int line_compare = r.line_compare();
+  const int lines_per_row = r.lines_per_row();
+  const AddressSize size = r.address_size();
+  const int wrap_bit = r.word_wrap_bit();
+  const std::uint32_t pitch = r.row_pitch();
 
-  std::uint32_t row_start = std::uint32_t(s.crtc[0x0C] << 8 | s.crtc[0x0D]);
+  std::uint32_t row_start = r.display_start();
   int scan_in_row = 0;
   bool above_is_row = false;  // the line above shows the row that this line shows
   for (int line = 0; line < kHeight; ++line) {
@@ -87,7 +86,7 @@ void compose(const Snapshot& s, std::uint32_t* out) {
     } else if (above_is_row) {
       std::memcpy(dst, dst - kWidth, kLineBytes);
     } else {
-      draw_row(s, rgb, row_start, shift, wrap_bit, dst);
+      draw_row(s, rgb, row_start, size, wrap_bit, dst);
     }
     above_is_row = line <= display_end;
     if (line == line_compare) {
