@@ -21,6 +21,7 @@ struct Options {
   std::vector<Screenshot> screenshots;
   std::vector<std::int64_t> keys_at_ns;
   std::string wav_path;
+  std::string trace_ports_path;  // empty: no trace
   bool help = false;
   bool version = false;
   std::vector<std::string> positional;  // TUNE, MIXRATE, VOLUME: the show's own argv[1..]

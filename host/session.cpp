@@ -23,6 +23,7 @@
 #include "host/window.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/port_trace.h"
 #include "pc/vga.h"
 #include "show/showmain.h"
 
@@ -146,6 +147,11 @@ int run(int argc, char** argv) {
 
   const bool virtual_time = o.fast;
   pc::reset(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  std::unique_ptr<pc::PortTraceWriter> port_trace;
+  if (!o.trace_ports_path.empty() && !(port_trace = pc::PortTraceWriter::open(o.trace_ports_path, error))) {
+    std::fprintf(stderr, "glimo: %s\n", error.c_str());
+    return kExitNoScreenshot;
+  }
 
   std::unique_ptr<Window> window;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {

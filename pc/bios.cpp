@@ -53,7 +53,7 @@ std::array<std::uint8_t, 768> default_palette() {
   }
   // The five levels each wheel steps through, from its low to its high component, as the
   // BIOS table has them (they are not quite evenly spaced).
-  constexpr int levels[3][3][5] = {{{0, 16, 31, 47, 63}, {31, 39, 45, 54, 63}, {45, 49, 54, 58, 63}},
+  constexpr int levels[3][3][5] = {{{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63}},
                                    {{0, 7, 14, 21, 28}, {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28}},
                                    {{0, 4, 8, 12, 16}, {8, 10, 12, 14, 16}, {11, 12, 13, 15, 16}}};
   int entry = 32;
@@ -136,6 +136,7 @@ void screen_on() {
 }
 
 void set_mode_13h() {
+  video_data() = {0x13, 8};
   program(kMode13h);
   clear_memory(kMode13h);
   static const std::array<std::uint8_t, 768> palette = default_palette();
@@ -145,7 +146,9 @@ void set_mode_13h() {
 
 // The model shows no text, so a text mode set programs what tells scan-out that the adapter
 // is in text: the attribute mode control. Memory and the other registers stay as they are.
-void set_text_mode() {
+// Every VGA text mode uses the 8 x 16 font on its 400 lines.
+void set_text_mode(std::uint8_t mode) {
+  video_data() = {mode, 16};
   attr_flipflop_to_index();
   outportb(port::kAttrIndexData, attr::kModeControl);
   outportb(port::kAttrIndexData, kTextAttrMode);
@@ -179,15 +182,17 @@ void int10h(Regs& r) {
   if (r.ax == 0x0013) {
     bios::set_mode_13h();
   } else if (r.ax == 0x1130) {
-    // Font pointer. Selector 6 is the 8 x 16 set; the others are not in this ROM.
+    // Font information. CX and DL describe the current screen font, whichever set is asked
+    // for; ES:BP points to the set. Selector 6 is the 8 x 16 set; the others are not in this
+    // ROM and leave ES:BP as they are.
+    r.cx = bios::video_data().char_height;
+    r.dx = std::uint16_t((r.dx & 0xFF00) | 24);  // rows on the screen, less one
     if ((r.bx >> 8) == 0x06) {
       r.es = bios::kRomSegment;
       r.bp = bios::kFont8x16Offset;
-      r.cx = 16;
-      r.dx = std::uint16_t((r.dx & 0xFF00) | 24);  // rows on the screen, less one
     }
   } else if ((r.ax & 0xFF00) == 0x0000 && (r.ax & 0xFF) <= 3) {
-    bios::set_text_mode();
+    bios::set_text_mode(std::uint8_t(r.ax));
   }
 }
 

@@ -62,6 +62,8 @@ struct Machine {
   std::multimap<std::int64_t, int> scripted_keys;
   int key_sources = 0;
 
+  bios::VideoData bios_video;
+
   std::uint32_t rand_state = 1;
   std::int64_t last_status_read_ns = -1;
 
@@ -277,6 +279,8 @@ void reset(TimeKind kind) {
   detail::g_vga = &g_machine->vga;
   detail::g_pending.store(false);
 }
+
+bios::VideoData& bios::video_data() { return m().bios_video; }
 
 TimeKind time_kind() { return m().kind; }
 vga::Adapter& adapter() { return m().vga; }

@@ -34,9 +34,12 @@ void Adapter::refresh_memory_path() {
 void Adapter::attr_write(std::uint8_t value) {
   Registers& r = regs_;
   if (!r.attr_flipflop_data) {
-    r.attr_index = value & 0x3F;
-  } else if ((r.attr_index & attr::kIndexBits) < attr::kCount) {
-    r.attr[r.attr_index & attr::kIndexBits] = value;
+    r.attr_index = value & (attr::kIndexBits | attr::kPaletteAddressSource);
+  } else {
+    const int index = r.attr_index & attr::kIndexBits;
+    // While the display owns the palette (address source 1), palette writes do not reach it.
+    const bool palette_locked = index <= attr::kPalette15 && r.picture_on();
+    if (index < attr::kCount && !palette_locked) r.attr[index] = value;
   }
   r.attr_flipflop_data = !r.attr_flipflop_data;
 }
@@ -65,12 +68,15 @@ void Adapter::crtc_write(std::uint8_t value) {
   r.crtc[r.crtc_index] = value;
 }
 
+// Each index register decodes only its index field (sequencer 3 bits, graphics 4, CRTC 5,
+// attribute 5 and the palette address source); the bits above it are not kept and read as 0.
+// An index inside the field with no register behind it reads FFh from the data port.
 void Adapter::port_write_slow(std::uint16_t p, std::uint8_t value) {
   Registers& r = regs_;
   switch (p) {
     case port::kAttrIndexData: attr_write(value); break;
     case port::kMiscWrite: r.misc = value; break;
-    case port::kSeqIndex: r.seq_index = value; break;
+    case port::kSeqIndex: r.seq_index = value & seq::kIndexBits; break;
     case port::kSeqData:
       if (r.seq_index < seq::kCount) r.seq[r.seq_index] = value;
       refresh_memory_path();
@@ -87,12 +93,12 @@ void Adapter::port_write_slow(std::uint16_t p, std::uint8_t value) {
       r.dac_state = 0;
       break;
     case port::kDacData: dac_write(value); break;
-    case port::kGcIndex: r.gc_index = value; break;
+    case port::kGcIndex: r.gc_index = value & gc::kIndexBits; break;
     case port::kGcData:
       if (r.gc_index < gc::kCount) r.gc[r.gc_index] = value;
       refresh_memory_path();
       break;
-    case port::kCrtcIndex: r.crtc_index = value; break;
+    case port::kCrtcIndex: r.crtc_index = value & crtc::kIndexBits; break;
     case port::kCrtcData: crtc_write(value); break;
     default: break;  // ports the model has no device behind
   }

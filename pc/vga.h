@@ -42,7 +42,7 @@ class Adapter {
   // everything else goes through the full decoder.
   void port_write(std::uint16_t port, std::uint8_t value) {
     if (port == port::kSeqIndex) {
-      regs_.seq_index = value;
+      regs_.seq_index = value & seq::kIndexBits;
     } else if (port == port::kSeqData && regs_.seq_index == seq::kMapMask) {
       regs_.seq[seq::kMapMask] = value;
       map_mask32_ = expand_nibble(value);
