@@ -169,7 +169,7 @@ int run(int argc, char** argv) {
 
   Screenshots shots(o.screenshots);
   std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
-  auto snapshot = std::make_unique<pc::vga::Snapshot>();
+  auto frame_picture = std::make_unique<pc::vga::Frame>();
   int code = 0;
 
   if (virtual_time) {
@@ -180,8 +180,8 @@ int run(int argc, char** argv) {
       const auto now = std::chrono::steady_clock::now();
       const bool show = window && now - last_present >= std::chrono::milliseconds(16);
       if (!shot && !show) return;
-      vga.snapshot(*snapshot);
-      pc::vga::compose(*snapshot, picture.data());
+      vga.compose(*frame_picture);
+      frame_picture->to_rgb(picture.data());
       shots.take(frame, picture.data());
       if (show) {
         window->present(picture.data());
@@ -196,8 +196,8 @@ int run(int argc, char** argv) {
     if (window || !o.screenshots.empty()) {
       pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
         if (shots.due(frame)) {
-          vga.snapshot(*snapshot);
-          pc::vga::compose(*snapshot, picture.data());
+          vga.compose(*frame_picture);
+          frame_picture->to_rgb(picture.data());
           shots.take(frame, picture.data());
         }
         if (!window) return;

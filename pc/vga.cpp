@@ -11,12 +11,12 @@ void Adapter::power_on() {
   regs_ = Registers{};
   memory_.fill(0);
   latch_ = 0;
+  scanout_changed_ = true;
   refresh_memory_path();
 }
 
 void Adapter::refresh_memory_path() {
   const Registers& r = regs_;
-  map_mask32_ = expand_nibble(r.seq[seq::kMapMask]);
   if (r.chain4()) {
     write_path_ = WritePath::general;
   } else if (r.write_mode() == 1) {
@@ -33,6 +33,7 @@ void Adapter::refresh_memory_path() {
 
 void Adapter::attr_write(std::uint8_t value) {
   Registers& r = regs_;
+  scanout_changed_ = true;  // the index's bit 5 turns the picture on and off
   if (!r.attr_flipflop_data) {
     r.attr_index = value & (attr::kIndexBits | attr::kPaletteAddressSource);
   } else {
@@ -50,6 +51,7 @@ void Adapter::dac_write(std::uint8_t value) {
   r.dac_write_latch[r.dac_write_step] = value & 0x3F;
   if (++r.dac_write_step == 3) {
     std::copy(r.dac_write_latch.begin(), r.dac_write_latch.end(), r.dac.begin() + r.dac_write_index * 3);
+    scanout_changed_ = true;
     ++r.dac_write_index;
     r.dac_write_step = 0;
   }
@@ -58,6 +60,7 @@ void Adapter::dac_write(std::uint8_t value) {
 // The protect bit (11h bit 7) locks 00h-07h, except the line compare bit 8 in the overflow.
 void Adapter::crtc_write(std::uint8_t value) {
   Registers& r = regs_;
+  scanout_changed_ = true;
   if (r.crtc_index >= crtc::kCount) return;
   if (r.crtc_protected() && r.crtc_index <= crtc::kOverflow) {
     if (r.crtc_index == crtc::kOverflow)
@@ -81,7 +84,10 @@ void Adapter::port_write_slow(std::uint16_t p, std::uint8_t value) {
       if (r.seq_index < seq::kCount) r.seq[r.seq_index] = value;
       refresh_memory_path();
       break;
-    case port::kPelMask: r.pel_mask = value; break;
+    case port::kPelMask:
+      r.pel_mask = value;
+      scanout_changed_ = true;
+      break;
     case port::kDacReadIndex:
       r.dac_read_index = value;
       r.dac_read_step = 0;
@@ -145,7 +151,7 @@ std::uint32_t Adapter::alu(std::uint32_t value) const {
 void Adapter::mem_write_slow(std::uint16_t offset, std::uint8_t value) {
   const Registers& r = regs_;
   std::uint32_t address = offset;
-  std::uint32_t planes = map_mask32_;
+  std::uint32_t planes = expand_nibble(r.seq[seq::kMapMask]);
   if (r.chain4()) {  // the low two address bits pick the plane
     planes &= 0xFFu << (8 * (offset & 3));
     address = offset & 0xFFFCu;

@@ -6,16 +6,17 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "pc/frame.h"
 #include "pc/vga_regs.h"
 
 namespace pc::vga {
 
 inline constexpr std::uint32_t kPlaneSize = 65536;
-inline constexpr int kWidth = 320;   // pixels of a composed frame
-inline constexpr int kHeight = 480;  // scan lines of a composed frame
 
 // Byte p of a cell is plane p.
 inline constexpr std::uint8_t plane_byte(std::uint32_t cell, int p) { return std::uint8_t(cell >> (8 * p)); }
@@ -44,8 +45,7 @@ class Adapter {
     if (port == port::kSeqIndex) {
       regs_.seq_index = value & seq::kIndexBits;
     } else if (port == port::kSeqData && regs_.seq_index == seq::kMapMask) {
-      regs_.seq[seq::kMapMask] = value;
-      map_mask32_ = expand_nibble(value);
+      regs_.seq[seq::kMapMask] = value;  // the memory path reads it afresh each write
     } else {
       port_write_slow(port, value);
     }
@@ -57,15 +57,21 @@ class Adapter {
 
   // CPU access at A000:offset.
   void mem_write(std::uint16_t offset, std::uint8_t value) {
+    scanout_changed_ = true;
+    const unsigned map_mask = regs_.seq[seq::kMapMask] & 0x0Fu;
     std::uint32_t& cell = memory_[offset];
-    switch (write_path_) {
-      case WritePath::replace:
-        cell = (cell & ~map_mask32_) | (value * 0x01010101u & map_mask32_);
-        break;
-      case WritePath::latches:
-        cell = (cell & ~map_mask32_) | (latch_ & map_mask32_);
-        break;
-      default: mem_write_slow(offset, value); break;
+    if (write_path_ == WritePath::replace) {
+      if (const int lane = kNibbleLane[map_mask]; lane >= 0) {
+        // One plane: a store of its byte alone. With no read of the cell, pixels that follow
+        // each other in one cell (one per plane) do not wait on each other.
+        reinterpret_cast<std::uint8_t*>(memory_.data())[std::size_t(offset) * 4 + lane_byte(lane)] = value;
+      } else {
+        cell = (cell & ~kNibbleBytes[map_mask]) | (value * 0x01010101u & kNibbleBytes[map_mask]);
+      }
+    } else if (write_path_ == WritePath::latches) {
+      cell = (cell & ~kNibbleBytes[map_mask]) | (latch_ & kNibbleBytes[map_mask]);
+    } else {
+      mem_write_slow(offset, value);
     }
   }
   std::uint8_t mem_read(std::uint16_t offset) {
@@ -76,10 +82,26 @@ class Adapter {
 
   void snapshot(Snapshot& out) const;
 
+  // The picture scan-out makes of the adapter as it stands (at a frame boundary, from the
+  // frame hook).
+  void compose(Frame& out) const;
+  // Whether anything scan-out reads (memory, the CRTC and attribute registers, the DAC, the
+  // PEL mask) was written since the last compose_if_changed.
+  bool scanout_changed() const { return scanout_changed_; }
+  // Composes into `out` only if scan-out has changed since the last call, which left the
+  // picture in `out`; returns whether it composed. One consumer, one frame buffer.
+  bool compose_if_changed(Frame& out) const {
+    if (!scanout_changed_) return false;
+    compose(out);
+    scanout_changed_ = false;
+    return true;
+  }
+
   // Direct views for tests and the frame composer.
   const Registers& registers() const { return regs_; }
   std::uint8_t plane(int p, std::uint32_t offset) const { return plane_byte(memory_[offset & 0xFFFF], p); }
   void set_plane(int p, std::uint32_t offset, std::uint8_t v) {
+    scanout_changed_ = true;
     std::uint32_t& cell = memory_[offset & 0xFFFF];
     cell = (cell & ~(0xFFu << (8 * p))) | (std::uint32_t(v) << (8 * p));
   }
@@ -122,6 +144,13 @@ class Adapter {
     return t;
   }();
   static std::uint32_t expand_nibble(std::uint8_t n) { return kNibbleBytes[n & 0x0F]; }
+  // The one plane n selects, or -1.
+  static constexpr std::array<std::int8_t, 16> kNibbleLane = {-1, 0, 1, -1, 2, -1, -1, -1,
+                                                              3,  -1, -1, -1, -1, -1, -1, -1};
+  // Where plane p's byte of a cell lies in memory.
+  static constexpr std::uint8_t lane_byte(int p) {
+    return std::uint8_t(std::endian::native == std::endian::little ? p : 3 - p);
+  }
 
   void port_write_slow(std::uint16_t port, std::uint8_t value);
   void attr_write(std::uint8_t value);
@@ -130,7 +159,7 @@ class Adapter {
   void mem_write_slow(std::uint16_t offset, std::uint8_t value);
   std::uint8_t mem_read_slow(std::uint16_t offset);
   std::uint32_t alu(std::uint32_t value) const;
-  // Recomputes the ready-made state from the sequencer and graphics registers.
+  // Recomputes the ready-made state from the sequencer (but the map mask) and graphics registers.
   void refresh_memory_path();
 
   Registers regs_;
@@ -138,14 +167,17 @@ class Adapter {
   std::uint32_t latch_ = 0;
 
   // Ready-made memory path.
-  std::uint32_t map_mask32_ = 0;  // sequencer 02h bits 0-3, one byte per plane
   WritePath write_path_ = WritePath::general;
+  mutable bool scanout_changed_ = true;
   bool read_plain_ = false;  // read mode 0 without chain-4: the read map's byte of the cell
   unsigned read_shift_ = 0;  // 8 * read map (graphics 04h)
 };
 
-// Composes the picture of a snapshot: 480 scan lines of 320 pixels, 0x00RRGGBB, each 6-bit
-// DAC component v shown as (v << 2) | (v >> 4).
-void compose(const Snapshot& s, std::uint32_t* out /* kWidth * kHeight */);
+// Scan-out (vga_compose.cpp): the picture that registers and memory make.
+void compose(const Registers& regs, const std::uint32_t* memory /* kPlaneSize cells */, Frame& out);
+inline void compose(const Snapshot& s, Frame& out) { compose(s.regs, s.memory.data(), out); }
+inline void Adapter::compose(Frame& out) const { vga::compose(regs_, memory_.data(), out); }
+// The picture of a snapshot as kWidth * kHeight values 0x00RRGGBB (Frame::to_rgb of it).
+void compose(const Snapshot& s, std::uint32_t* out);
 
 }  // namespace pc::vga
