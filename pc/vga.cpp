@@ -17,6 +17,8 @@ void Adapter::power_on() {
 
 void Adapter::refresh_memory_path() {
   const Registers& r = regs_;
+  const bool first_write = write_path_ == WritePath::first_write;
+  map_mask32_ = expand_nibble(r.seq[seq::kMapMask]);
   if (r.chain4()) {
     write_path_ = WritePath::general;
   } else if (r.write_mode() == 1) {
@@ -27,6 +29,7 @@ void Adapter::refresh_memory_path() {
   } else {
     write_path_ = WritePath::general;
   }
+  if (first_write) write_path_ = WritePath::first_write;
   read_plain_ = !r.chain4() && !r.read_mode1();
   read_shift_ = 8u * unsigned(r.read_map());
 }
@@ -149,9 +152,15 @@ std::uint32_t Adapter::alu(std::uint32_t value) const {
 }
 
 void Adapter::mem_write_slow(std::uint16_t offset, std::uint8_t value) {
+  if (write_path_ == WritePath::first_write) {
+    scanout_changed_ = true;
+    write_path_ = WritePath::general;
+    refresh_memory_path();
+    if (write_path_ != WritePath::general) return mem_write(offset, value);
+  }
   const Registers& r = regs_;
   std::uint32_t address = offset;
-  std::uint32_t planes = expand_nibble(r.seq[seq::kMapMask]);
+  std::uint32_t planes = map_mask32_;
   if (r.chain4()) {  // the low two address bits pick the plane
     planes &= 0xFFu << (8 * (offset & 3));
     address = offset & 0xFFFCu;

@@ -6,8 +6,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +43,8 @@ class Adapter {
     if (port == port::kSeqIndex) {
       regs_.seq_index = value & seq::kIndexBits;
     } else if (port == port::kSeqData && regs_.seq_index == seq::kMapMask) {
-      regs_.seq[seq::kMapMask] = value;  // the memory path reads it afresh each write
+      regs_.seq[seq::kMapMask] = value;
+      map_mask32_ = expand_nibble(value);
     } else {
       port_write_slow(port, value);
     }
@@ -57,21 +56,17 @@ class Adapter {
 
   // CPU access at A000:offset.
   void mem_write(std::uint16_t offset, std::uint8_t value) {
-    scanout_changed_ = true;
-    const unsigned map_mask = regs_.seq[seq::kMapMask] & 0x0Fu;
     std::uint32_t& cell = memory_[offset];
-    if (write_path_ == WritePath::replace) {
-      if (const int lane = kNibbleLane[map_mask]; lane >= 0) {
-        // One plane: a store of its byte alone. With no read of the cell, pixels that follow
-        // each other in one cell (one per plane) do not wait on each other.
-        reinterpret_cast<std::uint8_t*>(memory_.data())[std::size_t(offset) * 4 + lane_byte(lane)] = value;
-      } else {
-        cell = (cell & ~kNibbleBytes[map_mask]) | (value * 0x01010101u & kNibbleBytes[map_mask]);
-      }
-    } else if (write_path_ == WritePath::latches) {
-      cell = (cell & ~kNibbleBytes[map_mask]) | (latch_ & kNibbleBytes[map_mask]);
-    } else {
-      mem_write_slow(offset, value);
+    // One masked store of the whole cell, also when the map mask selects a single plane: a
+    // store of that plane's byte alone measured slower (BM_Point, the ball text).
+    switch (write_path_) {
+      case WritePath::replace:
+        cell = (cell & ~map_mask32_) | (value * 0x01010101u & map_mask32_);
+        break;
+      case WritePath::latches:
+        cell = (cell & ~map_mask32_) | (latch_ & map_mask32_);
+        break;
+      default: mem_write_slow(offset, value); break;
     }
   }
   std::uint8_t mem_read(std::uint16_t offset) {
@@ -94,6 +89,7 @@ class Adapter {
     if (!scanout_changed_) return false;
     compose(out);
     scanout_changed_ = false;
+    write_path_ = WritePath::first_write;
     return true;
   }
 
@@ -133,6 +129,9 @@ class Adapter {
     replace,  // write mode 0, no set/reset, function replace, no rotation, bit mask FFh
     latches,  // write mode 1
     general,  // anything else, chain-4 included
+    // The first memory write since the flag was cleared: it sets the flag and puts the path
+    // of the registers back, so the writes after it store nothing but the cell.
+    first_write,
   };
 
   // Bit p of n set: byte p all ones.
@@ -144,13 +143,6 @@ class Adapter {
     return t;
   }();
   static std::uint32_t expand_nibble(std::uint8_t n) { return kNibbleBytes[n & 0x0F]; }
-  // The one plane n selects, or -1.
-  static constexpr std::array<std::int8_t, 16> kNibbleLane = {-1, 0, 1, -1, 2, -1, -1, -1,
-                                                              3,  -1, -1, -1, -1, -1, -1, -1};
-  // Where plane p's byte of a cell lies in memory.
-  static constexpr std::uint8_t lane_byte(int p) {
-    return std::uint8_t(std::endian::native == std::endian::little ? p : 3 - p);
-  }
 
   void port_write_slow(std::uint16_t port, std::uint8_t value);
   void attr_write(std::uint8_t value);
@@ -159,7 +151,7 @@ class Adapter {
   void mem_write_slow(std::uint16_t offset, std::uint8_t value);
   std::uint8_t mem_read_slow(std::uint16_t offset);
   std::uint32_t alu(std::uint32_t value) const;
-  // Recomputes the ready-made state from the sequencer (but the map mask) and graphics registers.
+  // Recomputes the ready-made state from the sequencer and graphics registers.
   void refresh_memory_path();
 
   Registers regs_;
@@ -167,10 +159,13 @@ class Adapter {
   std::uint32_t latch_ = 0;
 
   // Ready-made memory path.
-  WritePath write_path_ = WritePath::general;
-  mutable bool scanout_changed_ = true;
+  std::uint32_t map_mask32_ = 0;  // sequencer 02h bits 0-3, one byte per plane
+  mutable WritePath write_path_ = WritePath::general;  // compose_if_changed sets first_write
   bool read_plain_ = false;  // read mode 0 without chain-4: the read map's byte of the cell
   unsigned read_shift_ = 0;  // 8 * read map (graphics 04h)
+
+  // Set by the writes scan-out reads; memory writes set it through the first_write path.
+  mutable bool scanout_changed_ = true;
 };
 
 // Scan-out (vga_compose.cpp): the picture that registers and memory make.

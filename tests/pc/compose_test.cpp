@@ -217,6 +217,11 @@ TEST(Compose, ScanOutChangesWithTheWritesItReads) {
     bool changes;
   } cases[] = {
       {"memory write", [] { pc::pokeb(0xA000, 1000, 1); }, true},
+      {"graphics mode, then a latch write", [] {
+         pc::outport(0x3CE, 0x4105);
+         pc::pokeb(0xA000, 1000, 1);
+         pc::outport(0x3CE, 0x4005);
+       }, true},
       {"DAC entry", [] {
          pc::outportb(0x3C8, 9);
          for (int c = 0; c < 3; ++c) pc::outportb(0x3C9, 5);
@@ -253,6 +258,10 @@ TEST(Compose, ScanOutChangesWithTheWritesItReads) {
     c.access();
     EXPECT_EQ(a.scanout_changed(), c.changes) << c.what;
     EXPECT_EQ(a.compose_if_changed(*frame), c.changes) << c.what;
+    // Written memory is there, flag or not.
+    pc::pokeb(0xA000, 2000, 0x5A);
+    EXPECT_TRUE(a.scanout_changed()) << c.what;
+    EXPECT_EQ(pc::peekb(0xA000, 2000), 0x5A) << c.what;
   }
 }
 
