@@ -235,7 +235,7 @@ TEST(Compose, ScanOutChangesWithTheWritesItReads) {
       {"display start", [] { crtc(0x0C, 0x12); }, true},
       {"attribute index (the picture off)", [] { pc::outportb(0x3C0, 0x12); }, true},
       {"map mask", [] { pc::outport(0x3C4, 0x0302); }, false},
-      {"graphics bit mask", [] { pc::outport(0x3CE, 0x0F08); }, false},
+      {"graphics bit mask", [] { pc::outport(0x3CE, 0xFF08); }, false},
       {"miscellaneous output", [] { pc::outportb(0x3C2, 0x63); }, false},
       {"memory read", [] { pc::peekb(0xA000, 1000); }, false},
       {"DAC read", [] {
