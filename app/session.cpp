@@ -2,7 +2,7 @@
 // frame boundary to the recorder: audio into the WAV file, screenshots, and the window if one
 // is open. Real time runs the show on a thread of its own while this thread presents frames
 // and handles the window; the timer thread of the modelled PC paces both.
-#include "host/session.h"
+#include "app/session.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,7 +30,9 @@
 #define GLIMO_VERSION "0"
 #endif
 
-namespace host {
+namespace app {
+
+using namespace host;
 
 namespace {
 
@@ -247,4 +249,4 @@ int run(int argc, char** argv) {
   return code;
 }
 
-}  // namespace host
+}  // namespace app
