@@ -18,11 +18,15 @@
 
 #include "host/audio.h"
 #include "host/options.h"
+#include "host/paths.h"
 #include "host/png.h"
 #include "host/terminal.h"
 #include "host/window.h"
 #include "pc/dos.h"
+#include "pc/data_files.h"
 #include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
 #include "pc/vga.h"
 #include "show/showmain.h"
 
@@ -147,7 +151,9 @@ int run(int argc, char** argv) {
   }
 
   const bool virtual_time = o.fast;
-  pc::reset(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  pc::load_program(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  pc::sound::install(&audio::card());
+  pc::set_data_file_resolver(find_data_file);
 
   std::unique_ptr<Window> window;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {

@@ -1,5 +1,5 @@
 // The MOD playback kit: the device table and its menu, the checks a module must pass, and the
-// playback itself, decoded and mixed by libxmp and pulled by the host's sound output. While a
+// playback itself, decoded and mixed by libxmp and pulled through the sound card port. While a
 // tune plays, the timer ticks at the kit's own rate, as the sample interrupt of the card did.
 #include "modkit/modkit.h"
 
@@ -14,9 +14,10 @@
 #include <new>
 #include <vector>
 
-#include "host/audio.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ constexpr int kSpeakerStep = 65536 / 64;
 
 enum Status : std::int16_t { kPlaying = 0, kNotAMod = 1, kAlreadyPlaying = 2, kOutOfMemory = 4 };
 
-struct Kit {
-  std::mutex mutex;  // guards everything below but `present`: the audio thread renders
+// Everything the kit holds, as at load.
+struct KitState {
   bool initialised = false;
   std::array<bool, 16> present{};
 
@@ -76,6 +77,11 @@ struct Kit {
   bool repeat = true;
   bool ended = false;
   int device = kNoSound;
+  bool stops_at_exit = false;  // modstop is registered with atexit
+};
+
+struct Kit : KitState {
+  std::mutex mutex;  // guards the state but `present`: the audio thread renders
 };
 
 Kit& kit() {
@@ -202,6 +208,14 @@ void release(Kit& k) {
   k.ctx = nullptr;
 }
 
+// At a program load the tune ends and the kit forgets everything, the levels ever set included.
+const pc::ResetAtLoad kReset{[] {
+  Kit& k = kit();
+  std::lock_guard lock(k.mutex);
+  release(k);
+  static_cast<KitState&>(k) = KitState{};
+}};
+
 // Loads and starts the module in a context of its own; the status, and the context on success.
 Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool mono, bool repeat, xmp_context& out) {
   xmp_context ctx = xmp_create_context();
@@ -237,7 +251,7 @@ Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool 
 
 void modinit() {
   // Asked before the lock is taken: the sound output calls back into the kit under its own.
-  const bool card = host::audio::output_available();
+  const bool card = pc::sound::present();
   Kit& k = kit();
   std::lock_guard lock(k.mutex);
   k.present = {};
@@ -278,9 +292,9 @@ void moddevice(std::int16_t* dev) {
 }
 
 void modvolume(std::int16_t v1, std::int16_t v2, std::int16_t v3, std::int16_t v4) {
-  // In virtual time the sound file gets what played up to now at the old levels first (the
-  // output's lock before the kit's, as everywhere).
-  host::audio::advance_to(pc::now_ns());
+  // The output gets what played up to now at the old levels first (the output's lock before
+  // the kit's, as everywhere).
+  pc::sound::render_to_now();
   Kit& k = kit();
   std::lock_guard lock(k.mutex);
   k.levels = {v1 & 0xFF, v2 & 0xFF, v3 & 0xFF, v4 & 0xFF};
@@ -336,7 +350,12 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
   // One timer interrupt a sample, every (rate * 10 / 182)-th passed on to the old handler: the
   // tick keeps near 18.2 Hz.
   pc::set_tick_divisor((1193182u / rate) * ((rate * 10u) / 182u));
-  if (device != kNoSound) host::audio::play(int(rate), device == kPcSpeaker ? 1 : 2, render);
+  if (device != kNoSound) pc::sound::open(int(rate), device == kPcSpeaker ? 1 : 2, render);
+  // Like the card's driver, the kit gives the timer back when the program ends.
+  if (!k.stops_at_exit) {
+    k.stops_at_exit = true;
+    pc::atexit(modstop);
+  }
   *stat = kPlaying;
 }
 
@@ -346,7 +365,7 @@ void modstop() {
     std::lock_guard lock(k.mutex);
     if (!k.playing) return;
   }
-  host::audio::stop();
+  pc::sound::stop();
   {
     std::lock_guard lock(k.mutex);
     release(k);
