@@ -81,7 +81,9 @@ struct KitState {
 };
 
 struct Kit : KitState {
-  std::mutex mutex;  // guards the state but `present`: the audio thread renders
+  // Guards the state but `present` and `stops_at_exit`, which only the show's thread touches:
+  // the audio thread renders.
+  std::mutex mutex;
 };
 
 Kit& kit() {
