@@ -133,6 +133,7 @@ class Output final : public pc::sound::Card {
       std::lock_guard lock(mutex_);
       device_open_ = false;
       queue_.clear();
+      queue_primed_ = false;
       if (wav_.is_open()) {
         if (!format_set_) wav_.set_format(kIdleRate, kIdleChannels);
         // The file ends where the show ends.
@@ -227,8 +228,10 @@ class Output final : public pc::sound::Card {
     if (file) start_pacer();
   }
 
-  // The device plays the stream from the queue, a buffer or two behind the clock. Ahead of the
-  // clock it plays silence and keeps what is queued; fallen far behind, it skips the oldest.
+  // The device plays the stream from the queue, one to two of its buffers behind the clock.
+  // When the queue runs short (at the start, or on a device clock faster than the machine's)
+  // it plays silence until one and a half buffers are queued again, so callbacks that come a
+  // little early do not each leave a gap; fallen far behind, it skips the oldest.
   static void device_callback(void* user, Uint8* stream, int len) {
     auto* self = static_cast<Output*>(user);
     auto* out = reinterpret_cast<std::int16_t*>(stream);
@@ -237,7 +240,9 @@ class Output final : public pc::sound::Card {
     self->render_stream_to(frames_due(pc::now_ns(), self->rate_hz_));
     std::deque<std::int16_t>& q = self->queue_;
     if (q.size() > 3 * samples) q.erase(q.begin(), q.end() - std::ptrdiff_t(2 * samples));
-    if (q.size() < samples) {
+    if (q.size() < samples) self->queue_primed_ = false;
+    if (!self->queue_primed_ && q.size() >= samples + samples / 2) self->queue_primed_ = true;
+    if (!self->queue_primed_) {
       std::fill_n(out, samples, std::int16_t(0));
       return;
     }
@@ -334,6 +339,7 @@ class Output final : public pc::sound::Card {
   SDL_AudioDeviceID device_ = 0;
   bool device_open_ = false;          // guarded by the mutex, unlike device_
   std::deque<std::int16_t> queue_;  // rendered, not yet played by the device
+  bool queue_primed_ = false;        // enough is queued to play from
 
   std::thread pacer_;
   std::condition_variable pacer_wake_;

@@ -17,9 +17,10 @@ const char kMenuWithoutOutput[] =
 // --- Through the program ---
 
 TEST(StartUpBinary, DefaultTuneIsFoundBesideTheProgram) {
-  // Not in the current directory: the program's own, where the build put the tune.
+  // Not in the current directory: the program's own, where the build put the tune. The menu
+  // takes the speaker, the space ends the show.
   ScratchDir dir;
-  const auto r = testing_support::run_command("(printf a | '" GLIMO_BINARY "' --fast --key-at=0.5)", dir);
+  const auto r = testing_support::run_command("(printf 'a ' | '" GLIMO_BINARY "' --fast)", dir);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.find("Not a mod!"), std::string::npos) << r.out;
 }
