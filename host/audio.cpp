@@ -337,9 +337,9 @@ class Output final : public pc::sound::Card {
   bool sdl_audio_ = false;
   int probe_ = -1;
   SDL_AudioDeviceID device_ = 0;
-  bool device_open_ = false;          // guarded by the mutex, unlike device_
+  bool device_open_ = false;        // guarded by the mutex, unlike device_
   std::deque<std::int16_t> queue_;  // rendered, not yet played by the device
-  bool queue_primed_ = false;        // enough is queued to play from
+  bool queue_primed_ = false;       // enough is queued to play from
 
   std::thread pacer_;
   std::condition_variable pacer_wake_;
