@@ -5,11 +5,13 @@
 #include <xmp.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "host/audio.h"
 #include "modkit/modkit.h"
@@ -413,22 +415,88 @@ TEST_F(ModKit, RealTimeRecordingWhileTheShowChangesLevels) {
 
 // --- The default tune ---
 
-TEST(DefaultTune, IsAFourChannelModOfAboutAMinuteThatLoops) {
-  const std::string path = std::string(GLIMO_BUILD_DIR) + "/Dorp.mod";
-  xmp_context ctx = xmp_create_context();
-  ASSERT_EQ(xmp_load_module(ctx, path.c_str()), 0);
-  xmp_module_info info;
-  xmp_get_module_info(ctx, &info);
+// The default tune loaded into a libxmp player of its own.
+class DefaultTune : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctx = xmp_create_context();
+    ASSERT_EQ(xmp_load_module(ctx, (std::string(GLIMO_BUILD_DIR) + "/Dorp.mod").c_str()), 0);
+    xmp_get_module_info(ctx, &info);
+  }
+  void TearDown() override {
+    xmp_end_player(ctx);
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+  }
+  xmp_context ctx = nullptr;
+  xmp_module_info info{};
+};
+
+TEST_F(DefaultTune, IsAFourChannelModOfAboutAMinuteThatLoops) {
   EXPECT_EQ(info.mod->chn, 4);
-  EXPECT_NE(std::string(info.mod->type).find("M.K."), std::string::npos) << info.mod->type;
+  // Read as the plain format, not as a clone of it (empty slots say "no loop" as it does).
+  EXPECT_STREQ(info.mod->type, "Protracker M.K.");
   EXPECT_EQ(info.mod->len, 8);
   EXPECT_GE(info.seq_data[0].duration, 55000);
   EXPECT_LE(info.seq_data[0].duration, 70000);
-  xmp_release_module(ctx);
-  xmp_free_context(ctx);
 }
 
-TEST(DefaultTune, ASecondPlayerReadsIt) {
+// The score holds no note longer than a bar (16 rows: the chords); a note goes on sounding
+// past its end only when the score's rest writes nothing to stop it. Played twice through,
+// so the step from the last position back to the first is checked too.
+TEST_F(DefaultTune, NoChannelHoldsANoteLongerThanABar) {
+  ASSERT_EQ(xmp_start_player(ctx, 8000, 0), 0);
+  std::array<int, 4> started{}, longest{};
+  xmp_frame_info fi;
+  for (int frame = 0; xmp_play_frame(ctx) == 0; ++frame) {
+    xmp_get_frame_info(ctx, &fi);
+    if (fi.loop_count > 1) break;
+    for (int c = 0; c < 4; ++c) {
+      const xmp_channel_info& ch = fi.channel_info[c];
+      if (fi.frame == 0 && ch.event.note != 0) started[std::size_t(c)] = frame;
+      const bool sounding = ch.volume > 0 && ch.period > 0;
+      if (sounding) longest[std::size_t(c)] = std::max(longest[std::size_t(c)], frame - started[std::size_t(c)] + 1);
+    }
+  }
+  for (int c = 0; c < 4; ++c) EXPECT_LE(longest[std::size_t(c)], 16 * 6) << "channel " << c;
+}
+
+TEST_F(DefaultTune, SamplesAndTheMixCarryNoDcOffset) {
+  for (int i = 0; i < info.mod->smp; ++i) {
+    const xmp_sample& s = info.mod->xxs[i];
+    if (s.len == 0) continue;
+    const auto* d = reinterpret_cast<const std::int8_t*>(s.data);
+    double sum = 0;
+    for (int k = 0; k < s.len; ++k) sum += d[k];
+    EXPECT_LT(std::abs(sum / s.len), 0.5) << s.name;  // of +-128
+    if (s.flg & XMP_SAMPLE_LOOP) {
+      // Seamless: the step from the loop's end back to its start is no larger than one inside.
+      int inner = 0;
+      for (int k = s.lps + 1; k < s.lpe; ++k) inner = std::max(inner, std::abs(d[k] - d[k - 1]));
+      EXPECT_LE(std::abs(d[s.lps] - d[s.lpe - 1]), inner) << s.name;
+    }
+  }
+
+  // The mix, once through: on the whole and in every second, each side stays near 0.
+  constexpr int kRate = 8000;
+  ASSERT_EQ(xmp_start_player(ctx, kRate, 0), 0);
+  std::vector<std::int16_t> second(2 * kRate);
+  std::array<double, 2> total{};
+  int seconds = 0;
+  while (xmp_play_buffer(ctx, second.data(), int(second.size() * 2), 1) == 0) {
+    std::array<double, 2> sum{};
+    for (std::size_t i = 0; i < second.size(); ++i) sum[i % 2] += second[i];
+    for (int side = 0; side < 2; ++side) {
+      EXPECT_LT(std::abs(sum[std::size_t(side)] / kRate), 0.006 * 32768) << "second " << seconds << " side " << side;
+      total[std::size_t(side)] += sum[std::size_t(side)];
+    }
+    ++seconds;
+  }
+  ASSERT_GT(seconds, 55);
+  for (double t : total) EXPECT_LT(std::abs(t / (seconds * kRate)), 0.003 * 32768);
+}
+
+TEST_F(DefaultTune, ASecondPlayerReadsIt) {
   if (std::system("command -v openmpt123 >/dev/null 2>&1") != 0) GTEST_SKIP() << "openmpt123 is not installed";
   ScratchDir dir;
   const auto r = testing_support::run_command(
