@@ -208,6 +208,24 @@ TEST_F(ModKit, MixRateSetsOutputRateAndTickWhilePlaying) {
   }
 }
 
+TEST_F(ModKit, MixRateAboveTheMixersIsSaidOnce) {
+  // Once a run: look in a freshly started child.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string mod = write_mod(modwriter::tone_module());
+        const std::string said = testing_support::capture_stderr([&] {
+          for (const std::uint16_t mix : {49170, 60000, 65535}) {
+            std::int16_t stat = -1;
+            modsetup(mod.c_str(), 4, 0, mix, 7, &stat);
+            modstop();
+          }
+        });
+        std::_Exit(said == "glimo: a mix rate of 60000 is more than the mixer takes: playing at 49170\n" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // --- Levels ---
 
 TEST_F(ModKit, TunesStartSilentUntilLevelsAreFirstSet) {
@@ -318,9 +336,8 @@ TEST_F(ModKit, DevicesSoundAsTheirHardware) {
   fresh(true);
   const Wav speaker = render(mod, 1000, 0);
   EXPECT_EQ(speaker.channels, 1);
+  EXPECT_EQ(speaker.rate, 48000);
   EXPECT_GT(rms(speaker, 0, 1), 1000);
-  EXPECT_TRUE(std::all_of(speaker.samples.begin(), speaker.samples.end(),
-                          [](std::int16_t v) { return (v + 32768) % 1024 == 0; }));
 
   // An absent number moves up to the next present one: the printer ports to the card...
   fresh(true);
@@ -330,6 +347,97 @@ TEST_F(ModKit, DevicesSoundAsTheirHardware) {
   const Wav none = render(mod, 1000, 8);
   EXPECT_EQ(none.frames(), 6000u);
   EXPECT_EQ(rms(none, 0, 1), 0);
+}
+
+// The amplitude of the sine at `hz` in [from_s, to_s), as a fraction of full scale (a Hann
+// window against the leakage of everything else).
+double amplitude_at(const Wav& w, double hz, double from_s, double to_s, int channel = 0) {
+  const std::size_t a = std::size_t(from_s * w.rate), b = std::min(w.frames(), std::size_t(to_s * w.rate));
+  const double k = 2 * M_PI * hz / w.rate;
+  double re = 0, im = 0, weight = 0;
+  for (std::size_t i = a; i < b; ++i) {
+    const double win = 0.5 - 0.5 * std::cos(2 * M_PI * double(i - a) / double(b - a));
+    const double v = w.samples[i * std::size_t(w.channels) + std::size_t(channel)] / 32768.0;
+    re += win * v * std::cos(k * double(i));
+    im += win * v * std::sin(k * double(i));
+    weight += win;
+  }
+  return 2 * std::hypot(re, im) / weight;
+}
+
+double mean(const Wav& w, double from_s, double to_s) {
+  const std::size_t a = std::size_t(from_s * w.rate), b = std::min(w.frames(), std::size_t(to_s * w.rate));
+  double sum = 0;
+  for (std::size_t i = a; i < b; ++i) sum += w.samples[i];
+  return sum / double(b - a);
+}
+
+// The speaker's pin is on for a part of every sample period that the sample sets: a carrier
+// at the mix rate that whistles even in silence (half on, half off) and carries the tune, as
+// a small cone gives it: without DC, with little bass. The tone is a square of 259 Hz; its
+// third harmonic (777 Hz) lies where the cone sounds well.
+TEST_F(ModKit, SpeakerPlaysOneBitPulsesThroughASmallCone) {
+  const std::string mod = write_mod(modwriter::tone_module());
+  const struct {
+    std::uint16_t mix;
+    double carrier_at_least, carrier_at_most;  // at the mix rate, of full scale
+  } cases[] = {
+      {6000, 0.1, 1.0},     // a loud whistle at 6 kHz
+      {22050, 0.0, 0.003},  // out of hearing, and out of the output's band
+  };
+  for (const auto& c : cases) {
+    fresh(true);
+    const Wav w = render(mod, 1000, 0, c.mix);
+    EXPECT_EQ(w.rate, 48000);
+    EXPECT_EQ(w.frames(), 48000u);
+    EXPECT_LT(std::abs(mean(w, 0.1, 1.0)), 10) << c.mix;  // of 32768
+    const double carrier = amplitude_at(w, c.mix, 0.1, 1.0);
+    EXPECT_GE(carrier, c.carrier_at_least) << c.mix;
+    EXPECT_LE(carrier, c.carrier_at_most) << c.mix;
+    EXPECT_GT(amplitude_at(w, 777, 0.1, 1.0), 0.01) << c.mix;
+    EXPECT_LT(amplitude_at(w, 30, 0.1, 1.0), 0.3 * amplitude_at(w, 777, 0.1, 1.0)) << c.mix;
+
+    // Silence is the carrier alone.
+    fresh(true);
+    const Wav quiet = render(mod, 1000, 0, c.mix, 0, 4, [] { modvolume(0, 0, 0, 0); });
+    EXPECT_LT(amplitude_at(quiet, 777, 0.1, 1.0), 1e-4) << c.mix;
+    EXPECT_NEAR(amplitude_at(quiet, c.mix, 0.1, 1.0), carrier, 0.2 * carrier + 1e-3) << c.mix;
+  }
+
+  // Played once to its end, the pin rests and the cone settles.
+  fresh(true);
+  const Wav once = render(write_mod(two_position_module()), 4000, 0, 6000, 0, 0);
+  EXPECT_GT(rms(once, 0.1, 1.2), 1000);
+  EXPECT_LT(rms(once, 2.7, 4.0), 1);
+}
+
+// Channels 1 and 4 of a module sit on the left, 2 and 3 on the right; the separation sets how
+// far: the share of the other side is (100 - percent) / (100 + percent).
+TEST_F(ModKit, StereoSeparationSetsHowFarApartTheSidesAre) {
+  const std::string mod = write_mod(modwriter::tone_module());  // channel 1 alone
+  const struct {
+    int percent;
+    double right_of_left;
+  } cases[] = {{0, 1.0}, {modkit::kDefaultStereoSeparation, 0.25}, {100, 0.0}, {150, 0.0}, {-5, 1.0}};
+  for (const auto& c : cases) {
+    fresh(true);
+    if (c.percent != modkit::kDefaultStereoSeparation) modkit::set_stereo_separation(c.percent);
+    const Wav w = render(mod, 500);
+    modkit::set_stereo_separation(modkit::kDefaultStereoSeparation);
+    const double left = amplitude_at(w, 259, 0.05, 0.5, 0), right = amplitude_at(w, 259, 0.05, 0.5, 1);
+    ASSERT_GT(left, 0.05) << c.percent;
+    EXPECT_NEAR(right / left, c.right_of_left, 0.01) << c.percent;
+  }
+
+  // While a tune plays, at once.
+  fresh(true);
+  const Wav w = render(mod, 1000, 7, 6000, 0, 4, [] {
+    pc::delay(500);
+    modkit::set_stereo_separation(0);
+  });
+  modkit::set_stereo_separation(modkit::kDefaultStereoSeparation);
+  EXPECT_NEAR(amplitude_at(w, 259, 0.05, 0.5, 1) / amplitude_at(w, 259, 0.05, 0.5, 0), 0.25, 0.01);
+  EXPECT_NEAR(amplitude_at(w, 259, 0.55, 1.0, 1) / amplitude_at(w, 259, 0.55, 1.0, 0), 1.0, 0.01);
 }
 
 TEST_F(ModKit, WithoutAnOutputTheCardFallsBackToNoSound) {
