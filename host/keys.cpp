@@ -125,4 +125,88 @@ DosKey dos_key(SDL_Keycode sym, std::uint16_t mod) {
   return {};
 }
 
+namespace {
+
+// A CSI or SS3 sequence's last byte (and for "~" its number) as a key.
+SDL_Keycode sequence_key(char last, int number) {
+  switch (last) {
+    case 'A': return SDLK_UP;
+    case 'B': return SDLK_DOWN;
+    case 'C': return SDLK_RIGHT;
+    case 'D': return SDLK_LEFT;
+    case 'H': return SDLK_HOME;
+    case 'F': return SDLK_END;
+    case 'P': return SDLK_F1;
+    case 'Q': return SDLK_F2;
+    case 'R': return SDLK_F3;
+    case 'S': return SDLK_F4;
+    case 'M': return SDLK_KP_ENTER;
+    case '~': break;
+    default: return SDLK_UNKNOWN;
+  }
+  switch (number) {
+    case 1: case 7: return SDLK_HOME;
+    case 2: return SDLK_INSERT;
+    case 3: return SDLK_DELETE;
+    case 4: case 8: return SDLK_END;
+    case 5: return SDLK_PAGEUP;
+    case 6: return SDLK_PAGEDOWN;
+    case 11: case 12: case 13: case 14: case 15: return SDLK_F1 + (number - 11);
+    case 17: case 18: case 19: case 20: case 21: return SDLK_F6 + (number - 17);
+    case 23: return SDLK_F11;
+    case 24: return SDLK_F12;
+    default: return SDLK_UNKNOWN;
+  }
+}
+
+// The modifiers a sequence's second number names: 1 + (1 Shift, 2 Alt, 4 Ctrl).
+std::uint16_t sequence_mod(int number) {
+  const int bits = number > 1 ? number - 1 : 0;
+  return std::uint16_t((bits & 1 ? KMOD_LSHIFT : 0) | (bits & 2 ? KMOD_LALT : 0) | (bits & 4 ? KMOD_LCTRL : 0));
+}
+
+void append(std::vector<std::uint8_t>& out, const DosKey& k) {
+  for (int i = 0; i < k.length; ++i) out.push_back(k.bytes[std::size_t(i)]);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> dos_keys_from_terminal(std::string_view typed) {
+  std::vector<std::uint8_t> out;
+  std::size_t i = 0;
+  while (i < typed.size()) {
+    const auto c = std::uint8_t(typed[i++]);
+    if (c == 0x7F) {
+      out.push_back(8);
+    } else if (c == '\n') {
+      out.push_back('\r');
+    } else if (c != 27 || i == typed.size() || typed[i] == 27) {
+      out.push_back(c);
+    } else if (typed[i] == '[' || typed[i] == 'O') {
+      // ESC [ numbers (separated by ';') and a last byte; ESC O and one byte.
+      const bool csi = typed[i++] == '[';
+      int numbers[2] = {0, 0}, count = 0;
+      while (csi && i < typed.size() && ((typed[i] >= '0' && typed[i] <= '9') || typed[i] == ';')) {
+        if (typed[i] == ';') {
+          ++count;
+        } else if (count < 2) {
+          numbers[count] = numbers[count] * 10 + (typed[i] - '0');
+        }
+        ++i;
+      }
+      if (i == typed.size()) break;  // cut short: nothing sure to give
+      const char last = typed[i++];
+      const SDL_Keycode sym = sequence_key(last, numbers[0]);
+      if (sym != SDLK_UNKNOWN) append(out, dos_key(sym, sequence_mod(numbers[1])));
+    } else {
+      // Alt with a key: the key's own (unshifted) character after ESC.
+      const auto key = std::uint8_t(typed[i++]);
+      const bool upper = key >= 'A' && key <= 'Z';
+      const SDL_Keycode sym = key == 0x7F ? SDLK_BACKSPACE : upper ? SDL_Keycode(key - 'A' + 'a') : SDL_Keycode(key);
+      append(out, dos_key(sym, KMOD_LALT));
+    }
+  }
+  return out;
+}
+
 }  // namespace host

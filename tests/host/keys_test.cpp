@@ -101,4 +101,34 @@ TEST_P(Keys, GiveWhatDosGetchReads) {
 INSTANTIATE_TEST_SUITE_P(Cases, Keys, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TerminalKeys, GiveWhatDosGetchReads) {
+  const struct {
+    const char* typed;
+    std::vector<int> bytes;
+  } cases[] = {
+      {"aZ5 ", {'a', 'Z', '5', ' '}},
+      {"\x03\x1a", {3, 26}},                 // Ctrl+c, Ctrl+z (with the terminal's signals off)
+      {"\x7f", {8}},                          // Backspace
+      {"\n", {'\r'}},                         // Enter, once the terminal made CR into LF
+      {"\x1b", {27}},                         // Escape alone
+      {"\x1b\x1b", {27, 27}},
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {0, 0x48, 0, 0x50, 0, 0x4D, 0, 0x4B}},
+      {"\x1bOA", {0, 0x48}},                  // the arrows in application mode
+      {"\x1b[1;5D", {0, 0x73}},               // Ctrl+Left
+      {"\x1b[1;2A", {0, 0x48}},               // Shift+Up is Up
+      {"\x1b[1;3B", {0, 0xA0}},               // Alt+Down
+      {"\x1bOP\x1b[15~\x1b[24~", {0, 0x3B, 0, 0x3F, 0, 0x86}},  // F1, F5, F12
+      {"\x1b[1;2P", {0, 0x54}},               // Shift+F1
+      {"\x1b[3~\x1b[5~\x1b[H\x1b[4~", {0, 0x53, 0, 0x49, 0, 0x47, 0, 0x4F}},
+      {"\x1b" "a\x1bQ\x1b" "1", {0, 0x1E, 0, 0x10, 0, 0x78}},  // Alt+a, Alt+Q, Alt+1
+      {"\x1b[200~", {}},                      // a key the PC lacks
+      {"\x1b[1;5", {}},                       // cut short
+      {"x\x1b[Ay", {'x', 0, 0x48, 'y'}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> got = host::dos_keys_from_terminal(c.typed);
+    EXPECT_EQ(std::vector<int>(got.begin(), got.end()), c.bytes) << testing::PrintToString(std::string(c.typed));
+  }
+}
+
 }  // namespace
