@@ -59,7 +59,7 @@ constexpr std::size_t kMaxNameChars = 52;
 // (1193182 / 256); libxmp mixes at most XMP_MAX_SRATE.
 constexpr unsigned kMinMixHz = 4661;
 constexpr unsigned kMaxMixHz = XMP_MAX_SRATE;
-constexpr unsigned kTimerHz = 1193182;
+constexpr unsigned kTimerHz = unsigned(pc::kPitHz);
 
 enum Status : std::int16_t { kPlaying = 0, kNotAMod = 1, kAlreadyPlaying = 2, kOutOfMemory = 4 };
 
