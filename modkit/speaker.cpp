@@ -53,17 +53,23 @@ Speaker::Speaker(unsigned mix_hz, unsigned pit_counts)
       cone_high_(section(false, kConeHighHz, kConeHighQ)),
       alias_{section(false, kAliasHz, kAliasQ[0]), section(false, kAliasHz, kAliasQ[1]),
              section(false, kAliasHz, kAliasQ[2])} {
-  // The first carrier period starts at time 0 and is fetched with the first slot.
+  // The first carrier period starts at time 0.
   carrier_start_ = -kInternalHz;
 }
 
-std::int64_t Speaker::next_width(const Mix& mix) {
-  if (next_pending_ == pending_.size() && !resting_) {
-    pending_.resize(256);
-    pending_.resize(mix(pending_.data(), pending_.size()));
-    next_pending_ = 0;
-    resting_ = pending_.empty();
-  }
+void Speaker::fetch(std::size_t carriers, const Mix& mix) {
+  pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(next_pending_));
+  next_pending_ = 0;
+  if (ended_ || pending_.size() >= carriers) return;
+  const std::size_t have = pending_.size();
+  pending_.resize(carriers);
+  const std::size_t got = mix(pending_.data() + have, carriers - have);
+  pending_.resize(have + std::min(got, carriers - have));
+  ended_ = got < carriers - have;
+}
+
+std::int64_t Speaker::next_width() {
+  if (next_pending_ == pending_.size()) resting_ = true;
   if (resting_) return 0;
   // The timer's count for this sample: 0 keeps the pin off, pit_counts_ on for the period.
   const std::int64_t v = std::int64_t(pending_[next_pending_++]) + 32768;
@@ -71,13 +77,13 @@ std::int64_t Speaker::next_width(const Mix& mix) {
   return counts * kInternalHz / pit_counts_;
 }
 
-double Speaker::next_slot(const Mix& mix) {
+double Speaker::next_slot() {
   const std::int64_t a = slot_start_, b = slot_start_ + mix_hz_;
   std::int64_t on = 0;
   for (;;) {
     if (carrier_start_ + kInternalHz <= a) {
       carrier_start_ += kInternalHz;
-      width_ = next_width(mix);
+      width_ = next_width();
     }
     if (carrier_start_ >= b) break;
     const std::int64_t period_end = carrier_start_ + kInternalHz;
@@ -89,7 +95,7 @@ double Speaker::next_slot(const Mix& mix) {
     }
     if (period_end >= b) break;
     carrier_start_ = period_end;
-    width_ = next_width(mix);
+    width_ = next_width();
   }
   // Keep the numbers small: only differences matter.
   slot_start_ = b - carrier_start_;
@@ -98,10 +104,14 @@ double Speaker::next_slot(const Mix& mix) {
 }
 
 void Speaker::render(std::int16_t* out, std::size_t frames, const Mix& mix) {
+  // Exactly the samples whose periods begin before the last slot ends, so that the mix is
+  // taken in step with the clock (a level set between two calls holds from the next period).
+  const std::int64_t end = slot_start_ + std::int64_t(frames) * kOversampling * mix_hz_;
+  if (end > carrier_start_) fetch(std::size_t((end - 1 - carrier_start_) / kInternalHz), mix);
   for (std::size_t i = 0; i < frames; ++i) {
     double y = 0;
     for (int k = 0; k < kOversampling; ++k) {
-      y = cone_high_.step(cone_low_.step(next_slot(mix)));
+      y = cone_high_.step(cone_low_.step(next_slot()));
       for (Biquad& f : alias_) y = f.step(y);
     }
     out[i] = std::int16_t(std::lround(std::clamp(y * kGain, -32768.0, 32767.0)));

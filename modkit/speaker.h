@@ -47,10 +47,13 @@ class Speaker {
   };
 
  private:
+  // Makes `carriers` mix samples wait in pending_ (fewer once the tune has ended).
+  void fetch(std::size_t carriers, const Mix& mix);
   // The pin's level over the next internal slot, from -1 (off throughout) to +1 (on).
-  double next_slot(const Mix& mix);
-  // The on-time of the next carrier period, in ticks; the pin rests (half) once the tune ended.
-  std::int64_t next_width(const Mix& mix);
+  double next_slot();
+  // The on-time of the next carrier period, in ticks; from the first period without a sample
+  // on, the pin rests.
+  std::int64_t next_width();
 
   std::int64_t mix_hz_;
   std::int64_t pit_counts_;
@@ -59,8 +62,9 @@ class Speaker {
   std::int64_t carrier_start_ = 0;
   std::int64_t width_ = 0;  // on-time of the current carrier period
   bool resting_ = false;
+  bool ended_ = false;  // the mix gave fewer samples than asked
 
-  std::vector<std::int16_t> pending_;  // mix samples fetched, not yet played
+  std::vector<std::int16_t> pending_;  // mix samples fetched, from next_pending_ not yet played
   std::size_t next_pending_ = 0;
 
   Biquad cone_low_, cone_high_;

@@ -404,6 +404,16 @@ TEST_F(ModKit, SpeakerPlaysOneBitPulsesThroughASmallCone) {
     EXPECT_NEAR(amplitude_at(quiet, c.mix, 0.1, 1.0), carrier, 0.2 * carrier + 1e-3) << c.mix;
   }
 
+  // The mix is taken in step with the clock: a level set at any instant holds from then.
+  fresh(true);
+  const Wav cut = render(mod, 1000, 0, 6000, 0, 4, [] {
+    pc::delay(470);
+    modvolume(0, 0, 0, 0);
+  });
+  EXPECT_GT(amplitude_at(cut, 777, 0.3, 0.469), 0.01);
+  EXPECT_LT(amplitude_at(cut, 777, 0.475, 0.51), 1e-4);
+  EXPECT_LT(amplitude_at(cut, 777, 0.51, 1.0), 1e-4);
+
   // Played once to its end, the pin rests and the cone settles.
   fresh(true);
   const Wav once = render(write_mod(two_position_module()), 4000, 0, 6000, 0, 0);
