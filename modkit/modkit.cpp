@@ -282,6 +282,11 @@ void moddevice(std::int16_t* dev) {
       *dev = kNoSoundChoice;
       return;
     }
+    // A key without a character comes as 0 and its code, which is no letter either.
+    if (key == 0) {
+      pc::getch();
+      continue;
+    }
     const int n = key - 'a';
     if (n < 0 || n > 15 || !k.present[std::size_t(n)]) continue;
     if (n == kNoSound) {

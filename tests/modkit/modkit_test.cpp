@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -81,7 +82,7 @@ double rms(const Wav& w, double from_s, double to_s) {
 struct MenuCase {
   const char* name;
   bool output;
-  const char* keys;  // pushed before the menu; none left = end of input
+  std::string_view keys;  // pushed before the menu; none left = end of input
   std::int16_t dev;
   const char* expected;
 };
@@ -95,6 +96,10 @@ const MenuCase kMenuCases[] = {
      "\n\rSelect an output device : a\r\n"},
     {"without_output_letter_of_absent_card_ignored", false, "hp", 255,
      "a.    PC Speaker           \r\np.    No sound             \r\n\n\rSelect an output device : \r\n"},
+    // Ctrl+F4 and Alt+F1 come as 0 and a code that reads as a letter.
+    {"extended_keys_are_no_letters", true, std::string_view("\0a\0hp", 5), 255,
+     "a.    PC Speaker           \r\nh.    Sound Blaster   (220)\r\np.    No sound             \r\n"
+     "\n\rSelect an output device : \r\n"},
     {"end_of_input_is_no_sound", false, "", 255,
      "a.    PC Speaker           \r\np.    No sound             \r\n\n\rSelect an output device : \r\n"},
 };
@@ -106,7 +111,7 @@ class Menu : public ModKit, public ::testing::WithParamInterface<MenuCase> {};
 TEST_P(Menu, ListsPresentDevicesAndTakesAListedLetter) {
   const MenuCase& c = GetParam();
   fresh(c.output);
-  for (const char* k = c.keys; *k; ++k) pc::push_key(*k);
+  for (const char k : c.keys) pc::push_key(static_cast<unsigned char>(k));
   std::int16_t dev = -1;
   EXPECT_EQ(capture_stdout([&] { moddevice(&dev); }), c.expected);
   EXPECT_EQ(dev, c.dev);
