@@ -138,7 +138,8 @@ std::string usage(const char* program) {
          "  --version               the version\n"
          "  --                      end of options\n"
          "\n"
-         "Keys: any key ends the show. Closing the window or Ctrl-C ends the program at once.\n"
+         "Keys: any key ends the show (Shift, Ctrl, Alt and the lock keys alone are none).\n"
+         "Closing the window or Ctrl-C in the terminal ends the program at once.\n"
          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
          "73 a screenshot could not be written, 130 interrupted (Ctrl-C or window closed).\n";
 }
