@@ -45,9 +45,15 @@ class RecordingCard final : public pc::sound::Card {
     if (!opened_) return;
     const std::int64_t frames = due(t_ns) - std::int64_t(wav_.frames());
     if (frames <= 0) return;
-    const std::size_t at = wav_.samples.size();
+    std::size_t at = wav_.samples.size();
     wav_.samples.resize(at + std::size_t(frames) * std::size_t(wav_.channels), 0);
-    if (source_) source_(wav_.samples.data() + at, std::size_t(frames));
+    if (!source_) return;
+    // In pieces of at most kChunk frames, as the host's output pulls.
+    for (std::int64_t left = frames; left > 0; left -= kChunk) {
+      const std::size_t n = std::size_t(std::min(left, kChunk));
+      source_(wav_.samples.data() + at, n);
+      at += n * std::size_t(wav_.channels);
+    }
   }
 
   bool opened() const { return opened_; }
@@ -58,6 +64,8 @@ class RecordingCard final : public pc::sound::Card {
   }
 
  private:
+  static constexpr std::int64_t kChunk = 1024;
+
   std::int64_t due(std::int64_t t_ns) const {
     return t_ns <= 0 ? 0 : std::int64_t(static_cast<__int128>(t_ns) * wav_.rate / 1000000000);
   }
