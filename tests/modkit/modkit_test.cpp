@@ -426,7 +426,6 @@ TEST_F(ModKit, StereoSeparationSetsHowFarApartTheSidesAre) {
     fresh(true);
     if (c.percent != modkit::kDefaultStereoSeparation) modkit::set_stereo_separation(c.percent);
     const Wav w = render(mod, 500);
-    modkit::set_stereo_separation(modkit::kDefaultStereoSeparation);
     const double left = amplitude_at(w, 259, 0.05, 0.5, 0), right = amplitude_at(w, 259, 0.05, 0.5, 1);
     ASSERT_GT(left, 0.05) << c.percent;
     EXPECT_NEAR(right / left, c.right_of_left, 0.01) << c.percent;
@@ -438,7 +437,6 @@ TEST_F(ModKit, StereoSeparationSetsHowFarApartTheSidesAre) {
     pc::delay(500);
     modkit::set_stereo_separation(0);
   });
-  modkit::set_stereo_separation(modkit::kDefaultStereoSeparation);
   EXPECT_NEAR(amplitude_at(w, 259, 0.05, 0.5, 1) / amplitude_at(w, 259, 0.05, 0.5, 0), 0.25, 0.01);
   EXPECT_NEAR(amplitude_at(w, 259, 0.55, 1.0, 1) / amplitude_at(w, 259, 0.55, 1.0, 0), 1.0, 0.01);
 }
