@@ -115,7 +115,7 @@ class Output final : public pc::sound::Card {
 
   void advance_to(std::int64_t t_ns) {
     std::lock_guard lock(mutex_);
-    render_stream_to(frames_due(t_ns));
+    if (streaming()) render_stream_to(frames_due(t_ns));  // asked at every frame: the test first
   }
 
   // The sound card port.
@@ -271,10 +271,14 @@ class Output final : public pc::sound::Card {
     pacer_.join();
   }
 
+  // With the mutex held: whether the stream is rendered at all. Not before the first source,
+  // and not for nobody.
+  bool streaming() const { return format_set_ && (wav_.is_open() || device_open_); }
+
   // With the mutex held: the stream up to `due` frames in all, into the file and the device's
-  // queue. Nothing is rendered before the first source or for nobody.
+  // queue.
   void render_stream_to(std::int64_t due) {
-    if (!format_set_ || (!wav_.is_open() && !device_open_)) return;
+    if (!streaming()) return;
     std::vector<std::int16_t> chunk(1024 * std::size_t(channels_));
     while (frames_done_ < due) {
       const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, 1024));
