@@ -22,6 +22,7 @@ struct Options {
   std::vector<std::int64_t> keys_at_ns;
   std::string wav_path;
   std::string trace_ports_path;  // empty: no trace
+  std::optional<int> separation;  // stereo separation of the card's mix, percent
   bool help = false;
   bool version = false;
   std::vector<std::string> positional;  // TUNE, MIXRATE, VOLUME: the show's own argv[1..]

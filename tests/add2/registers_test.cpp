@@ -10,6 +10,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/port_trace.h"
+#include "pc/program.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::uint8_t crtc_read(std::uint8_t index) {
 }
 
 void fresh_vgamax() {
-  pc::reset();
+  pc::load_program();
   VGAMax();
 }
 

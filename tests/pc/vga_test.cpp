@@ -8,6 +8,7 @@
 
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void set_planes(std::uint16_t offset, Planes v) {
 }
 
 void mode_13h() {
-  pc::reset();
+  pc::load_program();
   pc::Regs r;
   r.ax = 0x0013;
   pc::int10h(r);
@@ -124,7 +125,7 @@ TEST(VgaRead, ReadMode1ComparesColoursWhereTheyMatter) {
 }
 
 TEST(VgaAddressing, Chain4SpreadsConsecutiveBytesOverThePlanes) {
-  pc::reset();
+  pc::load_program();
   pc::Regs r;
   r.ax = 0x0013;
   pc::int10h(r);
@@ -160,7 +161,7 @@ TEST(VgaAddressing, WritesOutsideTheWindowAreDropped) {
 }
 
 TEST(VgaDac, WritesAdvanceAfterEachTripleAndKeepSixBits) {
-  pc::reset();
+  pc::load_program();
   pc::outportb(0x3C8, 10);
   for (std::uint8_t v : {0x3F, 0x40, 0xFF, 0x01, 0x02, 0x83}) pc::outportb(0x3C9, v);
   const auto& a = pc::adapter();
@@ -227,7 +228,7 @@ TEST(VgaDac, Mode13hLoadsTheBiosPalette) {
 }
 
 TEST(VgaDac, ReadsAdvanceAfterEachTriple) {
-  pc::reset();
+  pc::load_program();
   pc::outportb(0x3C8, 254);
   for (int i = 0; i < 9; ++i) pc::outportb(0x3C9, std::uint8_t(i + 1));
   pc::outportb(0x3C7, 254);
@@ -236,7 +237,7 @@ TEST(VgaDac, ReadsAdvanceAfterEachTriple) {
 }
 
 TEST(VgaCrtc, ProtectBitLocksRegisters0To7ButTheLineCompareBit) {
-  pc::reset();
+  pc::load_program();
   pc::Regs r;
   r.ax = 0x0013;
   pc::int10h(r);
@@ -260,7 +261,7 @@ TEST(VgaCrtc, ProtectBitLocksRegisters0To7ButTheLineCompareBit) {
 }
 
 TEST(VgaAttribute, ReadingInputStatusResetsTheFlipFlopToIndex) {
-  pc::reset();
+  pc::load_program();
   pc::Regs r;
   r.ax = 0x0013;
   pc::int10h(r);
@@ -351,7 +352,7 @@ TEST(VgaBios, FontInformationGivesTheScreenFontsHeight) {
        }, 0x0600, 16},
   };
   for (const auto& c : cases) {
-    pc::reset();
+    pc::load_program();
     c.set_mode();
     pc::Regs r;
     r.ax = 0x1130;

@@ -8,9 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "add2/timer.h"
-#include "add2/vgamax.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 #include "show/showmain.h"
 
 namespace {
@@ -55,12 +54,7 @@ void reference_compose(const pc::vga::Snapshot& s, std::uint32_t* out) {
 }
 
 TEST(ShowFrames, IndexFramesMatchTheRgbComposerAndSkippingUnchangedFramesLosesNone) {
-  pc::reset();
-  Count = cnt = 0;
-  P = 1280;
-  ADir = 80;
-  Vect1 = nullptr;
-  SOFF = 0;
+  pc::load_program();
   auto snapshot = std::make_unique<pc::vga::Snapshot>();
   auto every = std::make_unique<pc::vga::Frame>();
   auto changed_only = std::make_unique<pc::vga::Frame>();
