@@ -4,10 +4,13 @@
 // and handles the window; the timer thread of the modelled PC paces both.
 #include "app/session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -42,8 +45,14 @@ using namespace host;
 
 namespace {
 
-std::atomic<int> g_signal{0};
-extern "C" void on_signal(int sig) { g_signal.store(sig); }
+// The write end of the signal watcher's pipe: the handler wakes the watcher through it.
+std::atomic<int> g_signal_pipe{-1};
+extern "C" void on_signal(int sig) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(sig);
+  (void)!write(g_signal_pipe.load(), &byte, 1);
+  errno = saved;
+}
 
 constexpr int kExitInterrupted = 130;
 constexpr int kExitNoScreenshot = 73;  // a picture asked for could not be written (EX_CANTCREAT)
@@ -95,40 +104,51 @@ class Screenshots {
   bool failed_ = false;
 };
 
-// Real time: the newest frame snapshot, handed from the show's thread to this one.
+// Real time: the newest changed frame, handed from the show's thread to this one.
 struct FrameMailbox {
   std::mutex mutex;
-  std::condition_variable ready;
-  std::unique_ptr<pc::vga::Snapshot> pending = std::make_unique<pc::vga::Snapshot>();
+  std::unique_ptr<pc::vga::Frame> pending = std::make_unique<pc::vga::Frame>();
   bool fresh = false;
   bool show_done = false;
 };
 
-// Turns SIGINT/SIGTERM into an orderly end of the show.
+// Turns SIGINT/SIGTERM into an orderly end of the show. The handler may only write to a pipe;
+// a thread asleep on the pipe's other end passes the signal on.
 class SignalWatch {
  public:
   SignalWatch() {
+    if (pipe2(pipe_, O_CLOEXEC) != 0) return;
+    g_signal_pipe.store(pipe_[1]);
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, &old_int_);
     sigaction(SIGTERM, &sa, &old_term_);
     thread_ = std::thread([this] {
-      while (!stop_.load()) {
-        if (const int sig = g_signal.exchange(0)) pc::request_exit(sig == SIGINT ? kExitInterrupted : 128 + sig);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      unsigned char sig = 0;
+      for (;;) {
+        const ssize_t n = read(pipe_[0], &sig, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != 1 || sig == 0) break;  // 0: the watch ends
+        pc::request_exit(sig == SIGINT ? kExitInterrupted : 128 + sig);
       }
     });
   }
   ~SignalWatch() {
-    stop_.store(true);
-    thread_.join();
+    if (!thread_.joinable()) return;
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGTERM, &old_term_, nullptr);
+    const unsigned char stop = 0;
+    (void)!write(pipe_[1], &stop, 1);
+    thread_.join();
+    g_signal_pipe.store(-1);
+    close(pipe_[0]);
+    close(pipe_[1]);
   }
 
  private:
-  std::atomic<bool> stop_{false};
+  int pipe_[2] = {-1, -1};
   std::thread thread_;
   struct sigaction old_int_ {}, old_term_ {};
 };
@@ -180,6 +200,8 @@ int run(int argc, char** argv) {
 
   Screenshots shots(o.screenshots);
   std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
+  // The picture at the last frame boundary that composed one: the adapter composes into it again
+  // only once scan-out has changed.
   auto frame_picture = std::make_unique<pc::vga::Frame>();
   int code = 0;
 
@@ -191,11 +213,13 @@ int run(int argc, char** argv) {
       const auto now = std::chrono::steady_clock::now();
       const bool show = window && now - last_present >= std::chrono::milliseconds(16);
       if (!shot && !show) return;
-      vga.compose(*frame_picture);
-      frame_picture->to_rgb(picture.data());
-      shots.take(frame, picture.data());
+      const bool changed = vga.compose_if_changed(*frame_picture);
+      if (shot) {
+        frame_picture->to_rgb(picture.data());
+        shots.take(frame, picture.data());
+      }
       if (show) {
-        window->present(picture.data());
+        if (changed) window->present(*frame_picture);
         last_present = now;
         if (!window->pump_events()) pc::request_exit(kExitInterrupted);
       }
@@ -203,39 +227,43 @@ int run(int argc, char** argv) {
     code = run_show(show_argv);
     audio::advance_to(pc::now_ns());
   } else {
+    // The window's thread sleeps until a changed frame, a window event or the end of the show
+    // wakes it.
     FrameMailbox mailbox;
     if (window || !o.screenshots.empty()) {
       pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
-        if (shots.due(frame)) {
-          vga.compose(*frame_picture);
+        const bool shot = shots.due(frame);
+        if (!shot && !window) return;
+        const bool changed = vga.compose_if_changed(*frame_picture);
+        if (shot) {
           frame_picture->to_rgb(picture.data());
           shots.take(frame, picture.data());
         }
-        if (!window) return;
+        if (!window || !changed) return;
         {
           std::lock_guard lock(mailbox.mutex);
-          vga.snapshot(*mailbox.pending);
+          *mailbox.pending = *frame_picture;
           mailbox.fresh = true;
         }
-        mailbox.ready.notify_one();
+        window->wake();
       });
     }
     pc::start_real_time();
     std::thread show([&] {
       code = run_show(show_argv);
-      std::lock_guard lock(mailbox.mutex);
-      mailbox.show_done = true;
-      mailbox.ready.notify_one();
+      {
+        std::lock_guard lock(mailbox.mutex);
+        mailbox.show_done = true;
+      }
+      if (window) window->wake();
     });
     if (window) {
-      auto front = std::make_unique<pc::vga::Snapshot>();
-      std::vector<std::uint32_t> shown(picture.size());
+      auto front = std::make_unique<pc::vga::Frame>();
       for (;;) {
+        if (!window->pump_events(true)) pc::request_exit(kExitInterrupted);
         bool fresh = false;
         {
-          std::unique_lock lock(mailbox.mutex);
-          mailbox.ready.wait_for(lock, std::chrono::milliseconds(10),
-                                 [&] { return mailbox.fresh || mailbox.show_done; });
+          std::lock_guard lock(mailbox.mutex);
           if (mailbox.show_done) break;
           if (mailbox.fresh) {
             std::swap(front, mailbox.pending);
@@ -243,11 +271,7 @@ int run(int argc, char** argv) {
             fresh = true;
           }
         }
-        if (fresh) {
-          pc::vga::compose(*front, shown.data());
-          window->present(shown.data());
-        }
-        if (!window->pump_events()) pc::request_exit(kExitInterrupted);
+        if (fresh) window->present(*front);
       }
     }
     show.join();

@@ -1,18 +1,25 @@
 // The SDL2 window: the composed picture at 4:3 (640 x 480 base, each pixel two dots wide),
 // nearest-neighbour scaling to whatever size the window has, letterboxed; keys go to the
-// modelled keyboard. Main thread only.
+// modelled keyboard. Pictures reach the screen through the renderer SDL picks when it is a
+// hardware one, and through the window's own surface when the renderer would draw in software
+// (SDL's software renderer, or OpenGL by a software rasteriser such as Mesa's llvmpipe): a
+// software GL costs several times the CPU of handing the window its pixels. Main thread only,
+// but for wake().
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "pc/vga.h"
+#include "host/scaler.h"
+#include "pc/frame.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace host {
 
@@ -24,20 +31,42 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Shows a composed frame (pc::vga::kWidth x kHeight, 0x00RRGGBB).
-  void present(const std::uint32_t* frame);
-  // Handles pending window events: key presses go to the keyboard. False once the user has
-  // closed the window.
-  bool pump_events();
+  // Shows a composed frame. Only lines that differ from the last frame are drawn again.
+  void present(const pc::vga::Frame& frame);
+  // Handles pending window events: key presses go to the keyboard, an uncovered or resized
+  // window is drawn again. With `wait`, sleeps first until there is an event or a wake().
+  // False once the user has closed the window.
+  bool pump_events(bool wait = false);
+  // Ends the sleep of pump_events(true), or the next one at once. Any thread.
+  void wake();
+  // How pictures reach the screen: "window surface", or the name of SDL's renderer.
+  std::string presenter() const;
 
  private:
   Window() = default;
+  // Draws `next`, or the frame shown again when null. Every line with `whole`.
+  void draw(const pc::vga::Frame* next, bool whole);
+  void draw_surface(const pc::vga::Frame* next, bool whole);
+  void draw_renderer(const pc::vga::Frame* next);
+  bool open_surface();
+
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // null: the window surface is drawn to
   SDL_Texture* texture_ = nullptr;
-  // The last picture sent to the window.
-  std::vector<std::uint32_t> shown_ = std::vector<std::uint32_t>(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
+  // The picture last shown.
+  std::unique_ptr<pc::vga::Frame> shown_ = std::make_unique<pc::vga::Frame>();
   bool redraw_ = true;
+
+  // Window surface: the surface drawn to (a new one after a resize), its size, and the shown
+  // palette in its pixel format.
+  SDL_Surface* surface_ = nullptr;
+  int surface_w_ = 0, surface_h_ = 0;
+  Scaler scaler_;
+  std::array<std::uint32_t, 256> colours_{};
+  std::array<bool, pc::vga::kHeight> changed_{};
+
+  std::uint32_t wake_event_ = 0;
+  std::atomic<bool> wake_pending_{false};
 };
 
 }  // namespace host
