@@ -13,6 +13,10 @@
 
 #include "pc/bios.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace pc {
 
 namespace {
@@ -127,10 +131,27 @@ void real_wait_until(std::int64_t t_ns) {
                           [] { return detail::g_pending.load(std::memory_order_relaxed); });
 }
 
-// Lets the clock reach t_ns: virtual time jumps there, real time sleeps until then.
+// Virtual and paced time: the clock moves only when the show waits.
+bool clock_virtual(const Machine& mc) { return mc.kind != TimeKind::real; }
+
+// Paced time: sleeps until the wall clock has reached t_ns. In a browser the sleep hands the
+// page back its event loop (input, audio, painting) until then.
+void pace_to(const Machine& mc, std::int64_t t_ns) {
+  if (mc.kind != TimeKind::paced) return;
+  for (std::int64_t ahead = t_ns - real_now(mc); ahead > 0; ahead = t_ns - real_now(mc)) {
+#ifdef __EMSCRIPTEN__
+    emscripten_sleep(unsigned((ahead + 999999) / 1000000));
+#else
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
+#endif
+  }
+}
+
+// Lets the clock reach t_ns: virtual time jumps there, paced time jumps there as the wall
+// clock gets there, real time sleeps until then.
 void wait_until(std::int64_t t_ns) {
   Machine& mc = m();
-  if (mc.kind == TimeKind::virtual_time) {
+  if (clock_virtual(mc)) {
     safe_point();
     advance_to(t_ns);
     safe_point();
@@ -281,7 +302,7 @@ void reset(TimeKind kind) {
 TimeKind time_kind() { return m().kind; }
 vga::Adapter& adapter() { return m().vga; }
 
-std::int64_t now_ns() { return m().kind == TimeKind::virtual_time ? m().virtual_ns : real_now(m()); }
+std::int64_t now_ns() { return clock_virtual(m()) ? m().virtual_ns : real_now(m()); }
 
 void set_tick_divisor(std::uint32_t divisor) { m().divisor.store(divisor == 0 ? 65536 : divisor); }
 std::uint32_t tick_divisor() { return m().divisor.load(); }
@@ -352,6 +373,7 @@ void advance_to(std::int64_t t_ns) {
     const Due d = due(mc);
     const std::int64_t next = d.next();
     if (next > t_ns) break;
+    pace_to(mc, next);
     mc.virtual_ns = std::max(mc.virtual_ns, next);
     // At one instant: the frame is latched first, then keys arrive, then the tick runs.
     if (next == d.frame_ns) {
@@ -365,6 +387,7 @@ void advance_to(std::int64_t t_ns) {
       deliver_tick();
     }
   }
+  pace_to(mc, t_ns);
   mc.virtual_ns = std::max(mc.virtual_ns, t_ns);
 }
 
@@ -383,7 +406,7 @@ void enable() {
   mc.interrupts_enabled = true;
   if (mc.tick_held && !mc.in_interrupt) {
     mc.tick_held = false;
-    if (mc.kind == TimeKind::virtual_time) run_vector();
+    if (clock_virtual(mc)) run_vector();
   }
   if (mc.kind == TimeKind::real) detail::service_pending();
 }
@@ -420,6 +443,9 @@ int getch() {
         std::unique_lock lock(mc.wake_mutex);
         mc.show_wake.wait_for(lock, std::chrono::milliseconds(50),
                               [] { return detail::g_pending.load(std::memory_order_relaxed); });
+      } else if (mc.kind == TimeKind::paced) {
+        // A live key is taken at a frame boundary, where the host passes it on.
+        wait_until(frame_start_ns(frame_at(now_ns()) + 1));
       } else {
         real_wait_until(now_ns() + 50000000);
       }

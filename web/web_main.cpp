@@ -1,0 +1,78 @@
+// The show in a browser page. It runs in paced time on the page's only thread: virtual time
+// held back by the wall clock, sleeping by handing the page its event loop back, so the page
+// keeps painting, taking keys and playing sound meanwhile. The picture goes to the canvas, the
+// sound through SDL2's audio to WebAudio, standard output to the page's text screen; keys typed
+// on the page reach the modelled keyboard at the next frame boundary. The tune is in the
+// virtual file system, where the show looks for it.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/audio.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+#include "show/showmain.h"
+#include "web/canvas.h"
+
+namespace {
+
+// Keys typed on the page since the last frame boundary.
+std::deque<int> g_typed;
+
+}  // namespace
+
+// Called by the page for each key it passes to the show (a DOS keyboard byte; 0 for a key that
+// gives an extended code).
+extern "C" EMSCRIPTEN_KEEPALIVE void glimo_key(int code) { g_typed.push_back(code & 0xFF); }
+
+int main() {
+  pc::reset(pc::TimeKind::paced);
+  std::string error;
+  std::unique_ptr<web::Canvas> canvas = web::Canvas::open(error);
+  if (!canvas) {
+    std::fprintf(stderr, "glimo: no canvas (%s)\n", error.c_str());
+    return 1;
+  }
+  host::audio::configure({true, true, ""});
+  pc::add_key_source();  // the page
+
+  auto snapshot = std::make_unique<pc::vga::Snapshot>();
+  std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
+  pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
+    // The page hears which keys the show got and when, so a test can replay the run.
+    for (; !g_typed.empty(); g_typed.pop_front()) {
+      pc::push_key(g_typed.front());
+      EM_ASM({ Module.glimoKeyTaken($0, $1); }, double(pc::now_ns()), g_typed.front());
+    }
+    vga.snapshot(*snapshot);
+    if (snapshot->graphics) {
+      pc::vga::compose(*snapshot, picture.data());
+      canvas->present(picture.data());
+    }
+    EM_ASM({ Module.glimoFrame($0, $1); }, double(frame), snapshot->graphics ? 1 : 0);
+  });
+
+  char program[] = "glimo";
+  char* argv[] = {program, nullptr};
+  int code = 0;
+  try {
+    showmain(1, argv);
+  } catch (const pc::ExitRequest& e) {
+    code = e.code;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "glimo: %s\n", e.what());
+    code = 70;
+  }
+  std::fflush(stdout);
+  pc::set_frame_hook(nullptr);
+  host::audio::shutdown();
+  pc::remove_key_source();
+  EM_ASM({ Module.glimoEnd($0, $1); }, code, double(pc::now_ns()));
+  return code;
+}
