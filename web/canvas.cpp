@@ -13,6 +13,9 @@ constexpr int kDotsWide = 2;
 }  // namespace
 
 std::unique_ptr<Canvas> Canvas::open(std::string& error) {
+  // SDL would yield to the page inside every window update; the show yields when it waits, and a
+  // frame is put on the canvas in one piece with what the page is told about it.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
