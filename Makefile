@@ -93,7 +93,6 @@ web-serve: web
 
 # The probe in WebAssembly against the native one, then the page in headless Chromium.
 web-test: build web
-	cmake --build build -j $(JOBS) --target frame_probe
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	GLIMO_NATIVE_PROBE=$(CURDIR)/build/frame_probe GLIMO_WEB_BUILD=$(CURDIR)/build-web \
 	  node --test --test-concurrency=1 tests/web/
