@@ -59,7 +59,7 @@ function litDots(rgba, y0, y1) {
   return n;
 }
 
-test('the page plays the show as the show runs in virtual time', async () => {
+test('the page plays the show as the show runs in virtual time', { timeout: 120000 }, async () => {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
   const problems = [];
@@ -142,7 +142,7 @@ test('the page plays the show as the show runs in virtual time', async () => {
   await page.close();
 });
 
-test('full screen on the button and on F, which does not reach the show', async () => {
+test('full screen on the button and on F, which does not reach the show', { timeout: 60000 }, async () => {
   const page = await browser.newPage();
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
@@ -154,5 +154,17 @@ test('full screen on the button and on F, which does not reach the show', async 
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', { timeout: 5000 });
   assert.deepEqual(await page.evaluate(() => window.glimo.keys), []);
+  await page.close();
+});
+
+test('once loaded, the page opens again without the network', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 20000 });
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
+                             { timeout: 30000 });
+  await page.setOfflineMode(false);
   await page.close();
 });

@@ -16,7 +16,7 @@ const cases = [
 ];
 
 for (const c of cases) {
-  test(`native and WebAssembly agree byte for byte: ${c.name}`, async () => {
+  test(`native and WebAssembly agree byte for byte: ${c.name}`, { timeout: 300000 }, async () => {
     const [native, wasm] = await Promise.all([runProbe('native', c.args), runProbe('wasm', c.args)]);
     assert.equal(native.report.exit, '0');
     assert.ok(Number(native.report.frames) > 100);
