@@ -61,23 +61,8 @@ function toggleFullscreen() {
 }
 document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
-// The byte a DOS keyboard read gives for a key; 0 for keys with an extended code; null for keys
-// that stay the browser's (modifiers alone, shortcuts, function keys).
-function dosKey(e) {
-  if (e.ctrlKey || e.altKey || e.metaKey) return null;
-  if (/^F\d+$/.test(e.key)) return null;
-  const named = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
-  if (e.key in named) return named[e.key];
-  if (e.key.length === 1) {
-    const c = e.key.charCodeAt(0);
-    return c < 256 ? c : 0;
-  }
-  if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock', 'ScrollLock', 'OS',
-       'Dead', 'Unidentified', 'Process'].includes(e.key)) return null;
-  return 0;
-}
-
-// Before SDL's own listeners: the page decides which keys reach the show.
+// Before SDL's own listeners, which pass every other key to the show: F is full screen, and
+// shortcuts and function keys stay the browser's.
 window.addEventListener('keydown', (e) => {
   if ((e.key === 'f' || e.key === 'F') && !e.ctrlKey && !e.altKey && !e.metaKey) {
     e.preventDefault();
@@ -85,18 +70,13 @@ window.addEventListener('keydown', (e) => {
     if (!e.repeat) toggleFullscreen();
     return;
   }
-  const code = dosKey(e);
-  if (code === null) return;
-  e.preventDefault();
-  e.stopImmediatePropagation();
-  if (e.repeat || glimo.ended || !Module.calledRun) return;
-  // This key press is the user's gesture that lets the page's sound start.
+  if (e.ctrlKey || e.metaKey || /^F\d+$/.test(e.key)) {
+    e.stopImmediatePropagation();
+    return;
+  }
+  // A key for the show is the user's gesture that lets the page's sound start.
   const audio = Module.SDL2 && Module.SDL2.audioContext;
   if (audio && audio.state === 'suspended') audio.resume();
-  Module._glimo_key(code);
-}, true);
-window.addEventListener('keyup', (e) => {
-  if (dosKey(e) !== null) e.stopImmediatePropagation();
 }, true);
 
 var Module = {

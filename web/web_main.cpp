@@ -1,19 +1,20 @@
 // The show in a browser page. It runs in paced time on the page's only thread: virtual time
 // held back by the wall clock, sleeping by handing the page its event loop back, so the page
 // keeps painting, taking keys and playing sound meanwhile. The picture goes to the canvas, the
-// sound through SDL2's audio to WebAudio, standard output to the page's text screen; keys typed
-// on the page reach the modelled keyboard at the next frame boundary. The tune is in the
-// virtual file system, where the show looks for it.
+// sound through SDL2's audio to WebAudio, standard output to the page's text screen. Keys typed
+// on the page reach the modelled keyboard at the next frame boundary, as DOS reads them (the
+// native window's rules). The tune is in the virtual file system, where the show looks for it.
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdio>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/audio.h"
+#include "host/keys.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
@@ -22,14 +23,21 @@
 
 namespace {
 
-// Keys typed on the page since the last frame boundary.
-std::deque<int> g_typed;
+// The keys SDL has seen on the page since the last frame boundary go to the keyboard now; the
+// page hears which bytes the show got and when, so a test can replay the run.
+void take_keys() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) continue;
+    const host::DosKey key = host::dos_key(e.key.keysym.sym, e.key.keysym.mod);
+    for (int i = 0; i < key.length; ++i) {
+      pc::push_key(key.bytes[std::size_t(i)]);
+      EM_ASM({ Module.glimoKeyTaken($0, $1); }, double(pc::now_ns()), key.bytes[std::size_t(i)]);
+    }
+  }
+}
 
 }  // namespace
-
-// Called by the page for each key it passes to the show (a DOS keyboard byte; 0 for a key that
-// gives an extended code).
-extern "C" EMSCRIPTEN_KEEPALIVE void glimo_key(int code) { g_typed.push_back(code & 0xFF); }
 
 int main() {
   pc::reset(pc::TimeKind::paced);
@@ -45,11 +53,7 @@ int main() {
   auto snapshot = std::make_unique<pc::vga::Snapshot>();
   std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
   pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
-    // The page hears which keys the show got and when, so a test can replay the run.
-    for (; !g_typed.empty(); g_typed.pop_front()) {
-      pc::push_key(g_typed.front());
-      EM_ASM({ Module.glimoKeyTaken($0, $1); }, double(pc::now_ns()), g_typed.front());
-    }
+    take_keys();
     vga.snapshot(*snapshot);
     if (snapshot->graphics) {
       pc::vga::compose(*snapshot, picture.data());

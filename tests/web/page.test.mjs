@@ -113,12 +113,12 @@ test('the page plays the show as the show runs in virtual time', { timeout: 1200
 
   // A key in the intro ends it at the next intro line, and the show after the pause before the
   // first stage, where it looks for a key again.
-  await page.keyboard.press('Space');
+  await page.keyboard.press('ArrowDown');  // a key without a character: 0, then its code
   await page.waitForFunction(() => window.glimo.ended, { timeout: 10000 });
   const end = await page.evaluate(() => ({ ...window.glimo, text: document.getElementById('text').textContent }));
   assert.equal(end.exitCode, 0);
-  assert.equal(end.keys.length, 2);
-  assert.equal(end.keys[1].code, 32);
+  assert.deepEqual(end.keys.slice(1).map((k) => k.code), [0, 0x50]);
+  assert.equal(end.keys[1].ns, end.keys[2].ns);
   assert.ok(end.text.includes(kClosingLine), `the page shows: ${end.text}`);
   assert.equal(await page.$eval('#screen', (e) => e.classList.contains('graphics')), false);
 
