@@ -16,7 +16,11 @@
 #include "host/audio.h"
 #include "host/keys.h"
 #include "pc/dos.h"
+#include "host/paths.h"
+#include "pc/data_files.h"
 #include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
 #include "pc/vga.h"
 #include "show/showmain.h"
 #include "web/canvas.h"
@@ -40,7 +44,9 @@ void take_keys() {
 }  // namespace
 
 int main() {
-  pc::reset(pc::TimeKind::paced);
+  pc::load_program(pc::TimeKind::paced);
+  pc::sound::install(&host::audio::card());
+  pc::set_data_file_resolver(host::find_data_file);
   std::string error;
   std::unique_ptr<web::Canvas> canvas = web::Canvas::open(error);
   if (!canvas) {

@@ -21,7 +21,11 @@
 
 #include "host/audio.h"
 #include "pc/dos.h"
+#include "host/paths.h"
+#include "pc/data_files.h"
 #include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
 #include "pc/vga.h"
 #include "show/showmain.h"
 
@@ -49,7 +53,9 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   std::vector<std::int64_t> wanted;
   std::vector<char*> show_argv{argv[0]};
-  pc::reset(pc::TimeKind::virtual_time);
+  pc::load_program(pc::TimeKind::virtual_time);
+  pc::sound::install(&host::audio::card());
+  pc::set_data_file_resolver(host::find_data_file);
   bool options = true;
   for (int i = 2; i < argc; ++i) {
     const char* a = argv[i];
