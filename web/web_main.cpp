@@ -15,9 +15,9 @@
 
 #include "host/audio.h"
 #include "host/keys.h"
-#include "pc/dos.h"
 #include "host/paths.h"
 #include "pc/data_files.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/sound.h"

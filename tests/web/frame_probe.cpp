@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "host/audio.h"
-#include "pc/dos.h"
 #include "host/paths.h"
 #include "pc/data_files.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/sound.h"
