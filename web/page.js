@@ -14,7 +14,6 @@ const glimo = {
   ended: false,
   exitCode: null,
   endNs: null,
-  errors: [],
 };
 window.glimo = glimo;
 
@@ -85,7 +84,6 @@ var Module = {
     term.put(byte);
   },
   printErr(text) {
-    glimo.errors.push(text);
     console.error(text);
   },
   setStatus(text) {
