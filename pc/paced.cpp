@@ -10,13 +10,15 @@ namespace pc::detail {
 
 void pace_to(const Machine& mc, std::int64_t t_ns) {
   if (mc.kind != TimeKind::paced) return;
-  for (std::int64_t ahead = t_ns - real_now(mc); ahead > 0; ahead = t_ns - real_now(mc)) {
 #ifdef __EMSCRIPTEN__
-    emscripten_sleep(unsigned((ahead + 999999) / 1000000));
+  // The page's timers count whole milliseconds (and wait at least that): a lead of less is not
+  // waited out, so a run of port reads a microsecond apart does not sleep at each.
+  for (std::int64_t ahead = t_ns - real_now(mc); ahead >= 1000000; ahead = t_ns - real_now(mc))
+    emscripten_sleep(unsigned(ahead / 1000000));
 #else
+  for (std::int64_t ahead = t_ns - real_now(mc); ahead > 0; ahead = t_ns - real_now(mc))
     std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
 #endif
-  }
 }
 
 }  // namespace pc::detail
