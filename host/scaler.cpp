@@ -39,6 +39,37 @@ Placement place_picture(int width, int height, bool integer_scale) {
   return p;
 }
 
+bool find_changed_lines(const pc::vga::Frame& shown, const pc::vga::Frame& next,
+                        std::array<bool, kHeight>& changed) {
+  std::array<bool, 256> recoloured;
+  bool any_recoloured = false;
+  for (std::size_t i = 0; i < recoloured.size(); ++i) {
+    recoloured[i] = next.palette[i] != shown.palette[i];
+    any_recoloured = any_recoloured || recoloured[i];
+  }
+  bool any = false;
+  for (int y = 0; y < kHeight; ++y) {
+    const bool shown_before = y < shown.shown_lines, shown_now = y < next.shown_lines;
+    const std::uint8_t* line = &next.pixels[std::size_t(y) * kWidth];
+    bool& c = changed[std::size_t(y)];
+    if (shown_before != shown_now) {
+      c = true;
+    } else if (!shown_now) {
+      c = false;
+    } else if (std::memcmp(line, &shown.pixels[std::size_t(y) * kWidth], kWidth) != 0) {
+      c = true;
+    } else if (!any_recoloured) {
+      c = false;
+    } else if (y > 0 && !changed[std::size_t(y) - 1] && std::memcmp(line, line - kWidth, kWidth) == 0) {
+      c = false;  // the pixels of the line above, which shows no recoloured entry
+    } else {
+      c = std::any_of(line, line + kWidth, [&](std::uint8_t p) { return recoloured[p]; });
+    }
+    any = any || c;
+  }
+  return any;
+}
+
 void Scaler::resize(int width, int height, bool integer_scale) {
   width_ = width;
   height_ = height;

@@ -3,6 +3,7 @@
 // centred with black bars (letterboxed), or at whole multiples of 640 x 480 only.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -23,6 +24,12 @@ struct Placement {
 // cut by the window's edges when it is smaller).
 Placement place_picture(int width, int height, bool integer_scale);
 
+// Marks the scan lines of `next` that show differently from `shown`: other pixels, another
+// colour for one of their pixels (the show cycles a few palette entries nearly every frame), or
+// shown against black. Returns whether any does.
+bool find_changed_lines(const pc::vga::Frame& shown, const pc::vga::Frame& next,
+                        std::array<bool, pc::vga::kHeight>& changed);
+
 // Draws frames into a target of 16- or 32-bit pixels (a window surface) that keeps what was
 // drawn last. Each dot shows the frame pixel under its centre.
 class Scaler {
@@ -32,10 +39,9 @@ class Scaler {
   const Placement& placement() const { return place_; }
 
   // Draws `frame` in colours already in the target's format (`colours` by DAC entry, `black` for
-  // the lines past frame.shown_lines). With `changed` (kHeight flags, one a frame scan line),
-  // target lines whose scan line is unchanged are left as they are, which needs the same
-  // colours as last time. Returns the target lines written, [first, last); first == last when
-  // none.
+  // the lines past frame.shown_lines). With `changed` (kHeight flags, as find_changed_lines
+  // marks them against the frame drawn last), target lines whose scan line is not marked are
+  // left as they are. Returns the target lines written, [first, last); first == last when none.
   template <typename Pixel>
   std::pair<int, int> draw(const pc::vga::Frame& frame, const Pixel* colours, Pixel black, void* target,
                            std::size_t pitch, const bool* changed) const;

@@ -168,22 +168,14 @@ void Window::draw_surface(const pc::vga::Frame* next, bool whole) {
     whole = true;
   }
   const pc::vga::Frame& frame = next ? *next : *shown_;
-  bool recolour = whole || frame.palette != shown_->palette;
+  const bool recoloured = frame.palette != shown_->palette;
   const bool* changed = nullptr;  // every line
-  if (!recolour) {
-    bool any = false;
-    for (int y = 0; y < kHeight; ++y) {
-      const bool shown_before = y < shown_->shown_lines, shown_now = y < frame.shown_lines;
-      const std::size_t at = std::size_t(y) * kWidth;
-      changed_[std::size_t(y)] = shown_before != shown_now ||
-                                 (shown_now && std::memcmp(&frame.pixels[at], &shown_->pixels[at], kWidth) != 0);
-      any = any || changed_[std::size_t(y)];
-    }
-    if (!any) return;
+  if (!whole) {
+    if (!find_changed_lines(*shown_, frame, changed_)) return;
     changed = changed_.data();
   }
   if (next) *shown_ = *next;
-  if (recolour) {
+  if (whole || recoloured) {
     for (std::size_t i = 0; i < colours_.size(); ++i) {
       const std::uint32_t c = shown_->palette[i];
       colours_[i] = SDL_MapRGB(s->format, std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c));

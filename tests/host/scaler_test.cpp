@@ -114,27 +114,33 @@ TEST(Scaler, EveryDotShowsThePixelUnderItsCentre) {
 }
 
 TEST(Scaler, ChangedLinesAloneAreDrawnAgain) {
-  // The second frame changes two scan lines, ends its display earlier, and keeps the rest.
+  // The second frame changes a pixel of line 101 (line 100 keeps it), all of line 300 and the
+  // colour of an entry line 140 shows, and ends its display earlier.
   const auto before = make_frame(2, 0);
+  for (std::uint8_t& p : before->pixels)
+    if (p == 77) p = 78;
+  before->pixels[std::size_t(140) * kWidth + 160] = 77;
   auto after = std::make_unique<Frame>(*before);
   after->pixels[std::size_t(101) * kWidth + 7] ^= 0x55;
   for (int x = 0; x < kWidth; ++x) after->pixels[std::size_t(300) * kWidth + x] = std::uint8_t(x);
+  after->palette[77] = 0x123456;
   after->shown_lines = 400;
   for (int y = 400; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) after->pixels[std::size_t(y) * kWidth + x] = 0;
-  bool changed[kHeight] = {};
-  changed[101] = changed[300] = true;
-  for (int y = 400; y < kHeight; ++y) changed[y] = true;
+  std::array<bool, kHeight> changed{};
+  ASSERT_TRUE(host::find_changed_lines(*before, *after, changed));
 
   for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1000, 600}, std::pair{400, 700}}) {
     SCOPED_TRACE(testing::Message() << w << " x " << h);
     Target t(w, h);
     t.draw(*before);
-    const auto lines = t.draw(*after, changed);
+    const auto lines = t.draw(*after, changed.data());
     expect_picture(t, *after);
     const Placement& p = t.scaler.placement();
     // From the first target line that shows scan line 101 to the bottom of the picture.
-    EXPECT_EQ(lines.first, p.y + int(101 * std::int64_t(p.h) / kHeight));
+    int first = 0;
+    while ((2 * first + 1) * kHeight / (2 * p.h) < 101) ++first;
+    EXPECT_EQ(lines.first, p.y + first);
     EXPECT_EQ(lines.second, p.y + p.h);
   }
   // Nothing changed: nothing drawn.
@@ -143,6 +149,30 @@ TEST(Scaler, ChangedLinesAloneAreDrawnAgain) {
   const bool none[kHeight] = {};
   const auto lines = t.draw(*before, none);
   EXPECT_EQ(lines.first, lines.second);
+}
+
+TEST(FindChangedLines, OtherPixelsOrAnotherColourOfAPixelOrTheDisplayEnd) {
+  const auto shown = make_frame(4);
+  // Entry 250 stands on lines 20 and 21 (one line of mode 13h, shown twice) and 33 alone, 251
+  // nowhere.
+  for (std::uint8_t& p : shown->pixels)
+    if (p == 250 || p == 251) p = 0;
+  shown->pixels[std::size_t(20) * kWidth + 5] = shown->pixels[std::size_t(21) * kWidth + 5] = 250;
+  shown->pixels[std::size_t(33) * kWidth + 319] = 250;
+  std::array<bool, kHeight> changed{};
+
+  auto next = std::make_unique<Frame>(*shown);
+  EXPECT_FALSE(host::find_changed_lines(*shown, *next, changed));
+
+  next->palette[250] ^= 1;  // another colour, also for an entry no pixel shows
+  next->palette[251] ^= 1;
+  next->pixels[std::size_t(200) * kWidth] ^= 1;
+  next->shown_lines = 470;
+  ASSERT_TRUE(host::find_changed_lines(*shown, *next, changed));
+  std::vector<int> lines;
+  for (int y = 0; y < kHeight; ++y)
+    if (changed[std::size_t(y)]) lines.push_back(y);
+  EXPECT_EQ(lines, (std::vector<int>{20, 21, 33, 200, 470, 471, 472, 473, 474, 475, 476, 477, 478, 479}));
 }
 
 TEST(Scaler, SixteenBitPixels) {
