@@ -98,6 +98,9 @@ void deliver_frame(std::int64_t frame);
 // --- Interrupts (pc/interrupts.cpp) ---
 // Raises the pending flag and wakes the show's thread if it waits.
 void raise_pending();
+// Something (a tick, a frame, a key, an end) waits to be delivered: what the show's thread
+// sleeps on. g_pending, the bus's own flag, is also held up while a port observer is installed.
+extern std::atomic<bool> g_wake;
 void run_vector();
 // A tick: runs the 1Ch vector, or holds the tick while interrupts are off.
 void deliver_tick();

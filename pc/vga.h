@@ -94,7 +94,6 @@ class Adapter {
   }
 
   // Direct views for tests and the frame composer.
-  const Registers& registers() const { return regs_; }
   std::uint8_t plane(int p, std::uint32_t offset) const { return plane_byte(memory_[offset & 0xFFFF], p); }
   void set_plane(int p, std::uint32_t offset, std::uint8_t v) {
     scanout_changed_ = true;

@@ -26,12 +26,6 @@ inline constexpr std::uint16_t kCrtcData = 0x3D5;
 inline constexpr std::uint16_t kInputStatus1 = 0x3DA;  // read; also resets the attribute flip-flop
 }  // namespace port
 
-// Input status 1.
-namespace status {
-inline constexpr std::uint8_t kDisplayDisabled = 0x01;
-inline constexpr std::uint8_t kVerticalRetrace = 0x08;
-}  // namespace status
-
 namespace seq {
 enum : std::uint8_t { kReset, kClockingMode, kMapMask, kCharacterMap, kMemoryMode, kCount };
 inline constexpr std::uint8_t kIndexBits = 0x07;
