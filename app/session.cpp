@@ -112,17 +112,18 @@ struct FrameMailbox {
   bool show_done = false;
 };
 
-// Turns SIGINT/SIGTERM into an orderly end of the show. The handler may only write to a pipe;
-// a thread asleep on the pipe's other end passes the signal on.
+// Turns SIGINT/SIGTERM into an orderly end of the show. The handler may only write to a pipe
+// (never blocking: a full pipe has a wake-up waiting already); a thread asleep on the pipe's
+// other end passes the signal on, and ends when the write end is closed.
 class SignalWatch {
  public:
   SignalWatch() {
     if (pipe2(pipe_, O_CLOEXEC) != 0) return;
+    fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
     g_signal_pipe.store(pipe_[1]);
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, &old_int_);
     sigaction(SIGTERM, &sa, &old_term_);
     thread_ = std::thread([this] {
@@ -130,7 +131,7 @@ class SignalWatch {
       for (;;) {
         const ssize_t n = read(pipe_[0], &sig, 1);
         if (n < 0 && errno == EINTR) continue;
-        if (n != 1 || sig == 0) break;  // 0: the watch ends
+        if (n != 1) break;
         pc::request_exit(sig == SIGINT ? kExitInterrupted : 128 + sig);
       }
     });
@@ -139,12 +140,10 @@ class SignalWatch {
     if (!thread_.joinable()) return;
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGTERM, &old_term_, nullptr);
-    const unsigned char stop = 0;
-    (void)!write(pipe_[1], &stop, 1);
-    thread_.join();
     g_signal_pipe.store(-1);
-    close(pipe_[0]);
     close(pipe_[1]);
+    thread_.join();
+    close(pipe_[0]);
   }
 
  private:
