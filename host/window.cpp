@@ -93,22 +93,17 @@ std::unique_ptr<Window> Window::open(std::string& error) {
   const std::uint32_t wake = SDL_RegisterEvents(1);
   w->wake_event_ = wake == std::uint32_t(-1) ? std::uint32_t(SDL_USEREVENT) : wake;
   pc::add_key_source();
+  w->keys_ = true;
   w->draw(nullptr, true);  // black until the first frame
   return w;
 }
 
 Window::~Window() {
-  if (renderer_ || surface_) pc::remove_key_source();
+  if (keys_) pc::remove_key_source();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-std::string Window::presenter() const {
-  SDL_RendererInfo info;
-  if (!renderer_) return "window surface";
-  return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "renderer";
 }
 
 bool Window::open_surface() {

@@ -31,7 +31,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Shows a composed frame. Only lines that differ from the last frame are drawn again.
+  // Shows a composed frame (on the window surface, only the lines that show differently from
+  // the last one are drawn again).
   void present(const pc::vga::Frame& frame);
   // Handles pending window events: key presses go to the keyboard, an uncovered or resized
   // window is drawn again. With `wait`, sleeps first until there is an event or a wake().
@@ -39,8 +40,6 @@ class Window {
   bool pump_events(bool wait = false);
   // Ends the sleep of pump_events(true), or the next one at once. Any thread.
   void wake();
-  // How pictures reach the screen: "window surface", or the name of SDL's renderer.
-  std::string presenter() const;
 
  private:
   Window() = default;
@@ -56,6 +55,7 @@ class Window {
   // The picture last shown.
   std::unique_ptr<pc::vga::Frame> shown_ = std::make_unique<pc::vga::Frame>();
   bool redraw_ = true;
+  bool keys_ = false;  // a key source of the machine
 
   // Window surface: the surface drawn to (a new one after a resize), its size, and the shown
   // palette in its pixel format.
