@@ -1,6 +1,5 @@
 #include "host/options.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -9,17 +8,29 @@ namespace host {
 
 namespace {
 
-// Seconds as a decimal number, at least 0, to nanoseconds.
+// Seconds written in decimal (digits, at most one point: "16", "2.5", ".5"), up to a million,
+// to nanoseconds. No sign, exponent, hexadecimal or "inf".
 bool parse_seconds(std::string_view text, std::int64_t& ns) {
-  if (text.empty()) return false;
-  std::string s(text);
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 1e6) return false;
+  int digits = 0, points = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || points > 1) return false;
+  const std::string s(text);
+  const double v = std::strtod(s.c_str(), nullptr);
+  if (!(v <= 1e6)) return false;
   ns = std::int64_t(std::llround(v * 1e9));
   return true;
 }
+
+// After the tune, "-5" is a mix rate or a volume (read as the show reads numbers), not an option.
+bool negative_number(std::string_view arg) { return arg.size() >= 2 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9'; }
 
 }  // namespace
 
@@ -28,7 +39,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (options_done || arg.size() < 2 || arg[0] != '-') {
+    if (options_done || arg.size() < 2 || arg[0] != '-' || (!o.positional.empty() && negative_number(arg))) {
       o.positional.emplace_back(arg);
       continue;
     }

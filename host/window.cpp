@@ -1,8 +1,10 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -30,7 +32,41 @@ int key_code(const SDL_KeyboardEvent& key) {
   return 0;
 }
 
+// X11 errors. By default Xlib ends the program on any of them with exit(), in the middle of
+// whatever the other threads do; these handlers take over once the window exists. SDL loads
+// Xlib itself, so it is reached the same way.
+struct XErrorEvent;
+using XErrorHandler = int (*)(void* display, XErrorEvent* event);
+using XIOErrorHandler = int (*)(void* display);
+
+std::atomic<bool> g_x_error{false};
+std::atomic<Window::LostDisplay> g_lost_display{nullptr};
+
+// A protocol error (the window destroyed from outside, say): the window is given up.
+int on_x_error(void*, XErrorEvent*) {
+  g_x_error.store(true);
+  return 0;
+}
+
+// The connection is gone (the X server ended): Xlib would exit on return.
+int on_x_io_error(void*) {
+  if (const Window::LostDisplay handler = g_lost_display.load()) handler();
+  return 0;
+}
+
+void handle_x_errors() {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;  // not on X11
+  using SetError = XErrorHandler (*)(XErrorHandler);
+  using SetIOError = XIOErrorHandler (*)(XIOErrorHandler);
+  if (auto set = reinterpret_cast<SetError>(::dlsym(xlib, "XSetErrorHandler"))) set(on_x_error);
+  if (auto set = reinterpret_cast<SetIOError>(::dlsym(xlib, "XSetIOErrorHandler"))) set(on_x_io_error);
+  ::dlclose(xlib);  // SDL keeps it loaded
+}
+
 }  // namespace
+
+void Window::on_lost_display(LostDisplay handler) { g_lost_display.store(handler); }
 
 std::unique_ptr<Window> Window::open(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -65,6 +101,8 @@ std::unique_ptr<Window> Window::open(std::string& error) {
     error = SDL_GetError();
     return nullptr;
   }
+  g_x_error.store(false);
+  handle_x_errors();
   pc::add_key_source();
   SDL_SetRenderDrawColor(w->renderer_, 0, 0, 0, 255);
   SDL_RenderClear(w->renderer_);
@@ -110,7 +148,9 @@ bool Window::pump_events() {
       if (code >= 0) pc::push_key(code);
     }
   }
-  return open;
+  return open && !lost();
 }
+
+bool Window::lost() const { return g_x_error.load(); }
 
 }  // namespace host

@@ -27,8 +27,14 @@ class Window {
   // Shows a composed frame (pc::vga::kWidth x kHeight, 0x00RRGGBB).
   void present(const std::uint32_t* frame);
   // Handles pending window events: key presses go to the keyboard. False once the user has
-  // closed the window.
+  // closed the window, or once it is lost.
   bool pump_events();
+  // The window is gone without being closed: destroyed from outside, or its display failed.
+  bool lost() const;
+  // Called when the connection to the display breaks. The window system gives no way back,
+  // so `handler` must end the program (it runs on whichever thread noticed).
+  using LostDisplay = void (*)();
+  static void on_lost_display(LostDisplay handler);
 
  private:
   Window() = default;

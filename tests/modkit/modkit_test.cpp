@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "host/audio.h"
 #include "modkit/modkit.h"
 #include "pc/machine.h"
@@ -37,7 +39,7 @@ class ModKit : public ::testing::Test {
     modstop();
     host::audio::shutdown();
     pc::reset(pc::TimeKind::virtual_time);
-    ASSERT_TRUE(host::audio::configure({false, false, wav ? wav_path : std::string()}));
+    host::audio::configure({false, false, wav ? wav_path : std::string()});
     modinit();
   }
 
@@ -132,6 +134,18 @@ TEST_F(ModKit, StatusOfEachKindOfFile) {
   empty.orders.clear();
   std::vector<std::uint8_t> huge = bytes;
   huge.resize(9u << 20);
+  // Signatures of formats that are no four-channel MOD, though libxmp knows them (the loader
+  // behind "M&K!" reads out of bounds on crafted files).
+  auto signed_as = [&](const char* s) {
+    Module m = good;
+    std::copy_n(s, 4, m.signature.begin());
+    return modwriter::to_bytes(m);
+  };
+  // A good module whose first bytes make libxmp take it for another format.
+  std::vector<std::uint8_t> other_format = bytes;
+  std::copy_n("Extended Module: ", 17, other_format.begin());
+  const std::string fifo = dir.file("fifo.mod");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
   const struct {
     std::string path;
@@ -139,12 +153,23 @@ TEST_F(ModKit, StatusOfEachKindOfFile) {
   } cases[] = {
       {dir.file("missing.mod"), 1},
       {file("short_header.mod", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 600)), 1},
+      {file("header_but_one.mod", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 1083)), 1},
+      {file("empty.mod", {}), 1},
       {file("truncated.mod", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 2)), 1},
       {file("wrong_signature.mod", modwriter::to_bytes(sig)), 1},
       {file("eight_channels.mod", modwriter::to_bytes(eight)), 1},
+      {file("m_and_k.mod", signed_as("M&K!")), 1},
+      {file("fest.mod", signed_as("FEST")), 1},
+      {file("nt.mod", signed_as("N.T.")), 1},
+      {file("other_format.mod", other_format), 1},
+      {file("m_bang_k.mod", signed_as("M!K!")), 0},
+      {file("flt4.mod", signed_as("FLT4")), 0},
+      {file("4chn.mod", signed_as("4CHN")), 0},
       {file("empty_song.mod", modwriter::to_bytes(empty)), 1},
       {file("huge.mod", huge), 4},
-      {dir.path().string(), 1},  // a directory opens but cannot be read
+      {dir.path().string(), 1},  // a directory
+      {fifo, 1},                 // refused at once: nothing waits for a writer
+      {"/dev/zero", 1},
       {file("good.mod", bytes), 0},
   };
   for (const auto& c : cases) {
@@ -323,11 +348,11 @@ TEST_F(ModKit, DevicesSoundAsTheirHardware) {
   // An absent number moves up to the next present one: the printer ports to the card...
   fresh(true);
   EXPECT_EQ(render(mod, 1000, 1).samples, blaster.samples);
-  // ... the numbers above it to "No sound", which plays nothing.
+  // ... the numbers above it to "No sound", which plays nothing: no sound file is made.
   fresh(true);
-  const Wav none = render(mod, 1000, 8);
-  EXPECT_EQ(none.frames(), 6000u);
-  EXPECT_EQ(rms(none, 0, 1), 0);
+  std::filesystem::remove(wav_path);
+  render(mod, 1000, 8);
+  EXPECT_FALSE(std::filesystem::exists(wav_path));
 }
 
 TEST_F(ModKit, WithoutAnOutputTheCardFallsBackToNoSound) {
@@ -387,7 +412,7 @@ TEST_F(ModKit, RealTimeRecordingWhileTheShowChangesLevels) {
     host::audio::shutdown();
     if (device) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     pc::reset(pc::TimeKind::real);
-    ASSERT_TRUE(host::audio::configure({true, device, wav_path}));
+    host::audio::configure({true, device, wav_path});
     modinit();
     const std::string mod = write_mod(modwriter::tone_module());
     modvolume(255, 255, 255, 255);

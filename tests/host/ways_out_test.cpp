@@ -1,0 +1,175 @@
+// Every way out of a run besides the show's own end, through the program on a pseudo-terminal:
+// signals, Ctrl-Z and fg, a run in the background, a standard output nobody reads, threads that
+// cannot be made, a display that goes away. Each leaves the terminal as it was and the sound
+// file whole (its header matching its data).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/pty_job.h"
+#include "support/sound_files.h"
+#include "tools/modwriter.h"
+
+namespace {
+
+using testing_support::PtyJob;
+using testing_support::raw;
+using testing_support::same_settings;
+using testing_support::ScratchDir;
+
+// SDL's dummy driver stands in for a sound card, the same on every machine.
+const std::vector<std::string> kEnv = {"SDL_AUDIODRIVER=dummy"};
+
+// A WAV file whose RIFF and data sizes match its length, with some sound in it.
+void expect_whole_wav(const std::string& path) {
+  const std::vector<std::uint8_t> b = testing_support::read_bytes(path);
+  ASSERT_GT(b.size(), 44u) << path;
+  auto le32 = [&](std::size_t at) { return std::uint32_t(b[at]) | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24; };
+  EXPECT_EQ(le32(4) + 8, b.size()) << path;
+  EXPECT_EQ(le32(40) + 44, b.size()) << path;
+}
+
+class WaysOut : public ::testing::Test {
+ protected:
+  void SetUp() override { modwriter::write_file(tune, modwriter::to_bytes(modwriter::tone_module())); }
+
+  // The program in real time without a window, recording, until it is ended from outside.
+  std::vector<std::string> args(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> a = {GLIMO_BINARY, "--video=none", "--wav=" + wav};
+    a.insert(a.end(), extra.begin(), extra.end());
+    a.push_back(tune);
+    return a;
+  }
+
+  ScratchDir dir;
+  std::string tune = dir.file("a.mod");
+  std::string wav = dir.file("a.wav");
+};
+
+TEST_F(WaysOut, SignalsEndTheRunCleanly) {
+  const struct {
+    const char* name;
+    int sig;            // sent with kill, or
+    const char* typed;  // typed on the terminal
+    int code;
+  } cases[] = {
+      {"Ctrl-C", 0, "\x03", 130},
+      {"Ctrl-\\", 0, "\x1c", 131},
+      {"SIGHUP", SIGHUP, nullptr, 129},
+      {"SIGTERM", SIGTERM, nullptr, 143},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(wav);
+    PtyJob job(args(), true, kEnv);
+    ASSERT_TRUE(job.settings_become(raw)) << job.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (c.typed) {
+      job.type(c.typed);
+    } else {
+      ::kill(job.pid(), c.sig);
+    }
+    const int status = job.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    EXPECT_TRUE(same_settings(job.settings(), job.before()));
+    expect_whole_wav(wav);
+  }
+}
+
+TEST_F(WaysOut, CtrlZLeavesTheTerminalUsableAndFgMakesItRawAgain) {
+  PtyJob job(args(), true, kEnv);
+  ASSERT_TRUE(job.settings_become(raw)) << job.output();
+  job.type("\x1a");
+  const int stopped = job.wait();
+  ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
+  EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
+  EXPECT_TRUE(same_settings(job.settings(), job.before()));
+
+  job.foreground();
+  EXPECT_TRUE(job.settings_become(raw));
+  job.type("x");  // a key ends the show at its next look at the keyboard, raw or not
+  job.type("\x03");
+  const int status = job.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(same_settings(job.settings(), job.before()));
+  expect_whole_wav(wav);
+}
+
+TEST_F(WaysOut, InTheBackgroundTheTerminalIsLeftAloneUntilFg) {
+  {
+    SCOPED_TRACE("the whole show in virtual time runs through");
+    PtyJob job({GLIMO_BINARY, "--fast", "--video=none", tune}, false, kEnv);
+    const int status = job.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;  // not stopped by the terminal
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_settings(job.settings(), job.before()));
+  }
+  SCOPED_TRACE("in real time it keeps its hands off the terminal, then takes it at fg");
+  PtyJob job(args(), false, kEnv);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_TRUE(same_settings(job.settings(), job.before()));
+  job.foreground();
+  EXPECT_TRUE(job.settings_become(raw));
+  job.type("\x03");
+  const int status = job.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(same_settings(job.settings(), job.before()));
+}
+
+// The closing line goes to a pipe whose reader has gone: the run still ends in order, with
+// the code a shell expects of a writer the pipe stopped.
+TEST_F(WaysOut, ClosedStandardOutputEndsWith141AndKeepsTheSoundFile) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int p[2];
+    if (::pipe(p) != 0) ::_exit(126);
+    ::close(p[0]);
+    ::dup2(p[1], 1);
+    ::execl(GLIMO_BINARY, GLIMO_BINARY, "--fast", "--video=none", "--key-at=1", ("--wav=" + wav).c_str(), tune.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 141);
+  expect_whole_wav(wav);
+}
+
+#ifdef GLIMO_FAIL_THREAD_LIB
+// Each thread of a real-time run in turn cannot be made: the run ends at once with 71 and a
+// message (or goes on, where SDL does without its thread), and never aborts.
+TEST_F(WaysOut, AThreadThatCannotBeMadeEndsTheRunCleanly) {
+  int refused = 0;
+  for (int n = 1; n <= 8; ++n) {
+    SCOPED_TRACE("thread " + std::to_string(n));
+    std::filesystem::remove(wav);
+    std::vector<std::string> env = kEnv;
+    env.push_back("LD_PRELOAD=" GLIMO_FAIL_THREAD_LIB);
+    env.push_back("GLIMO_FAIL_THREAD=" + std::to_string(n));
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    PtyJob job(args({"--key-at=0"}), true, env);
+    const int status = job.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << job.output();
+    const int code = WEXITSTATUS(status);
+    EXPECT_TRUE(code == 0 || code == 71) << code << "\n" << job.output();
+    if (code == 71) {
+      ++refused;
+      EXPECT_NE(job.output().find("Resource temporarily unavailable"), std::string::npos) << job.output();
+    }
+    EXPECT_TRUE(same_settings(job.settings(), job.before()));
+    if (std::filesystem::exists(wav)) expect_whole_wav(wav);
+  }
+  // The key reader, the signal watch, the clock and the show's own thread at least.
+  EXPECT_GE(refused, 4);
+}
+#endif
+
+}  // namespace
