@@ -13,6 +13,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct _XDisplay;  // Xlib's Display
 
 namespace host {
 
@@ -41,6 +42,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  _XDisplay* x_display_ = nullptr;  // on X11
   // The last picture sent to the window.
   std::vector<std::uint32_t> shown_ = std::vector<std::uint32_t>(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
   bool redraw_ = true;

@@ -172,4 +172,78 @@ TEST_F(WaysOut, AThreadThatCannotBeMadeEndsTheRunCleanly) {
 }
 #endif
 
+// An X server of the test's own on a free display; "" when there is none to be had.
+class Xvfb {
+ public:
+  Xvfb() {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) return;
+    int p[2];
+    if (::pipe(p) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(p[1], 3);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(p[1]);
+    char buf[32] = {};
+    const ssize_t n = ::read(p[0], buf, sizeof buf - 1);  // the display number, once it serves
+    ::close(p[0]);
+    if (n <= 0) return;
+    const std::string display = ":" + std::string(buf, std::size_t(n - (buf[n - 1] == '\n')));
+    // Serving, and serving this process (another server may have claimed the same number).
+    const std::string probe = "timeout 10 sh -c 'until DISPLAY=" + display +
+                              " xdotool getmouselocation >/dev/null 2>&1; do sleep 0.1; done'";
+    if (std::system(probe.c_str()) == 0) display_ = display;
+  }
+  ~Xvfb() { stop(); }
+  const std::string& display() const { return display_; }
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The window destroyed from outside, or the X server gone: a message, the display's own exit
+// code, and nothing lost.
+TEST_F(WaysOut, ALostDisplayEndsTheRunWithItsCode) {
+  for (const bool server_ends : {false, true}) {
+    SCOPED_TRACE(server_ends ? "the X server ends" : "xdotool windowclose");
+    std::filesystem::remove(wav);
+    Xvfb x;
+    if (x.display().empty()) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
+    std::vector<std::string> env = kEnv;
+    env.push_back("DISPLAY=" + x.display());
+    PtyJob job({GLIMO_BINARY, "--wav=" + wav, tune}, true, env);
+    const std::string xdotool = "DISPLAY=" + x.display() + " xdotool search --name '^glimo$'";
+    // Until the window is there (a first connection to a fresh server may be refused).
+    ASSERT_EQ(std::system(("timeout 10 sh -c \"until " + xdotool + " >/dev/null 2>&1; do sleep 0.1; done\"").c_str()), 0)
+        << job.output();
+    ASSERT_TRUE(job.settings_become(raw));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (server_ends) {
+      x.stop();
+    } else {
+      ASSERT_EQ(std::system((xdotool + " windowclose").c_str()), 0);
+    }
+    const int status = job.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << job.output();
+    EXPECT_EQ(WEXITSTATUS(status), 74) << job.output();
+    EXPECT_NE(job.output().find(server_ends ? "connection to the display was lost" : "window was destroyed"),
+              std::string::npos)
+        << job.output();
+    EXPECT_TRUE(same_settings(job.settings(), job.before()));
+    expect_whole_wav(wav);
+  }
+}
+
 }  // namespace
