@@ -131,8 +131,10 @@ std::string usage(const char* program) {
          "  --                      end of options\n"
          "\n"
          "Keys: any key ends the show. Closing the window or Ctrl-C ends the program at once.\n"
-         "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
-         "73 a screenshot could not be written, 130 interrupted (Ctrl-C or window closed).\n";
+         "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option\n"
+         "or an output that is the tune, 70 internal error, 71 no thread, 73 a screenshot or the\n"
+         "sound file could not be written, 74 display lost, 128+N ended by signal N (129 hang-up,\n"
+         "130 Ctrl-C or window closed, 131 Ctrl-\\, 141 output pipe closed, 143 SIGTERM).\n";
 }
 
 }  // namespace host

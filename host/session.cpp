@@ -236,6 +236,9 @@ int play(const Options& o, char* program) {
     pc::start_real_time();
     std::thread show([&] {
       code = run_show(show_argv);
+      // The show opens the sound device from here; SDL frees its per-thread data (the error
+      // text) by itself only for threads it made.
+      SDL_TLSCleanup();
       std::lock_guard lock(mailbox.mutex);
       mailbox.show_done = true;
       mailbox.ready.notify_one();
