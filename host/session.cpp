@@ -26,6 +26,7 @@
 #include "host/signals.h"
 #include "host/terminal.h"
 #include "host/window.h"
+#include "modkit/modkit.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
@@ -189,6 +190,7 @@ int play(const Options& o, char* program) {
   g_terminal.store(&terminal);
   Window::on_lost_display(display_lost);
   audio::configure({!virtual_time, true, o.wav_path});
+  if (o.separation) modkit::set_stereo_separation(*o.separation);
   for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
   std::vector<char*> show_argv{program};

@@ -9,9 +9,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <string_view>
 
 #include <termios.h>
 
+#include "host/keys.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -114,6 +117,8 @@ void Terminal::restore() {
 }
 
 void Terminal::read_keys() {
+  // A terminal's keys arrive as characters and escape sequences, a whole key to a read; a
+  // pipe's or file's bytes are the key presses themselves.
   pollfd fds[2] = {{stop_pipe_[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
   for (;;) {
     // In the background only the stop pipe is watched, and the terminal looked at again now
@@ -123,10 +128,12 @@ void Terminal::read_keys() {
     if (fds[0].revents) break;
     if (!listen || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
     if (fds[1].revents & POLLNVAL) break;  // no standard input at all
-    unsigned char c;
-    const ssize_t n = read(STDIN_FILENO, &c, 1);
-    if (n == 1) {
-      pc::push_key(c);
+    char typed[64];
+    const ssize_t n = read(STDIN_FILENO, typed, tty_ ? sizeof typed : 1);
+    if (n > 0 && tty_) {
+      for (std::uint8_t key : dos_keys_from_terminal(std::string_view(typed, std::size_t(n)))) pc::push_key(key);
+    } else if (n > 0) {
+      pc::push_key(static_cast<unsigned char>(typed[0]));
     } else if (n == 0 || !(errno == EINTR || errno == EAGAIN || (tty_ && errno == EIO && !foreground()))) {
       break;  // end of input
     }

@@ -1,5 +1,6 @@
 // Standard input as a keyboard: a terminal in raw mode (no echo, no line buffering, Ctrl-C
-// still interrupts), or a pipe or file whose bytes are key presses. Restores the terminal.
+// still interrupts) whose keys become the DOS keys (host/keys.h), or a pipe or file whose
+// bytes are key presses. Restores the terminal.
 //
 // The terminal is only touched while this program is its foreground job: started in the
 // background it is left as it is and no key is read from it until `fg`. Ctrl-Z gives it back

@@ -1,4 +1,5 @@
-// The command line: which words are the show's positional arguments, and how times are read.
+// The host's options beside the show's arguments: which words are the show's, how times and
+// percentages are read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +66,31 @@ TEST(Options, SecondsAreDecimal) {
       EXPECT_EQ(at, c.ns) << option;
     }
   }
+}
+
+TEST(Options, SeparationIsAWholePercentage) {
+  const struct {
+    const char* arg;
+    int percent;  // -1: refused
+  } cases[] = {
+      {"--separation=0", 0}, {"--separation=60", 60}, {"--separation=100", 100}, {"--separation=101", -1},
+      {"--separation=-5", -1}, {"--separation=50.5", -1}, {"--separation=1000", -1}, {"--separation=", -1},
+      {"--separation", -1},    {"--separation=x", -1},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto o = parse({c.arg, "Dorp.mod"}, error);
+    if (c.percent < 0) {
+      EXPECT_FALSE(o) << c.arg;
+      EXPECT_NE(error.find("--separation"), std::string::npos) << c.arg << ": " << error;
+    } else {
+      ASSERT_TRUE(o) << c.arg << ": " << error;
+      EXPECT_EQ(o->separation, c.percent) << c.arg;
+      EXPECT_EQ(o->positional, std::vector<std::string>{"Dorp.mod"});
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(parse({"Dorp.mod"}, error)->separation);  // unset: the kit's own default
 }
 
 }  // namespace

@@ -149,8 +149,7 @@ struct BinaryCase {
   std::string args;
   int code;
   std::string out;
-  const char* err;      // a part of standard error
-  std::string absent;   // a file the run must not leave behind
+  const char* err;  // a part of standard error
 };
 
 TEST(StartUpBinary, ExitCodesAndMessages) {
@@ -187,8 +186,8 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
       {"screenshot_is_a_link_to_the_tune", "--screenshot=1:" + dir.file("link.mod") + play, 64, "", "is the tune"},
       // A run that cannot start its tune leaves no sound file.
       {"no_sound_file_without_a_tune", "--wav=" + dir.file("x.wav") + " " + dir.file("missing.mod"), 1,
-       "\nNot a mod!\n", "", dir.file("x.wav")},
-      {"no_sound_file_at_no_sound", "--wav=" + dir.file("x.wav"), 2, "", "No sound", dir.file("x.wav")},
+       "\nNot a mod!\n", ""},
+      {"no_sound_file_at_no_sound", "--wav=" + dir.file("x.wav"), 2, "", "No sound"},
       {"fifo_is_refused_at_once", dir.file("fifo.mod"), 1, "\nNot a mod!\n", ""},
       {"m_and_k_signature", dir.file("mk.mod"), 1, "\nNot a mod!\n", ""},
       {"sound_file_unwritable", "--wav=" + dir.file("no/such/dir/x.wav") + play, 73, "\n", "cannot create"},
@@ -202,9 +201,9 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
     EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.err;
     EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.name;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
-    if (!c.absent.empty()) EXPECT_FALSE(std::filesystem::exists(c.absent)) << c.name;
   }
-  // The refused runs left the tune as it was.
+  // The runs that did not start a tune left no sound file; the refused ones the tune as it was.
+  EXPECT_FALSE(std::filesystem::exists(dir.file("x.wav")));
   EXPECT_EQ(testing_support::read_bytes(dir.file("a.mod")), bytes);
 }
 
