@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,9 @@ class Xvfb {
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 1);
       ::dup2(null, 2);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", static_cast<char*>(nullptr));
+      // Without GLX: SDL draws through plain X11, and nothing of a GL driver is left for the
+      // leak checker of a sanitizer build.
+      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(p[1]);
@@ -219,29 +222,37 @@ TEST_F(WaysOut, ALostDisplayEndsTheRunWithItsCode) {
   for (const bool server_ends : {false, true}) {
     SCOPED_TRACE(server_ends ? "the X server ends" : "xdotool windowclose");
     std::filesystem::remove(wav);
-    Xvfb x;
-    if (x.display().empty()) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
-    std::vector<std::string> env = kEnv;
-    env.push_back("DISPLAY=" + x.display());
-    PtyJob job({GLIMO_BINARY, "--wav=" + wav, tune}, true, env);
-    const std::string xdotool = "DISPLAY=" + x.display() + " xdotool search --name '^glimo$'";
-    // Until the window is there (a first connection to a fresh server may be refused).
-    ASSERT_EQ(std::system(("timeout 10 sh -c \"until " + xdotool + " >/dev/null 2>&1; do sleep 0.1; done\"").c_str()), 0)
-        << job.output();
-    ASSERT_TRUE(job.settings_become(raw));
+    // A fresh server on a busy machine now and then turns a first client away: the program
+    // then runs without a window, and is tried again on another server.
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<PtyJob> job;
+    std::string xdotool;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      job.reset();
+      x = std::make_unique<Xvfb>();
+      if (x->display().empty()) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
+      std::vector<std::string> env = kEnv;
+      env.push_back("DISPLAY=" + x->display());
+      job = std::make_unique<PtyJob>(std::vector<std::string>{GLIMO_BINARY, "--wav=" + wav, tune}, true, env);
+      xdotool = "DISPLAY=" + x->display() + " xdotool search --name '^glimo$'";
+      const std::string until_shown = "timeout 10 sh -c \"until " + xdotool + " >/dev/null 2>&1; do sleep 0.1; done\"";
+      if (std::system(until_shown.c_str()) == 0) break;
+      ASSERT_NE(job->output().find("no display"), std::string::npos) << job->output();
+    }
+    ASSERT_TRUE(job->settings_become(raw));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (server_ends) {
-      x.stop();
+      x->stop();
     } else {
       ASSERT_EQ(std::system((xdotool + " windowclose").c_str()), 0);
     }
-    const int status = job.wait();
-    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << job.output();
-    EXPECT_EQ(WEXITSTATUS(status), 74) << job.output();
-    EXPECT_NE(job.output().find(server_ends ? "connection to the display was lost" : "window was destroyed"),
+    const int status = job->wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << job->output();
+    EXPECT_EQ(WEXITSTATUS(status), 74) << job->output();
+    EXPECT_NE(job->output().find(server_ends ? "connection to the display was lost" : "window was destroyed"),
               std::string::npos)
-        << job.output();
-    EXPECT_TRUE(same_settings(job.settings(), job.before()));
+        << job->output();
+    EXPECT_TRUE(same_settings(job->settings(), job->before()));
     expect_whole_wav(wav);
   }
 }
