@@ -138,6 +138,9 @@ class Output {
       }
       ok = !wav_failed_;
       wav_failed_ = false;
+      // A tune that starts after the end (on the show's thread, while the program is on its
+      // way out) makes no new file over the finished one.
+      config_.wav_path.clear();
       source_ = nullptr;
       format_set_ = false;
       frames_done_ = 0;
