@@ -78,8 +78,10 @@ Terminal::Terminal(bool keys) {
   if (!tty_) return;
   g_raw = g_saved;
   g_raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
-  g_raw.c_cc[VMIN] = 1;
-  g_raw.c_cc[VTIME] = 0;
+  // A read waits a tenth of a second at most: a key that poll told of can be gone before it is
+  // read (Ctrl-C flushes the input), and a read that waited for good would hold the reader.
+  g_raw.c_cc[VMIN] = 0;
+  g_raw.c_cc[VTIME] = 1;
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
@@ -95,14 +97,9 @@ Terminal::Terminal(bool keys) {
 }
 
 Terminal::~Terminal() {
-  if (reader_.joinable()) {
-    const char stop = 0;
-    (void)!write(stop_pipe_[1], &stop, 1);
-    reader_.join();
-  }
+  restore();
   for (int fd : stop_pipe_)
     if (fd >= 0) close(fd);
-  restore();
   if (tty_) {
     sigaction(SIGTSTP, &g_old_tstp, nullptr);
     sigaction(SIGCONT, &g_old_cont, nullptr);
@@ -112,6 +109,12 @@ Terminal::~Terminal() {
 }
 
 void Terminal::restore() {
+  // The reader goes first: back in line mode, a read of it under way would wait for a line.
+  if (reader_.joinable()) {
+    const char stop = 0;
+    (void)!write(stop_pipe_[1], &stop, 1);
+    reader_.join();
+  }
   g_want_raw.store(false);
   apply(false);
 }
@@ -134,6 +137,8 @@ void Terminal::read_keys() {
       for (std::uint8_t key : dos_keys_from_terminal(std::string_view(typed, std::size_t(n)))) pc::push_key(key);
     } else if (n > 0) {
       pc::push_key(static_cast<unsigned char>(typed[0]));
+    } else if (n == 0 && tty_ && !(fds[1].revents & POLLHUP)) {
+      continue;  // the key was gone before the read's tenth of a second ran out
     } else if (n == 0 || !(errno == EINTR || errno == EAGAIN || (tty_ && errno == EIO && !foreground()))) {
       break;  // end of input
     }

@@ -19,7 +19,7 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Gives the terminal back as it was, for good. Also safe while other threads run.
+  // Stops reading keys and gives the terminal back as it was, for good.
   void restore();
 
  private:

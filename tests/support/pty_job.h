@@ -106,7 +106,14 @@ class PtyJob {
     int ack = 0;
     if (::write(command_, &c, 1) == 1) (void)!::read(reply_, &ack, sizeof ack);
   }
+  // What the program wrote to the terminal so far, once the reader has caught up.
   std::string output() const {
+    for (int i = 0; i < 100; ++i) {
+      int pending = 0;
+      if (::ioctl(master_, FIONREAD, &pending) != 0 || pending == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::lock_guard lock(mutex_);
     return output_;
   }

@@ -2,7 +2,7 @@
 // frame boundary to the recorder: audio into the WAV file, screenshots, and the window if one
 // is open. Real time runs the show on a thread of its own while this thread presents frames
 // and handles the window; the timer thread of the modelled PC paces both.
-#include "host/session.h"
+#include "app/session.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,13 +22,17 @@
 #include "host/audio.h"
 #include "host/options.h"
 #include "host/output_file.h"
+#include "host/paths.h"
 #include "host/png.h"
 #include "host/signals.h"
 #include "host/terminal.h"
 #include "host/window.h"
 #include "modkit/modkit.h"
+#include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
 #include "pc/vga.h"
 #include "show/showmain.h"
 
@@ -36,7 +40,9 @@
 #define GLIMO_VERSION "0"
 #endif
 
-namespace host {
+namespace app {
+
+using namespace host;
 
 namespace {
 
@@ -170,7 +176,9 @@ void window_gone(const Window& window) {
 // The show with everything the host shows and records; the exit code.
 int play(const Options& o, char* program) {
   const bool virtual_time = o.fast;
-  pc::reset(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  pc::load_program(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  pc::sound::install(&audio::card());
+  pc::set_data_file_resolver(find_data_file);
 
   Screenshots shots(o.screenshots);
   std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
@@ -312,4 +320,4 @@ int run(int argc, char** argv) {
   }
 }
 
-}  // namespace host
+}  // namespace app
