@@ -25,13 +25,24 @@ using testing_support::ScratchDir;
 // SDL's dummy driver stands in for a sound card, the same on every machine.
 const std::vector<std::string> kEnv = {"SDL_AUDIODRIVER=dummy"};
 
-// A WAV file whose RIFF and data sizes match its length, with some sound in it.
-void expect_whole_wav(const std::string& path) {
+// A WAV file whose RIFF and data sizes match its length (with some sound in it, unless the run
+// may have ended as it began).
+void expect_whole_wav(const std::string& path, bool sound = true) {
   const std::vector<std::uint8_t> b = testing_support::read_bytes(path);
-  ASSERT_GT(b.size(), 44u) << path;
+  ASSERT_GE(b.size(), sound ? 45u : 44u) << path;
   auto le32 = [&](std::size_t at) { return std::uint32_t(b[at]) | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24; };
   EXPECT_EQ(le32(4) + 8, b.size()) << path;
   EXPECT_EQ(le32(40) + 44, b.size()) << path;
+}
+
+// Waits until the tune plays into the sound file (its first block of sound is on disk).
+bool sound_flows(const std::string& path) {
+  for (int i = 0; i < 500; ++i) {
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > 44 && !ec) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 class WaysOut : public ::testing::Test {
@@ -68,7 +79,7 @@ TEST_F(WaysOut, SignalsEndTheRunCleanly) {
     std::filesystem::remove(wav);
     PtyJob job(args(), true, kEnv);
     ASSERT_TRUE(job.settings_become(raw)) << job.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(sound_flows(wav)) << job.output();
     if (c.typed) {
       job.type(c.typed);
     } else {
@@ -85,6 +96,7 @@ TEST_F(WaysOut, SignalsEndTheRunCleanly) {
 TEST_F(WaysOut, CtrlZLeavesTheTerminalUsableAndFgMakesItRawAgain) {
   PtyJob job(args(), true, kEnv);
   ASSERT_TRUE(job.settings_become(raw)) << job.output();
+  ASSERT_TRUE(sound_flows(wav)) << job.output();
   job.type("\x1a");
   const int stopped = job.wait();
   ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
@@ -166,7 +178,7 @@ TEST_F(WaysOut, AThreadThatCannotBeMadeEndsTheRunCleanly) {
       EXPECT_NE(job.output().find("Resource temporarily unavailable"), std::string::npos) << job.output();
     }
     EXPECT_TRUE(same_settings(job.settings(), job.before()));
-    if (std::filesystem::exists(wav)) expect_whole_wav(wav);
+    if (std::filesystem::exists(wav)) expect_whole_wav(wav, false);
   }
   // The key reader, the signal watch, the clock and the show's own thread at least.
   EXPECT_GE(refused, 4);
@@ -240,7 +252,7 @@ TEST_F(WaysOut, ALostDisplayEndsTheRunWithItsCode) {
       ASSERT_NE(job->output().find("no display"), std::string::npos) << job->output();
     }
     ASSERT_TRUE(job->settings_become(raw));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(sound_flows(wav)) << job->output();
     if (server_ends) {
       x->stop();
     } else {
