@@ -31,6 +31,7 @@
 #include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/port_trace.h"
 #include "pc/program.h"
 #include "pc/sound.h"
 #include "pc/vga.h"
@@ -175,6 +176,13 @@ void window_gone(const Window& window) {
 
 // The show with everything the host shows and records; the exit code.
 int play(const Options& o, char* program) {
+  std::string error;
+  std::unique_ptr<pc::PortTraceWriter> port_trace;
+  if (!o.trace_ports_path.empty() && !(port_trace = pc::PortTraceWriter::open(o.trace_ports_path, error))) {
+    std::fprintf(stderr, "glimo: %s\n", error.c_str());
+    return kExitNotWritten;
+  }
+
   const bool virtual_time = o.fast;
   pc::load_program(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
   pc::sound::install(&audio::card());
@@ -182,11 +190,10 @@ int play(const Options& o, char* program) {
 
   Screenshots shots(o.screenshots);
   std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
-  auto snapshot = std::make_unique<pc::vga::Snapshot>();
+  auto frame_picture = std::make_unique<pc::vga::Frame>();
   FrameMailbox mailbox;
 
   SdlQuit sdl_quit;
-  std::string error;
   std::unique_ptr<Window> window;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
     window = Window::open(error);
@@ -215,8 +222,8 @@ int play(const Options& o, char* program) {
       const auto now = std::chrono::steady_clock::now();
       const bool show = window && now - last_present >= std::chrono::milliseconds(16);
       if (!shot && !show) return;
-      vga.snapshot(*snapshot);
-      pc::vga::compose(*snapshot, picture.data());
+      vga.compose(*frame_picture);
+      frame_picture->to_rgb(picture.data());
       shots.take(frame, picture.data());
       if (show) {
         window->present(picture.data());
@@ -230,8 +237,8 @@ int play(const Options& o, char* program) {
     if (window || !o.screenshots.empty()) {
       pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
         if (shots.due(frame)) {
-          vga.snapshot(*snapshot);
-          pc::vga::compose(*snapshot, picture.data());
+          vga.compose(*frame_picture);
+          frame_picture->to_rgb(picture.data());
           shots.take(frame, picture.data());
         }
         if (!window) return;

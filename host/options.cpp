@@ -109,6 +109,9 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     } else if (name == "--wav") {
       if (!needs_value()) return std::nullopt;
       o.wav_path = std::string(value);
+    } else if (name == "--trace-ports") {
+      if (!needs_value()) return std::nullopt;
+      o.trace_ports_path = std::string(value);
     } else if (name == "--separation") {
       if (!needs_value()) return std::nullopt;
       int percent = 0;
@@ -143,6 +146,7 @@ std::string usage(const char* program) {
          "  --screenshot=S:FILE.png write the picture shown S seconds after start (repeatable)\n"
          "  --key-at=S              a key press arrives S seconds after start (repeatable)\n"
          "  --wav=FILE              record the sound output to a WAV file\n"
+         "  --trace-ports=FILE      write every I/O port access to FILE, one line each\n"
          "  --separation=PERCENT    how far apart the card's stereo mix sets the left and right\n"
          "                          channels: 0 mono to 100 hard left and right (default 60)\n"
          "  --help                  this text\n"
@@ -152,9 +156,9 @@ std::string usage(const char* program) {
          "Keys: any key ends the show (Shift, Ctrl, Alt and the lock keys alone are none).\n"
          "Closing the window or Ctrl-C in the terminal ends the program at once.\n"
          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option\n"
-         "or an output that is the tune, 70 internal error, 71 no thread, 73 a screenshot or the\n"
-         "sound file could not be written, 74 display lost, 128+N ended by signal N (129 hang-up,\n"
-         "130 Ctrl-C or window closed, 131 Ctrl-\\, 141 output pipe closed, 143 SIGTERM).\n";
+         "or an output that is the tune, 70 internal error, 71 no thread, 73 a screenshot, the sound\n"
+         "file or the port trace could not be written, 74 display lost, 128+N ended by signal N\n"
+         "(129 hang-up, 130 Ctrl-C or window closed, 131 Ctrl-\\, 141 output pipe closed, 143 SIGTERM).\n";
 }
 
 }  // namespace host

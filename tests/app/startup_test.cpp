@@ -68,6 +68,7 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
       // Outputs that are the tune itself, by any name: refused before anything is written.
       {"sound_file_is_the_tune", "--wav=" + dir.file("a.mod") + play, 64, "", "is the tune"},
       {"screenshot_is_a_link_to_the_tune", "--screenshot=1:" + dir.file("link.mod") + play, 64, "", "is the tune"},
+      {"port_trace_is_the_tune", "--trace-ports=" + dir.file("a.mod") + play, 64, "", "is the tune"},
       // A run that cannot start its tune leaves no sound file.
       {"no_sound_file_without_a_tune", "--wav=" + dir.file("x.wav") + " " + dir.file("missing.mod"), 1,
        "\nNot a mod!\n", ""},
