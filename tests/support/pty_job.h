@@ -67,9 +67,9 @@ class PtyJob {
     ::close(command_);
     ::close(reply_);
     if (shell_ > 0) ::waitpid(shell_, nullptr, 0);
-    ::close(slave_);  // the reader sees the terminal hang up
-    ::close(master_);
+    ::close(slave_);  // the last end of the terminal: the reader's read fails and it ends
     if (reader_.joinable()) reader_.join();
+    ::close(master_);
   }
   PtyJob(const PtyJob&) = delete;
   PtyJob& operator=(const PtyJob&) = delete;
