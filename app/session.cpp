@@ -4,25 +4,26 @@
 // and handles the window; the timer thread of the modelled PC paces both.
 #include "app/session.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "host/audio.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "host/paths.h"
 #include "host/png.h"
+#include "host/signals.h"
 #include "host/terminal.h"
 #include "host/window.h"
 #include "modkit/modkit.h"
@@ -45,17 +46,25 @@ using namespace host;
 
 namespace {
 
-// The write end of the signal watcher's pipe: the handler wakes the watcher through it.
-std::atomic<int> g_signal_pipe{-1};
-extern "C" void on_signal(int sig) {
-  const int saved = errno;
-  const unsigned char byte = static_cast<unsigned char>(sig);
-  (void)!write(g_signal_pipe.load(), &byte, 1);
-  errno = saved;
-}
-
 constexpr int kExitInterrupted = 130;
-constexpr int kExitNoScreenshot = 73;  // a picture asked for could not be written (EX_CANTCREAT)
+constexpr int kExitUsage = 64;         // a bad option, or an output that is the tune (EX_USAGE)
+constexpr int kExitSoftware = 70;      // an error inside the program (EX_SOFTWARE)
+constexpr int kExitOsError = 71;       // the system refused something, a thread above all (EX_OSERR)
+constexpr int kExitNotWritten = 73;    // a picture or the sound file could not be written (EX_CANTCREAT)
+constexpr int kExitDisplayLost = 74;   // the window or its display went away (EX_IOERR)
+
+// The terminal while a run has it, for the way out when the display connection breaks.
+std::atomic<Terminal*> g_terminal{nullptr};
+
+// The display connection broke: the window system gives no way back into the program, so the
+// terminal and the sound file are finished here and the program ends at once.
+[[noreturn]] void display_lost() {
+  std::fprintf(stderr, "glimo: the connection to the display was lost\n");
+  if (Terminal* t = g_terminal.load()) t->restore();
+  audio::shutdown();
+  std::fflush(stdout);
+  std::_Exit(kExitDisplayLost);
+}
 
 // Runs the show's main; returns the code it exits with.
 int run_show(std::vector<char*> argv) {
@@ -63,9 +72,12 @@ int run_show(std::vector<char*> argv) {
     showmain(int(argv.size()), argv.data());
   } catch (const pc::ExitRequest& e) {
     return e.code;
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "glimo: %s\n", e.what());
+    return kExitOsError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glimo: %s\n", e.what());
-    return 70;
+    return kExitSoftware;
   }
 }
 
@@ -112,69 +124,61 @@ struct FrameMailbox {
   bool show_done = false;
 };
 
-// Turns SIGINT/SIGTERM into an orderly end of the show. The handler may only write to a pipe
-// (never blocking: a full pipe has a wake-up waiting already); a thread asleep on the pipe's
-// other end passes the signal on, and ends when the write end is closed.
-class SignalWatch {
+// SDL shut down on every way out, after everything that used it.
+struct SdlQuit {
+  SdlQuit() = default;
+  SdlQuit(const SdlQuit&) = delete;
+  SdlQuit& operator=(const SdlQuit&) = delete;
+  ~SdlQuit() { SDL_Quit(); }
+};
+
+// The end of a run, on every way out, an exception included: the clock's thread stopped, the
+// hooks that use the run's state cleared, the sound file finished, the window closed.
+class RunEnd {
  public:
-  SignalWatch() {
-    if (pipe2(pipe_, O_CLOEXEC) != 0) return;
-    fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
-    g_signal_pipe.store(pipe_[1]);
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &old_int_);
-    sigaction(SIGTERM, &sa, &old_term_);
-    thread_ = std::thread([this] {
-      unsigned char sig = 0;
-      for (;;) {
-        const ssize_t n = read(pipe_[0], &sig, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n != 1) break;
-        pc::request_exit(sig == SIGINT ? kExitInterrupted : 128 + sig);
-      }
-    });
-  }
-  ~SignalWatch() {
-    if (!thread_.joinable()) return;
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGTERM, &old_term_, nullptr);
-    g_signal_pipe.store(-1);
-    close(pipe_[1]);
-    thread_.join();
-    close(pipe_[0]);
+  explicit RunEnd(std::unique_ptr<Window>& window) : window_(window) {}
+  ~RunEnd() { finish(); }
+  RunEnd(const RunEnd&) = delete;
+  RunEnd& operator=(const RunEnd&) = delete;
+
+  // False when the sound file could not be written.
+  bool finish() {
+    if (!done_) {
+      done_ = true;
+      pc::stop_real_time();
+      pc::set_frame_hook(nullptr);
+      sound_ok_ = audio::shutdown();
+      window_.reset();
+      Window::on_lost_display(nullptr);
+      g_terminal.store(nullptr);
+    }
+    return sound_ok_;
   }
 
  private:
-  int pipe_[2] = {-1, -1};
-  std::thread thread_;
-  struct sigaction old_int_ {}, old_term_ {};
+  std::unique_ptr<Window>& window_;
+  bool done_ = false;
+  bool sound_ok_ = true;
 };
 
-}  // namespace
+// The window was closed (130) or lost (the display's own code, said once).
+void window_gone(const Window& window) {
+  static std::atomic<bool> said{false};
+  if (!window.lost()) {
+    pc::request_exit(kExitInterrupted);
+    return;
+  }
+  if (!said.exchange(true)) std::fprintf(stderr, "glimo: the window was destroyed from outside\n");
+  pc::request_exit(kExitDisplayLost);
+}
 
-int run(int argc, char** argv) {
+// The show with everything the host shows and records; the exit code.
+int play(const Options& o, char* program) {
   std::string error;
-  const auto parsed = parse_options(argc, argv, error);
-  if (!parsed) {
-    std::fprintf(stderr, "glimo: %s\nTry 'glimo --help' for more information.\n", error.c_str());
-    return 64;
-  }
-  const Options& o = *parsed;
-  if (o.help) {
-    std::fputs(usage("glimo").c_str(), stdout);
-    return 0;
-  }
-  if (o.version) {
-    std::printf("glimo %s\n", GLIMO_VERSION);
-    return 0;
-  }
-
   std::unique_ptr<pc::PortTraceWriter> port_trace;
   if (!o.trace_ports_path.empty() && !(port_trace = pc::PortTraceWriter::open(o.trace_ports_path, error))) {
     std::fprintf(stderr, "glimo: %s\n", error.c_str());
-    return kExitNoScreenshot;
+    return kExitNotWritten;
   }
 
   const bool virtual_time = o.fast;
@@ -182,6 +186,14 @@ int run(int argc, char** argv) {
   pc::sound::install(&audio::card());
   pc::set_data_file_resolver(find_data_file);
 
+  Screenshots shots(o.screenshots);
+  std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
+  // The picture at the last frame boundary that composed one: the adapter composes into it again
+  // only once scan-out has changed.
+  auto frame_picture = std::make_unique<pc::vga::Frame>();
+  FrameMailbox mailbox;
+
+  SdlQuit sdl_quit;
   std::unique_ptr<Window> window;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
     window = Window::open(error);
@@ -190,18 +202,16 @@ int run(int argc, char** argv) {
 
   SignalWatch signals;
   Terminal terminal(true);
+  g_terminal.store(&terminal);
+  Window::on_lost_display(display_lost);
   audio::configure({!virtual_time, true, o.wav_path});
   if (o.separation) modkit::set_stereo_separation(*o.separation);
   for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
-  std::vector<char*> show_argv{argv[0]};
+  std::vector<char*> show_argv{program};
   for (const std::string& arg : o.positional) show_argv.push_back(const_cast<char*>(arg.c_str()));
 
-  Screenshots shots(o.screenshots);
-  std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
-  // The picture at the last frame boundary that composed one: the adapter composes into it again
-  // only once scan-out has changed.
-  auto frame_picture = std::make_unique<pc::vga::Frame>();
+  RunEnd end(window);
   int code = 0;
 
   if (virtual_time) {
@@ -220,7 +230,7 @@ int run(int argc, char** argv) {
       if (show) {
         if (changed) window->present(*frame_picture);
         last_present = now;
-        if (!window->pump_events()) pc::request_exit(kExitInterrupted);
+        if (!window->pump_events()) window_gone(*window);
       }
     });
     code = run_show(show_argv);
@@ -228,7 +238,6 @@ int run(int argc, char** argv) {
   } else {
     // The window's thread sleeps until a changed frame, a window event or the end of the show
     // wakes it.
-    FrameMailbox mailbox;
     if (window || !o.screenshots.empty()) {
       pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
         const bool shot = shots.due(frame);
@@ -250,6 +259,9 @@ int run(int argc, char** argv) {
     pc::start_real_time();
     std::thread show([&] {
       code = run_show(show_argv);
+      // The show opens the sound device from here; SDL frees its per-thread data (the error
+      // text) by itself only for threads it made.
+      SDL_TLSCleanup();
       {
         std::lock_guard lock(mailbox.mutex);
         mailbox.show_done = true;
@@ -259,7 +271,7 @@ int run(int argc, char** argv) {
     if (window) {
       auto front = std::make_unique<pc::vga::Frame>();
       for (;;) {
-        if (!window->pump_events(true)) pc::request_exit(kExitInterrupted);
+        if (!window->pump_events(true)) window_gone(*window);
         bool fresh = false;
         {
           std::lock_guard lock(mailbox.mutex);
@@ -274,17 +286,47 @@ int run(int argc, char** argv) {
       }
     }
     show.join();
-    pc::stop_real_time();
   }
 
   shots.report_missed(pc::now_ns());
-  if (code == 0 && shots.failed()) code = kExitNoScreenshot;
-  pc::set_frame_hook(nullptr);
-  audio::shutdown();
-  window.reset();
+  const bool sound_ok = end.finish();
   terminal.restore();
   std::fflush(stdout);
+  // A signal after the show's end (SIGPIPE from its closing line) still counts.
+  if (code == 0) code = signals.exit_code();
+  if (code == 0 && (shots.failed() || !sound_ok)) code = kExitNotWritten;
   return code;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  std::string error;
+  const auto parsed = parse_options(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "glimo: %s\nTry 'glimo --help' for more information.\n", error.c_str());
+    return kExitUsage;
+  }
+  const Options& o = *parsed;
+  if (o.help) {
+    std::fputs(usage("glimo").c_str(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("glimo %s\n", GLIMO_VERSION);
+    return 0;
+  }
+  if (const std::string clash = output_naming_tune(o); !clash.empty()) {
+    std::fprintf(stderr, "glimo: %s\n", clash.c_str());
+    return kExitUsage;
+  }
+  try {
+    return play(o, argv[0]);
+  } catch (const std::system_error& e) {
+    // A thread of the host's own could not be made; everything begun is undone on the way here.
+    std::fprintf(stderr, "glimo: %s\n", e.what());
+    return kExitOsError;
+  }
 }
 
 }  // namespace app

@@ -20,6 +20,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct _XDisplay;  // Xlib's Display
 
 namespace host {
 
@@ -36,10 +37,16 @@ class Window {
   void present(const pc::vga::Frame& frame);
   // Handles pending window events: key presses go to the keyboard, an uncovered or resized
   // window is drawn again. With `wait`, sleeps first until there is an event or a wake().
-  // False once the user has closed the window.
+  // False once the user has closed the window, or once it is lost.
   bool pump_events(bool wait = false);
   // Ends the sleep of pump_events(true), or the next one at once. Any thread.
   void wake();
+  // The window is gone without being closed: destroyed from outside, or its display failed.
+  bool lost() const;
+  // Called when the connection to the display breaks. The window system gives no way back,
+  // so `handler` must end the program (it runs on whichever thread noticed).
+  using LostDisplay = void (*)();
+  static void on_lost_display(LostDisplay handler);
 
  private:
   Window() = default;
@@ -52,6 +59,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window surface is drawn to
   SDL_Texture* texture_ = nullptr;
+  _XDisplay* x_display_ = nullptr;  // on X11
   // The picture last shown.
   std::unique_ptr<pc::vga::Frame> shown_ = std::make_unique<pc::vga::Frame>();
   bool redraw_ = true;
