@@ -4,6 +4,9 @@
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -138,6 +141,15 @@ std::unique_ptr<Window> Window::open(std::string& error) {
   g_x_error.store(false);
   w->x_display_ = x_display(w->window_);
   if (w->x_display_) handle_x_errors();
+  // On X11 a waiting pump_events sleeps on the display connection and an eventfd of its own:
+  // SDL would carry a wake-up as a message to the window through a second connection, whose
+  // error, once the window is destroyed from outside, Xlib only reports as SDL closes it, with
+  // SDL's handlers gone and so by ending the program.
+  const auto connection = xlib_function<int (*)(Display*)>("XConnectionNumber");
+  if (w->x_display_ && connection) {
+    w->x_fd_ = connection(w->x_display_);
+    w->wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  }
   const std::uint32_t wake = SDL_RegisterEvents(1);
   w->wake_event_ = wake == std::uint32_t(-1) ? std::uint32_t(SDL_USEREVENT) : wake;
   pc::add_key_source();
@@ -155,6 +167,7 @@ Window::~Window() {
   // destroyed from outside are taken here, while ours is in place.
   if (auto sync = xlib_function<int (*)(Display*, Bool)>("XSync"); sync && x_display_) sync(x_display_, False);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (wake_fd_ >= 0) close(wake_fd_);
 }
 
 bool Window::open_surface() {
@@ -253,7 +266,24 @@ void Window::draw_surface(const pc::vga::Frame* next, bool whole) {
 bool Window::pump_events(bool wait) {
   SDL_Event e;
   bool open = true;
-  bool have = wait ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1;
+  bool have = SDL_PollEvent(&e) == 1;
+  if (!have && wait) {
+    // A wait also ends after a while to look (and soon once the window is known to be lost):
+    // a window destroyed from outside may send nothing.
+    const int timeout_ms = lost() ? 10 : 500;
+    if (wake_fd_ >= 0) {
+      // SDL_PollEvent has read everything the connection held: the next event makes it readable.
+      pollfd fds[2] = {{x_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+      if (poll(fds, 2, timeout_ms) > 0 && fds[1].revents) {
+        std::uint64_t count = 0;
+        (void)!read(wake_fd_, &count, sizeof count);
+        wake_pending_.store(false);
+      }
+      have = SDL_PollEvent(&e) == 1;
+    } else {
+      have = SDL_WaitEventTimeout(&e, timeout_ms) == 1;
+    }
+  }
   for (; have; have = SDL_PollEvent(&e) == 1) {
     if (e.type == wake_event_) {
       wake_pending_.store(false);
@@ -284,6 +314,11 @@ bool Window::lost() const { return g_x_error.load(); }
 void Window::wake() {
   // One wake-up in the queue at a time, however many frames come meanwhile.
   if (wake_pending_.exchange(true)) return;
+  if (wake_fd_ >= 0) {
+    const std::uint64_t one = 1;
+    if (write(wake_fd_, &one, sizeof one) != sizeof one) wake_pending_.store(false);
+    return;
+  }
   SDL_Event e{};
   e.type = wake_event_;
   if (SDL_PushEvent(&e) != 1) wake_pending_.store(false);

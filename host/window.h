@@ -36,7 +36,8 @@ class Window {
   // the last one are drawn again).
   void present(const pc::vga::Frame& frame);
   // Handles pending window events: key presses go to the keyboard, an uncovered or resized
-  // window is drawn again. With `wait`, sleeps first until there is an event or a wake().
+  // window is drawn again. With `wait`, first sleeps until there is an event or a wake() (or
+  // half a second has passed).
   // False once the user has closed the window, or once it is lost.
   bool pump_events(bool wait = false);
   // Ends the sleep of pump_events(true), or the next one at once. Any thread.
@@ -73,6 +74,8 @@ class Window {
   std::array<std::uint32_t, 256> colours_{};
   std::array<bool, pc::vga::kHeight> changed_{};
 
+  // wake(): an eventfd on X11, else an SDL event; one at a time.
+  int x_fd_ = -1, wake_fd_ = -1;
   std::uint32_t wake_event_ = 0;
   std::atomic<bool> wake_pending_{false};
 };
