@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/sink.h"
 #include "host/wav.h"
 #include "pc/machine.h"
 
@@ -67,7 +68,7 @@ class Output {
   bool output_available() {
     {
       std::lock_guard lock(mutex_);
-      if (wav_.is_open()) return true;
+      if (recording()) return true;
       if (!config_.real_time || !config_.device_allowed) return false;
     }
     if (probe_ < 0) probe_ = probe_device() ? 1 : 0;
@@ -84,10 +85,11 @@ class Output {
         rate_hz_ = rate_hz;
         channels_ = std::clamp(channels, 1, 2);
         wav_.set_format(rate_hz_, channels_);
+        if (config_.sink) config_.sink->sound_format(rate_hz_, channels_);
         // Everything before the first sound was silence.
-        if (wav_.is_open()) {
+        if (recording()) {
           const std::int64_t due = frames_due(pc::now_ns());
-          wav_.write_silence(std::size_t(due));
+          record_silence(due);
           frames_done_ = due;
         }
         open_device = config_.real_time;
@@ -113,7 +115,7 @@ class Output {
   // Virtual time: the file up to t_ns. (In real time the device or the pacer writes it.)
   void advance_to(std::int64_t t_ns) {
     std::lock_guard lock(mutex_);
-    if (config_.real_time || !wav_.is_open() || !format_set_) return;
+    if (config_.real_time || !recording() || !format_set_) return;
     render_file_to(frames_due(t_ns));
   }
 
@@ -125,17 +127,17 @@ class Output {
     }
     {
       std::lock_guard lock(mutex_);
+      // The recording ends where the show ends.
+      if (format_set_) {
+        if (recording()) render_file_to(frames_due(pc::now_ns()));
+      } else if (wav_.is_open()) {
+        wav_.set_format(kIdleRate, kIdleChannels);
+        wav_.write_silence(std::size_t(std::max<std::int64_t>(frames_due(pc::now_ns(), kIdleRate), 0)));
+      }
       if (wav_.is_open()) {
-        if (!format_set_) wav_.set_format(kIdleRate, kIdleChannels);
-        // The file ends where the show ends.
-        const std::int64_t due = frames_due(pc::now_ns(), format_set_ ? rate_hz_ : kIdleRate);
-        if (format_set_) {
-          render_file_to(due);
-        } else {
-          wav_.write_silence(std::size_t(std::max<std::int64_t>(due, 0)));
-        }
         if (!wav_.close()) std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", config_.wav_path.c_str());
       }
+      config_.sink = nullptr;
       source_ = nullptr;
       format_set_ = false;
       frames_done_ = 0;
@@ -198,7 +200,7 @@ class Output {
     bool file;
     {
       std::lock_guard lock(mutex_);
-      file = wav_.is_open();
+      file = recording();
     }
     if (file) start_pacer();
   }
@@ -210,7 +212,7 @@ class Output {
     const std::size_t frames = std::size_t(len) / (2 * std::size_t(self->channels_));
     self->render(out, frames);
     // The file takes exactly what the device plays.
-    if (self->wav_.is_open()) self->wav_.write(out, frames);
+    self->record(out, frames);
     self->frames_done_ += std::int64_t(frames);
   }
 
@@ -241,8 +243,24 @@ class Output {
     while (frames_done_ < due) {
       const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, 1024));
       render(chunk.data(), n);
-      wav_.write(chunk.data(), n);
+      record(chunk.data(), n);
       frames_done_ += std::int64_t(n);
+    }
+  }
+
+  // With the mutex held: the WAV file and the sink.
+  bool recording() const { return wav_.is_open() || config_.sink != nullptr; }
+  void record(const std::int16_t* samples, std::size_t frames) {
+    if (wav_.is_open()) wav_.write(samples, frames);
+    if (config_.sink) config_.sink->sound(samples, frames);
+  }
+  void record_silence(std::int64_t frames) {
+    if (wav_.is_open()) wav_.write_silence(std::size_t(frames));
+    const std::vector<std::int16_t> zeros(std::size_t(std::min<std::int64_t>(frames, 4096)) * std::size_t(channels_));
+    for (std::int64_t done = 0; config_.sink && done < frames;) {
+      const std::int64_t n = std::min<std::int64_t>(frames - done, 4096);
+      config_.sink->sound(zeros.data(), std::size_t(n));
+      done += n;
     }
   }
 

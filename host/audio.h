@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+namespace host {
+class SoundSink;
+}
+
 namespace host::audio {
 
 // Fills `frames` frames of interleaved signed 16-bit samples at the rate given to play().
@@ -17,6 +21,7 @@ struct Config {
   bool real_time = true;      // real time: an SDL device may be opened; virtual: never
   bool device_allowed = true;  // false: no SDL audio device even in real time
   std::string wav_path;        // non-empty: record everything to this WAV file
+  SoundSink* sink = nullptr;   // also hands everything recorded to this (a video file's track)
 };
 
 // Once, before the show starts (again only after shutdown; a new configure ends the old run).

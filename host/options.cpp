@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/video_file.h"
+
 namespace host {
 
 namespace {
@@ -21,11 +23,29 @@ bool parse_seconds(std::string_view text, std::int64_t& ns) {
   return true;
 }
 
+// WIDTHxHEIGHT, each 16 to 8192.
+bool parse_size(std::string_view text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  auto number = [](std::string_view t, int& v) {
+    if (t.empty() || t.size() > 5) return false;
+    v = 0;
+    for (const char c : t) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    return v >= 16 && v <= 8192;
+  };
+  return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
 }  // namespace
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
   Options o;
   bool options_done = false;
+  std::int64_t duration_ns = -1;
+  bool range = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (options_done || arg.size() < 2 || arg[0] != '-') {
@@ -90,10 +110,48 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     } else if (name == "--wav") {
       if (!needs_value()) return std::nullopt;
       o.wav_path = std::string(value);
+    } else if (name == "--video-file") {
+      if (!needs_value()) return std::nullopt;
+      o.video_file = std::string(value);
+      if (!container_for(o.video_file)) {
+        error = "--video-file wants a name ending in .mp4, .mkv or .gif, not '" + o.video_file + "'";
+        return std::nullopt;
+      }
+      o.fast = true;
+    } else if (name == "--video-size") {
+      if (!needs_value()) return std::nullopt;
+      if (!parse_size(value, o.video_width, o.video_height)) {
+        error = "--video-size wants WIDTHxHEIGHT (16 to 8192 each), not '" + std::string(value) + "'";
+        return std::nullopt;
+      }
+    } else if (name == "--start" || name == "--end" || name == "--duration") {
+      if (!needs_value()) return std::nullopt;
+      std::int64_t ns = 0;
+      if (!parse_seconds(value, ns)) {
+        error = std::string(name) + " wants a time in seconds, not '" + std::string(value) + "'";
+        return std::nullopt;
+      }
+      (name == "--start" ? o.start_ns : name == "--end" ? o.end_ns : duration_ns) = ns;
+      range = true;
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;
     }
+  }
+  if (range && o.video_file.empty()) {
+    error = "--start, --end and --duration go with --video-file";
+    return std::nullopt;
+  }
+  if (duration_ns >= 0) {
+    if (o.end_ns >= 0) {
+      error = "give --end or --duration, not both";
+      return std::nullopt;
+    }
+    o.end_ns = o.start_ns + duration_ns;
+  }
+  if (o.end_ns >= 0 && o.end_ns <= o.start_ns) {
+    error = "the video file's end must come after its start";
+    return std::nullopt;
   }
   return o;
 }
@@ -115,13 +173,19 @@ std::string usage(const char* program) {
          "  --screenshot=S:FILE.png write the picture shown S seconds after start (repeatable)\n"
          "  --key-at=S              a key press arrives S seconds after start (repeatable)\n"
          "  --wav=FILE              record the sound output to a WAV file\n"
+         "  --video-file=FILE       render the show into a video file in virtual time, as fast as\n"
+         "                          the machine can: FILE.mp4 (H.264, AAC), FILE.mkv (lossless\n"
+         "                          FFV1, FLAC) or FILE.gif (every second frame, no sound)\n"
+         "  --video-size=WxH        its picture size (default 640x480; 1440x1080, 2880x2160 ...)\n"
+         "  --start=S               the video file begins with the picture shown S seconds in\n"
+         "  --end=S, --duration=S   and ends S seconds into the show, or S seconds after --start\n"
          "  --help                  this text\n"
          "  --version               the version\n"
          "  --                      end of options\n"
          "\n"
          "Keys: any key ends the show. Closing the window or Ctrl-C ends the program at once.\n"
          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
-         "73 a screenshot could not be written, 130 interrupted (Ctrl-C or window closed).\n";
+         "73 a screenshot or the video file could not be written, 130 interrupted (Ctrl-C or window closed).\n";
 }
 
 }  // namespace host

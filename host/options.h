@@ -21,6 +21,13 @@ struct Options {
   std::vector<Screenshot> screenshots;
   std::vector<std::int64_t> keys_at_ns;
   std::string wav_path;
+  // A video file of the run (implies virtual time), its picture size, and the part of the show
+  // it holds: from start_ns up to end_ns (negative: the end).
+  std::string video_file;
+  int video_width = 640;
+  int video_height = 480;
+  std::int64_t start_ns = 0;
+  std::int64_t end_ns = -1;
   bool help = false;
   bool version = false;
   std::vector<std::string> positional;  // TUNE, MIXRATE, VOLUME: the show's own argv[1..]

@@ -17,9 +17,12 @@
 #include <vector>
 
 #include "host/audio.h"
+#include "host/frame_bridge.h"
 #include "host/options.h"
 #include "host/png.h"
+#include "host/progress.h"
 #include "host/terminal.h"
+#include "host/video_file.h"
 #include "host/window.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -39,6 +42,8 @@ extern "C" void on_signal(int sig) { g_signal.store(sig); }
 
 constexpr int kExitInterrupted = 130;
 constexpr int kExitNoScreenshot = 73;  // a picture asked for could not be written (EX_CANTCREAT)
+// How long the show runs when no key ends it: what a progress bar without --end counts to.
+constexpr std::int64_t kShowLengthNs = 405038000000;
 
 // Runs the show's main; returns the code it exits with.
 int run_show(std::vector<char*> argv) {
@@ -147,6 +152,15 @@ int run(int argc, char** argv) {
   const bool virtual_time = o.fast;
   pc::reset(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
 
+  std::unique_ptr<VideoFile> video;
+  if (!o.video_file.empty()) {
+    video = VideoFile::create({o.video_file, o.video_width, o.video_height, o.start_ns, o.end_ns}, error);
+    if (!video) {
+      std::fprintf(stderr, "glimo: %s\n", error.c_str());
+      return kExitNoScreenshot;
+    }
+  }
+
   std::unique_ptr<Window> window;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
     window = Window::open(error);
@@ -155,7 +169,7 @@ int run(int argc, char** argv) {
 
   SignalWatch signals;
   Terminal terminal(true);
-  audio::configure({!virtual_time, true, o.wav_path});
+  audio::configure({!virtual_time, true, o.wav_path, video.get()});
   for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
   std::vector<char*> show_argv{argv[0]};
@@ -168,13 +182,26 @@ int run(int argc, char** argv) {
 
   if (virtual_time) {
     auto last_present = std::chrono::steady_clock::now();
+    std::unique_ptr<Progress> progress;
+    auto indexed = std::make_unique<pc::vga::Frame>();
+    if (video) {
+      const std::int64_t from = pc::frame_start_ns(video->first_frame());
+      progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : kShowLengthNs) - from);
+    }
     pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
       audio::advance_to(pc::frame_start_ns(frame));
       const bool shot = shots.due(frame);
       const auto now = std::chrono::steady_clock::now();
       const bool show = window && now - last_present >= std::chrono::milliseconds(16);
-      if (!shot && !show) return;
+      const bool record = video && video->wants(frame);
+      if (!shot && !show && !record) return;
       vga.snapshot(*snapshot);
+      if (record) {
+        compose_frame(*snapshot, *indexed);
+        video->frame(frame, *indexed);
+        progress->update(pc::frame_start_ns(frame + 1) - pc::frame_start_ns(video->first_frame()));
+      }
+      if (!shot && !show) return;
       pc::vga::compose(*snapshot, picture.data());
       shots.take(frame, picture.data());
       if (show) {
@@ -185,6 +212,7 @@ int run(int argc, char** argv) {
     });
     code = run_show(show_argv);
     audio::advance_to(pc::now_ns());
+    if (progress) progress->finish();
   } else {
     FrameMailbox mailbox;
     if (window || !o.screenshots.empty()) {
@@ -241,6 +269,10 @@ int run(int argc, char** argv) {
   if (code == 0 && shots.failed()) code = kExitNoScreenshot;
   pc::set_frame_hook(nullptr);
   audio::shutdown();
+  if (video && !video->finish(error)) {
+    std::fprintf(stderr, "glimo: %s\n", error.c_str());
+    if (code == 0) code = kExitNoScreenshot;
+  }
   window.reset();
   terminal.restore();
   std::fflush(stdout);
