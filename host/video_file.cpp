@@ -107,7 +107,10 @@ struct VideoFile::Impl {
   FramePtr bgr;      // bgr0 at the file's size, before conversion to YUV
   std::unique_ptr<SwsContext, SwsDeleter> to_yuv;
   std::vector<int> source_x, source_y;  // nearest neighbour: the frame pixel behind each pixel
-  std::int64_t frames_written = 0;
+  // FFV1 codes every frame on its own (each a key frame, the coder's state reset), so a frame
+  // that repeats the last one, as most do between two ticks, gets the same packet again.
+  std::unique_ptr<pc::vga::Frame> last_frame;
+  std::unique_ptr<AVPacket, PacketDeleter> last_packet{av_packet_alloc()};
 
   int sound_rate = 0, sound_channels = 0;
   CodecPtr audio;
@@ -148,11 +151,30 @@ struct VideoFile::Impl {
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return fail("encoding", r);
       if (codec == video.get() && container != VideoContainer::gif && packet->duration == 0) packet->duration = 1;
-      av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
-      packet->stream_index = stream->index;
-      r = av_interleaved_write_frame(format, packet.get());
-      if (r < 0) return fail("writing", r);
+      if (last_frame && codec == video.get() && av_packet_ref(last_packet.get(), packet.get()) < 0) last_frame.reset();
+      if (!mux(codec, stream)) return false;
     }
+  }
+
+  bool mux(AVCodecContext* codec, AVStream* stream) {
+    av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    const int r = av_interleaved_write_frame(format, packet.get());
+    return r < 0 ? fail("writing", r) : true;
+  }
+
+  // The frame again as the last one's packet, when it repeats the last frame.
+  bool repeat(std::int64_t pts, const pc::vga::Frame& f) {
+    if (!last_frame || !last_packet->data || last_frame->pixels != f.pixels || last_frame->palette != f.palette) {
+      if (last_frame) *last_frame = f;
+      av_packet_unref(last_packet.get());
+      return false;
+    }
+    if (av_packet_ref(packet.get(), last_packet.get()) < 0) return false;
+    packet->pts = packet->dts = pts;
+    packet->duration = 1;
+    mux(video.get(), video_stream);
+    return true;
   }
 
   CodecPtr open_codec(const AVCodec* codec, const char* name) {
@@ -186,7 +208,7 @@ struct VideoFile::Impl {
         c->colorspace = AVCOL_SPC_BT709;
         c->color_primaries = AVCOL_PRI_BT709;
         c->color_trc = AVCOL_TRC_BT709;
-        av_opt_set(c->priv_data, "preset", "faster", 0);
+        av_opt_set(c->priv_data, "preset", "veryfast", 0);
         av_opt_set(c->priv_data, "crf", "16", 0);
         break;
       case VideoContainer::mkv:
@@ -194,6 +216,7 @@ struct VideoFile::Impl {
         c->gop_size = 1;
         c->thread_count = 0;
         c->slices = 16;
+        last_frame = std::make_unique<pc::vga::Frame>();
         av_opt_set_int(c->priv_data, "slicecrc", 1, 0);
         c->level = 3;
         break;
@@ -319,6 +342,7 @@ struct VideoFile::Impl {
 
   void frame(std::int64_t index, const pc::vga::Frame& f) {
     if (!write_header()) return;
+    if (container == VideoContainer::mkv && repeat(index - first, f)) return;
     int r = av_frame_make_writable(picture.get());
     if (r < 0) {
       fail("out of memory", r);
@@ -333,7 +357,6 @@ struct VideoFile::Impl {
     } else {
       picture->pts = index - first;
     }
-    ++frames_written;
     drain(video.get(), video_stream, picture.get());
   }
 
