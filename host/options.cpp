@@ -110,6 +110,12 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     } else if (name == "--wav") {
       if (!needs_value()) return std::nullopt;
       o.wav_path = std::string(value);
+    } else if (name == "--fullscreen") {
+      if (!takes_none()) return std::nullopt;
+      o.fullscreen = true;
+    } else if (name == "--integer-scale") {
+      if (!takes_none()) return std::nullopt;
+      o.integer_scale = true;
     } else if (name == "--video-file") {
       if (!needs_value()) return std::nullopt;
       o.video_file = std::string(value);
@@ -170,6 +176,8 @@ std::string usage(const char* program) {
          "Options:\n"
          "  --fast                  virtual time: run as fast as the machine can (no window)\n"
          "  --video=window|none     show a window (default when a display is there) or not\n"
+         "  --fullscreen            start the window full screen\n"
+         "  --integer-scale         scale the window's picture by whole multiples only\n"
          "  --screenshot=S:FILE.png write the picture shown S seconds after start (repeatable)\n"
          "  --key-at=S              a key press arrives S seconds after start (repeatable)\n"
          "  --wav=FILE              record the sound output to a WAV file\n"
@@ -183,7 +191,9 @@ std::string usage(const char* program) {
          "  --version               the version\n"
          "  --                      end of options\n"
          "\n"
-         "Keys: any key ends the show. Closing the window or Ctrl-C ends the program at once.\n"
+         "Keys in the window: F11 or Alt+Enter full screen, F12 a snapshot (glimo-NNNN.png in\n"
+         "the current directory). Any other key ends the show at the next stage. Closing the\n"
+         "window or Ctrl-C ends the program at once.\n"
          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
          "73 a screenshot or the video file could not be written, 130 interrupted (Ctrl-C or window closed).\n";
 }

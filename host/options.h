@@ -18,6 +18,8 @@ struct Screenshot {
 struct Options {
   bool fast = false;
   Video video = Video::automatic;
+  bool fullscreen = false;
+  bool integer_scale = false;
   std::vector<Screenshot> screenshots;
   std::vector<std::int64_t> keys_at_ns;
   std::string wav_path;

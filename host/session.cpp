@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -130,6 +131,19 @@ class SignalWatch {
   struct sigaction old_int_ {}, old_term_ {};
 };
 
+// The viewer's keys that the session carries out.
+void act_on(Window& window) {
+  for (const ViewerAction action : window.take_actions()) {
+    if (action != ViewerAction::snapshot) continue;
+    std::string path, error;
+    if (write_numbered_png(std::filesystem::current_path().string(), window.shown(), path, error)) {
+      std::fprintf(stderr, "glimo: snapshot %s\n", path.c_str());
+    } else {
+      std::fprintf(stderr, "glimo: %s\n", error.c_str());
+    }
+  }
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -163,8 +177,9 @@ int run(int argc, char** argv) {
 
   std::unique_ptr<Window> window;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
-    window = Window::open(error);
+    window = Window::open({o.fullscreen, o.integer_scale}, error);
     if (!window) std::fprintf(stderr, "glimo: no display (%s); running without a window\n", error.c_str());
+    if (window) std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", Window::keys_hint());
   }
 
   SignalWatch signals;
@@ -208,6 +223,7 @@ int run(int argc, char** argv) {
         window->present(picture.data());
         last_present = now;
         if (!window->pump_events()) pc::request_exit(kExitInterrupted);
+        act_on(*window);
       }
     });
     code = run_show(show_argv);
@@ -259,6 +275,7 @@ int run(int argc, char** argv) {
           window->present(shown.data());
         }
         if (!window->pump_events()) pc::request_exit(kExitInterrupted);
+        act_on(*window);
       }
     }
     show.join();

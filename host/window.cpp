@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "pc/machine.h"
 #include "pc/vga.h"
@@ -30,9 +31,15 @@ int key_code(const SDL_KeyboardEvent& key) {
   return 0;
 }
 
+bool is_fullscreen_key(const SDL_Keysym& k) {
+  return k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT));
+}
+
 }  // namespace
 
-std::unique_ptr<Window> Window::open(std::string& error) {
+const char* Window::keys_hint() { return "F11 or Alt+Enter full screen, F12 snapshot"; }
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // With no display named, SDL would fall back to its off-screen driver, a window nobody sees.
@@ -54,10 +61,11 @@ std::unique_ptr<Window> Window::open(std::string& error) {
   }
   std::unique_ptr<Window> w(new Window());
   w->window_ = SDL_CreateWindow("glimo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                SDL_WINDOW_RESIZABLE);
+                                SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
   if (w->renderer_) {
     SDL_RenderSetLogicalSize(w->renderer_, 640, 480);  // 4:3, letterboxed
+    if (options.integer_scale) SDL_RenderSetIntegerScale(w->renderer_, SDL_TRUE);
     w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     pc::vga::kWidth, pc::vga::kHeight);
   }
@@ -105,12 +113,24 @@ bool Window::pump_events() {
       open = false;
     } else if (e.type == SDL_WINDOWEVENT) {
       redraw_ = true;  // exposed, resized, shown: draw the picture again
+    } else if (e.type == SDL_KEYDOWN && is_fullscreen_key(e.key.keysym)) {
+      if (!e.key.repeat) toggle_fullscreen();
+    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12) {
+      if (!e.key.repeat) actions_.push_back(ViewerAction::snapshot);
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       const int code = key_code(e.key);
       if (code >= 0) pc::push_key(code);
     }
   }
   return open;
+}
+
+std::vector<ViewerAction> Window::take_actions() { return std::exchange(actions_, {}); }
+
+void Window::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_ = true;
 }
 
 }  // namespace host
