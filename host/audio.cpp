@@ -119,6 +119,11 @@ class Output {
     render_file_to(frames_due(t_ns));
   }
 
+  void hold(bool held) {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+  }
+
   void shutdown() {
     stop_pacer();
     if (device_ != 0) {
@@ -138,6 +143,7 @@ class Output {
         if (!wav_.close()) std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", config_.wav_path.c_str());
       }
       config_.sink = nullptr;
+      held_ = false;
       source_ = nullptr;
       format_set_ = false;
       frames_done_ = 0;
@@ -209,6 +215,10 @@ class Output {
     auto* self = static_cast<Output*>(user);
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     std::lock_guard lock(self->mutex_);
+    if (self->held_) {
+      std::fill_n(stream, len, Uint8(0));
+      return;
+    }
     const std::size_t frames = std::size_t(len) / (2 * std::size_t(self->channels_));
     self->render(out, frames);
     // The file takes exactly what the device plays.
@@ -302,6 +312,7 @@ class Output {
   Config config_;
   WavWriter wav_;
   bool format_set_ = false;
+  bool held_ = false;
   int rate_hz_ = kIdleRate;
   int channels_ = kIdleChannels;
   std::int64_t frames_done_ = 0;  // frames the file (or the device) has had since time 0
@@ -334,6 +345,7 @@ bool output_available() { return output().output_available(); }
 void play(int rate_hz, int channels, Source src) { output().play(rate_hz, channels, std::move(src)); }
 void stop() { output().stop(); }
 void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
+void hold(bool held) { output().hold(held); }
 void shutdown() { output().shutdown(); }
 
 }  // namespace host::audio

@@ -38,6 +38,9 @@ void stop();
 // Virtual time: renders everything up to t_ns of the machine clock (into the WAV file).
 // The host calls it at every frame boundary and once at the end.
 void advance_to(std::int64_t t_ns);
+// Real time: holds the music where it is (the device plays silence and the file records
+// nothing) or lets it play on. Any thread.
+void hold(bool held);
 // End of run: flushes and closes the WAV file, closes the device.
 void shutdown();
 

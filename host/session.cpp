@@ -131,18 +131,39 @@ class SignalWatch {
   struct sigaction old_int_ {}, old_term_ {};
 };
 
-// The viewer's keys that the session carries out.
-void act_on(Window& window) {
-  for (const ViewerAction action : window.take_actions()) {
-    if (action != ViewerAction::snapshot) continue;
-    std::string path, error;
-    if (write_numbered_png(std::filesystem::current_path().string(), window.shown(), path, error)) {
-      std::fprintf(stderr, "glimo: snapshot %s\n", path.c_str());
-    } else {
-      std::fprintf(stderr, "glimo: %s\n", error.c_str());
+// The viewer's keys that the session carries out: snapshots of the picture shown, and pause.
+// In real time a pause holds the machine's clock and the music; in virtual time the frame hook
+// waits while paused, which holds everything.
+class Viewer {
+ public:
+  Viewer(Window& window, bool real_time) : window_(window), real_time_(real_time) {}
+  void act() {
+    for (const ViewerAction action : window_.take_actions()) {
+      if (action == ViewerAction::pause) {
+        paused_ = !paused_;
+        if (real_time_) {
+          pc::hold_clock(paused_);
+          audio::hold(paused_);
+        }
+        window_.show_paused(paused_);
+        std::fprintf(stderr, paused_ ? "glimo: paused (P or Pause goes on)\n" : "glimo: going on\n");
+        continue;
+      }
+      std::string path, error;
+      if (write_numbered_png(std::filesystem::current_path().string(), window_.shown(), path, error)) {
+        std::fprintf(stderr, "glimo: snapshot %s\n", path.c_str());
+      } else {
+        std::fprintf(stderr, "glimo: %s\n", error.c_str());
+      }
     }
   }
-}
+  bool paused() const { return paused_; }
+
+ private:
+  Window& window_;
+  bool real_time_;
+  bool paused_ = false;
+};
 
 }  // namespace
 
@@ -181,6 +202,8 @@ int run(int argc, char** argv) {
     if (!window) std::fprintf(stderr, "glimo: no display (%s); running without a window\n", error.c_str());
     if (window) std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", Window::keys_hint());
   }
+  std::unique_ptr<Viewer> viewer;
+  if (window) viewer = std::make_unique<Viewer>(*window, !virtual_time);
 
   SignalWatch signals;
   Terminal terminal(true);
@@ -223,7 +246,15 @@ int run(int argc, char** argv) {
         window->present(picture.data());
         last_present = now;
         if (!window->pump_events()) pc::request_exit(kExitInterrupted);
-        act_on(*window);
+        viewer->act();
+        while (viewer->paused()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          if (!window->pump_events()) {
+            pc::request_exit(kExitInterrupted);
+            break;
+          }
+          viewer->act();
+        }
       }
     });
     code = run_show(show_argv);
@@ -275,7 +306,7 @@ int run(int argc, char** argv) {
           window->present(shown.data());
         }
         if (!window->pump_events()) pc::request_exit(kExitInterrupted);
-        act_on(*window);
+        viewer->act();
       }
     }
     show.join();

@@ -37,7 +37,7 @@ bool is_fullscreen_key(const SDL_Keysym& k) {
 
 }  // namespace
 
-const char* Window::keys_hint() { return "F11 or Alt+Enter full screen, F12 snapshot"; }
+const char* Window::keys_hint() { return "F11 or Alt+Enter full screen, F12 snapshot, P or Pause pause"; }
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -117,6 +117,8 @@ bool Window::pump_events() {
       if (!e.key.repeat) toggle_fullscreen();
     } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12) {
       if (!e.key.repeat) actions_.push_back(ViewerAction::snapshot);
+    } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_p || e.key.keysym.sym == SDLK_PAUSE)) {
+      if (!e.key.repeat) actions_.push_back(ViewerAction::pause);
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       const int code = key_code(e.key);
       if (code >= 0) pc::push_key(code);
@@ -126,6 +128,8 @@ bool Window::pump_events() {
 }
 
 std::vector<ViewerAction> Window::take_actions() { return std::exchange(actions_, {}); }
+
+void Window::show_paused(bool paused) { SDL_SetWindowTitle(window_, paused ? "glimo (paused)" : "glimo"); }
 
 void Window::toggle_fullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;

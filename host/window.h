@@ -1,6 +1,6 @@
 // The SDL2 window: the composed picture at 4:3 (640 x 480 base, each pixel two dots wide),
 // nearest-neighbour scaling to whatever size the window has (or whole multiples only),
-// letterboxed, in a window or full screen. The viewer's own keys (fullscreen, snapshot) are
+// letterboxed, in a window or full screen. The viewer's own keys (fullscreen, snapshot, pause) are
 // kept from the show; every other key goes to the modelled keyboard. Main thread only.
 #pragma once
 
@@ -23,7 +23,7 @@ struct WindowOptions {
 };
 
 // What the viewer's keys ask of the session.
-enum class ViewerAction { snapshot };
+enum class ViewerAction { snapshot, pause };
 
 class Window {
  public:
@@ -44,6 +44,8 @@ class Window {
   // The picture last shown (pc::vga::kWidth x kHeight, 0x00RRGGBB).
   const std::uint32_t* shown() const { return shown_.data(); }
   void toggle_fullscreen();
+  // The title says when the show is paused.
+  void show_paused(bool paused);
 
  private:
   Window() = default;

@@ -65,7 +65,10 @@ struct Machine {
   std::uint32_t rand_state = 1;
   std::int64_t last_status_read_ns = -1;
 
-  // Real time.
+  // Real time. While the clock is held, held_ns is where it stands (else -1); lost_ns is the
+  // steady-clock time it has been held in all, so the machine's time is steady - t0 - lost.
+  std::atomic<std::int64_t> held_ns{-1};
+  std::atomic<std::int64_t> lost_ns{0};
   std::mutex wake_mutex;
   std::condition_variable show_wake, timer_wake;
   std::thread timer_thread;
@@ -81,8 +84,18 @@ std::unique_ptr<Machine> g_machine = std::make_unique<Machine>(TimeKind::virtual
 
 Machine& m() { return *g_machine; }
 
-std::int64_t real_now(const Machine& mc) {
+std::int64_t steady_since_t0(const Machine& mc) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - mc.t0).count();
+}
+
+std::int64_t real_now(const Machine& mc) {
+  const std::int64_t held = mc.held_ns.load();
+  return held >= 0 ? held : steady_since_t0(mc) - mc.lost_ns.load();
+}
+
+// The steady-clock moment at which the machine's clock reads t_ns, if it is not held before.
+SteadyClock::time_point steady_at(const Machine& mc, std::int64_t t_ns) {
+  return mc.t0 + std::chrono::nanoseconds(t_ns + mc.lost_ns.load());
 }
 
 // Raises the pending flag and wakes the show's thread if it waits.
@@ -123,7 +136,7 @@ void push_key_locked(Machine& mc, int key) { mc.keys.push_back(key & 0xFF); }
 void real_wait_until(std::int64_t t_ns) {
   Machine& mc = m();
   std::unique_lock lock(mc.wake_mutex);
-  mc.show_wake.wait_until(lock, mc.t0 + std::chrono::nanoseconds(t_ns),
+  mc.show_wake.wait_until(lock, steady_at(mc, t_ns),
                           [] { return detail::g_pending.load(std::memory_order_relaxed); });
 }
 
@@ -160,9 +173,15 @@ void timer_thread_main() {
   Machine& mc = m();
   std::unique_lock lock(mc.wake_mutex);
   while (!mc.stopping) {
+    if (mc.held_ns.load() >= 0) {
+      mc.timer_wake.wait(lock, [&] { return mc.stopping || mc.held_ns.load() < 0; });
+      continue;
+    }
     const Due d = due(mc);
-    mc.timer_wake.wait_until(lock, mc.t0 + std::chrono::nanoseconds(d.next()), [&] { return mc.stopping; });
+    mc.timer_wake.wait_until(lock, steady_at(mc, d.next()),
+                             [&] { return mc.stopping || mc.held_ns.load() >= 0; });
     if (mc.stopping) break;
+    if (mc.held_ns.load() >= 0) continue;
     const std::int64_t now = real_now(mc);
     bool raised = false;
     if (now >= d.tick_ns) {
@@ -252,6 +271,10 @@ std::uint8_t peek_outside_window(std::uint32_t linear) {
 void service_pending() {
   Machine& mc = m();
   g_pending.store(false, std::memory_order_relaxed);
+  if (mc.held_ns.load() >= 0 && !mc.exit_requested.load()) {
+    std::unique_lock lock(mc.wake_mutex);
+    mc.show_wake.wait(lock, [&] { return mc.held_ns.load() < 0 || mc.exit_requested.load(); });
+  }
   if (mc.exit_requested.load()) {
     mc.exit_requested.store(false);
     throw ExitRequest{mc.exit_code.load()};
@@ -339,6 +362,27 @@ void stop_real_time() {
   mc.timer_wake.notify_all();
   mc.timer_thread.join();
 }
+
+void hold_clock(bool held) {
+  Machine& mc = m();
+  if (mc.kind != TimeKind::real) return;
+  {
+    std::lock_guard lock(mc.wake_mutex);
+    if (held == (mc.held_ns.load() >= 0)) return;
+    if (held) {
+      mc.held_ns.store(steady_since_t0(mc) - mc.lost_ns.load());
+    } else {
+      // Lost time first: a reader in between still sees the clock held.
+      mc.lost_ns.store(steady_since_t0(mc) - mc.held_ns.load());
+      mc.held_ns.store(-1);
+    }
+    detail::g_pending.store(true, std::memory_order_relaxed);
+  }
+  mc.timer_wake.notify_all();
+  mc.show_wake.notify_all();
+}
+
+bool clock_held() { return m().held_ns.load() >= 0; }
 
 void request_exit(int code) {
   m().exit_code.store(code);

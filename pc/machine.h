@@ -58,6 +58,13 @@ void remove_key_source();
 void start_real_time();
 void stop_real_time();
 
+// Real time: holds the machine's clock (true) or lets it run on from where it stood (false).
+// While it is held no tick, frame or scripted key falls due and the show's thread waits at its
+// next safe point, so the picture, the tick effects and the show's timing all stand still.
+// Any thread.
+void hold_clock(bool held);
+bool clock_held();
+
 // Ends the program from outside the show (window closed, Ctrl-C): the show's thread raises
 // ExitRequest{code} at its next safe point. Any thread; not from a signal handler.
 void request_exit(int code);
