@@ -148,9 +148,8 @@ TEST_F(VideoFile, Mp4IsH264AndAacAtTheAdaptersRate) {
   ASSERT_LT(k, std::int64_t(v.frames.size()));
   double error = 0;
   for (std::size_t i = 0; i < img->rgb.size(); ++i) error += std::abs(int(v.frames[std::size_t(k)][i]) - int(img->rgb[i]));
-  // Full range read as limited would be off by about 10 levels on average; lossy coding of
-  // this picture stays within a few.
-  EXPECT_LT(error / double(img->rgb.size()), 3.0);
+  // Lossy coding and 4:2:0 chroma under dots two wide keep the picture within a few levels.
+  EXPECT_LT(error / double(img->rgb.size()), 5.0);
 }
 
 // A GIF clip: every second frame, each exactly the screenshot of its moment; no sound.
