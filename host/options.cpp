@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "host/video_file.h"
@@ -37,6 +38,13 @@ bool parse_size(std::string_view text, int& width, int& height) {
     return v >= 16 && v <= 8192;
   };
   return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
+// A whole number of percent, 0 to 100.
+bool parse_percent(std::string_view text, int& percent) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  percent = std::stoi(std::string(text));
+  return percent <= 100;
 }
 
 }  // namespace
@@ -139,6 +147,14 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       }
       (name == "--start" ? o.start_ns : name == "--end" ? o.end_ns : duration_ns) = ns;
       range = true;
+    } else if (name == "--separation") {
+      if (!needs_value()) return std::nullopt;
+      int percent = 0;
+      if (!parse_percent(value, percent)) {
+        error = "--separation wants a percentage from 0 to 100, not '" + std::string(value) + "'";
+        return std::nullopt;
+      }
+      o.separation = percent;
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;
@@ -168,7 +184,8 @@ std::string usage(const char* program) {
          "Plays the demo: a MOD tune, ball letters, script lines, water and a bouncing sky.\n"
          "\n"
          "  TUNE      a four-channel MOD file (default Dorp.mod)\n"
-         "  MIXRATE   output samples a second (default 6000)\n"
+         "  MIXRATE   output samples a second, 4661 to 49170 (default 6000; a rate above\n"
+         "            49170 plays at 49170)\n"
          "  VOLUME    level 0-255 given to the kit before the tune starts (default 255;\n"
          "            the kit starts every tune at full level)\n"
          "With no TUNE the sound device menu is shown first.\n"
@@ -187,13 +204,16 @@ std::string usage(const char* program) {
          "  --video-size=WxH        its picture size (default 640x480; 1440x1080, 2880x2160 ...)\n"
          "  --start=S               the video file begins with the picture shown S seconds in\n"
          "  --end=S, --duration=S   and ends S seconds into the show, or S seconds after --start\n"
+         "  --separation=PERCENT    how far apart the card's stereo mix sets the left and right\n"
+         "                          channels: 0 mono to 100 hard left and right (default 60)\n"
          "  --help                  this text\n"
          "  --version               the version\n"
          "  --                      end of options\n"
          "\n"
          "Keys in the window: F11 or Alt+Enter full screen, F12 a snapshot (glimo-NNNN.png in\n"
-         "the current directory). Any other key ends the show at the next stage. Closing the\n"
-         "window or Ctrl-C ends the program at once.\n"
+         "the current directory), P or Pause pause and go on. Any other key ends the show at the\n"
+         "next stage (Shift, Ctrl, Alt and the lock keys alone are none). Closing the window or\n"
+         "Ctrl-C in the terminal ends the program at once.\n"
          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
          "73 a screenshot or the video file could not be written, 130 interrupted (Ctrl-C or window closed).\n";
 }

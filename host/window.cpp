@@ -7,29 +7,13 @@
 #include <string>
 #include <utility>
 
+#include "host/keys.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
 
 namespace host {
 
 namespace {
-
-// The byte a DOS keyboard read would give for a key, or -1 for keys that give none here.
-int key_code(const SDL_KeyboardEvent& key) {
-  const SDL_Keycode sym = key.keysym.sym;
-  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return '\r';
-  if (sym == SDLK_ESCAPE) return 27;
-  if (sym == SDLK_BACKSPACE) return 8;
-  if (sym == SDLK_TAB) return 9;
-  if (sym == SDLK_SPACE) return ' ';
-  if (sym >= 32 && sym < 127) {
-    int c = int(sym);
-    if ((key.keysym.mod & (KMOD_SHIFT | KMOD_CAPS)) && c >= 'a' && c <= 'z') c -= 32;
-    return c;
-  }
-  // Other keys (arrows, function keys) still end the show: they arrive as an extended code.
-  return 0;
-}
 
 bool is_fullscreen_key(const SDL_Keysym& k) {
   return k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT));
@@ -120,8 +104,8 @@ bool Window::pump_events() {
     } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_p || e.key.keysym.sym == SDLK_PAUSE)) {
       if (!e.key.repeat) actions_.push_back(ViewerAction::pause);
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-      const int code = key_code(e.key);
-      if (code >= 0) pc::push_key(code);
+      const DosKey key = dos_key(e.key.keysym.sym, e.key.keysym.mod);
+      for (int i = 0; i < key.length; ++i) pc::push_key(key.bytes[std::size_t(i)]);
     }
   }
   return open;
