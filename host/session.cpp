@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -24,6 +23,7 @@
 #include "host/progress.h"
 #include "host/terminal.h"
 #include "host/video_file.h"
+#include "host/viewer.h"
 #include "host/window.h"
 #include "modkit/modkit.h"
 #include "pc/dos.h"
@@ -43,7 +43,7 @@ std::atomic<int> g_signal{0};
 extern "C" void on_signal(int sig) { g_signal.store(sig); }
 
 constexpr int kExitInterrupted = 130;
-constexpr int kExitNoScreenshot = 73;  // a picture asked for could not be written (EX_CANTCREAT)
+constexpr int kExitNoScreenshot = 73;  // a screenshot or the video file could not be written (EX_CANTCREAT)
 // How long the show runs when no key ends it: what a progress bar without --end counts to.
 constexpr std::int64_t kShowLengthNs = 405038000000;
 
@@ -132,40 +132,6 @@ class SignalWatch {
   struct sigaction old_int_ {}, old_term_ {};
 };
 
-// The viewer's keys that the session carries out: snapshots of the picture shown, and pause.
-// In real time a pause holds the machine's clock and the music; in virtual time the frame hook
-// waits while paused, which holds everything.
-class Viewer {
- public:
-  Viewer(Window& window, bool real_time) : window_(window), real_time_(real_time) {}
-  void act() {
-    for (const ViewerAction action : window_.take_actions()) {
-      if (action == ViewerAction::pause) {
-        paused_ = !paused_;
-        if (real_time_) {
-          pc::hold_clock(paused_);
-          audio::hold(paused_);
-        }
-        window_.show_paused(paused_);
-        std::fprintf(stderr, paused_ ? "glimo: paused (P or Pause goes on)\n" : "glimo: going on\n");
-        continue;
-      }
-      std::string path, error;
-      if (write_numbered_png(std::filesystem::current_path().string(), window_.shown(), path, error)) {
-        std::fprintf(stderr, "glimo: snapshot %s\n", path.c_str());
-      } else {
-        std::fprintf(stderr, "glimo: %s\n", error.c_str());
-      }
-    }
-  }
-  bool paused() const { return paused_; }
-
- private:
-  Window& window_;
-  bool real_time_;
-  bool paused_ = false;
-};
-
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -247,16 +213,7 @@ int run(int argc, char** argv) {
       if (show) {
         window->present(picture.data());
         last_present = now;
-        if (!window->pump_events()) pc::request_exit(kExitInterrupted);
-        viewer->act();
-        while (viewer->paused()) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-          if (!window->pump_events()) {
-            pc::request_exit(kExitInterrupted);
-            break;
-          }
-          viewer->act();
-        }
+        if (!viewer->pump()) pc::request_exit(kExitInterrupted);
       }
     });
     code = run_show(show_argv);
@@ -307,8 +264,7 @@ int run(int argc, char** argv) {
           pc::vga::compose(*front, shown.data());
           window->present(shown.data());
         }
-        if (!window->pump_events()) pc::request_exit(kExitInterrupted);
-        viewer->act();
+        if (!viewer->pump()) pc::request_exit(kExitInterrupted);
       }
     }
     show.join();

@@ -208,13 +208,16 @@ struct VideoFile::Impl {
         c->colorspace = AVCOL_SPC_BT709;
         c->color_primaries = AVCOL_PRI_BT709;
         c->color_trc = AVCOL_TRC_BT709;
+        // A fixed number of x264's frame threads: the stream depends on it, and the same command
+        // should give the same file on any machine.
+        c->thread_count = 8;
         av_opt_set(c->priv_data, "preset", "veryfast", 0);
         av_opt_set(c->priv_data, "crf", "16", 0);
         break;
       case VideoContainer::mkv:
         c->pix_fmt = AV_PIX_FMT_BGR0;
         c->gop_size = 1;
-        c->thread_count = 0;
+        c->thread_count = 0;  // threads share out the slices; the stream depends on the slices alone
         c->slices = 16;
         last_frame = std::make_unique<pc::vga::Frame>();
         av_opt_set_int(c->priv_data, "slicecrc", 1, 0);
