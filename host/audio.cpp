@@ -68,8 +68,9 @@ class Output {
   bool output_available() {
     {
       std::lock_guard lock(mutex_);
-      if (recording()) return true;
-      if (!config_.real_time || !config_.device_allowed) return false;
+      if (wav_.is_open() || config_.sink) return true;
+      // A lead-in finds the card a live run would find.
+      if (!(config_.real_time || config_.lead_in) || !config_.device_allowed) return false;
     }
     if (probe_ < 0) probe_ = probe_device() ? 1 : 0;
     return probe_ == 1;
@@ -122,6 +123,18 @@ class Output {
   void hold(bool held) {
     std::lock_guard lock(mutex_);
     held_ = held;
+  }
+
+  void go_live() {
+    bool open_device;
+    {
+      std::lock_guard lock(mutex_);
+      if (config_.real_time) return;
+      config_.real_time = true;
+      config_.lead_in = false;
+      open_device = format_set_;
+    }
+    if (open_device) start_real_time_output();
   }
 
   void shutdown() {
@@ -258,8 +271,8 @@ class Output {
     }
   }
 
-  // With the mutex held: the WAV file and the sink.
-  bool recording() const { return wav_.is_open() || config_.sink != nullptr; }
+  // With the mutex held: the WAV file and the sink (a lead-in renders for neither).
+  bool recording() const { return wav_.is_open() || config_.sink != nullptr || config_.lead_in; }
   void record(const std::int16_t* samples, std::size_t frames) {
     if (wav_.is_open()) wav_.write(samples, frames);
     if (config_.sink) config_.sink->sound(samples, frames);
@@ -346,6 +359,7 @@ void play(int rate_hz, int channels, Source src) { output().play(rate_hz, channe
 void stop() { output().stop(); }
 void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
 void hold(bool held) { output().hold(held); }
+void go_live() { output().go_live(); }
 void shutdown() { output().shutdown(); }
 
 }  // namespace host::audio

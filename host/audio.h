@@ -22,6 +22,9 @@ struct Config {
   bool device_allowed = true;  // false: no SDL audio device even in real time
   std::string wav_path;        // non-empty: record everything to this WAV file
   SoundSink* sink = nullptr;   // also hands everything recorded to this (a video file's track)
+  // With real_time false: a lead-in in virtual time before go_live; the sound up to then is
+  // rendered (the music moves on) and not played.
+  bool lead_in = false;
 };
 
 // Once, before the show starts (again only after shutdown; a new configure ends the old run).
@@ -38,6 +41,8 @@ void stop();
 // Virtual time: renders everything up to t_ns of the machine clock (into the WAV file).
 // The host calls it at every frame boundary and once at the end.
 void advance_to(std::int64_t t_ns);
+// The end of a lead-in: from now on the output plays in real time, from where the music stands.
+void go_live();
 // Real time: holds the music where it is (the device plays silence and the file records
 // nothing) or lets it play on. Any thread.
 void hold(bool held);

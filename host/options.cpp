@@ -146,7 +146,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         return std::nullopt;
       }
       (name == "--start" ? o.start_ns : name == "--end" ? o.end_ns : duration_ns) = ns;
-      range = true;
+      range = range || name != "--start";
     } else if (name == "--separation") {
       if (!needs_value()) return std::nullopt;
       int percent = 0;
@@ -161,7 +161,11 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     }
   }
   if (range && o.video_file.empty()) {
-    error = "--start, --end and --duration go with --video-file";
+    error = "--end and --duration go with --video-file";
+    return std::nullopt;
+  }
+  if (o.start_ns > 0 && o.fast && o.video_file.empty()) {
+    error = "--start goes with --video-file, or with a live run (without --fast)";
     return std::nullopt;
   }
   if (duration_ns >= 0) {
@@ -202,7 +206,8 @@ std::string usage(const char* program) {
          "                          the machine can: FILE.mp4 (H.264, AAC), FILE.mkv (lossless\n"
          "                          FFV1, FLAC) or FILE.gif (every second frame, no sound)\n"
          "  --video-size=WxH        its picture size (default 640x480; 1440x1080, 2880x2160 ...)\n"
-         "  --start=S               the video file begins with the picture shown S seconds in\n"
+         "  --start=S               the video file begins with the picture shown S seconds in;\n"
+         "                          a live run starts there (the show up to it runs in a moment)\n"
          "  --end=S, --duration=S   and ends S seconds into the show, or S seconds after --start\n"
          "  --separation=PERCENT    how far apart the card's stereo mix sets the left and right\n"
          "                          channels: 0 mono to 100 hard left and right (default 60)\n"

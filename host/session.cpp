@@ -152,7 +152,9 @@ int run(int argc, char** argv) {
   }
 
   const bool virtual_time = o.fast;
-  pc::reset(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  // A live run from --start: the show up to there runs in virtual time (the lead-in), then live.
+  const bool lead_in = !virtual_time && o.start_ns > 0;
+  pc::reset(virtual_time || lead_in ? pc::TimeKind::virtual_time : pc::TimeKind::real);
 
   std::unique_ptr<VideoFile> video;
   if (!o.video_file.empty()) {
@@ -174,7 +176,7 @@ int run(int argc, char** argv) {
 
   SignalWatch signals;
   Terminal terminal(true);
-  audio::configure({!virtual_time, true, o.wav_path, video.get()});
+  audio::configure({!virtual_time && !lead_in, true, o.wav_path, video.get(), lead_in});
   if (o.separation) modkit::set_stereo_separation(*o.separation);
   for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
@@ -221,8 +223,18 @@ int run(int argc, char** argv) {
     if (progress) progress->finish();
   } else {
     FrameMailbox mailbox;
-    if (window || !o.screenshots.empty()) {
+    bool leading = lead_in;
+    if (window || !o.screenshots.empty() || lead_in) {
       pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
+        if (leading) {
+          audio::advance_to(pc::frame_start_ns(frame));
+          // The frame shown at --start is the first one live.
+          if (pc::frame_start_ns(frame + 1) > o.start_ns) {
+            pc::go_real_time();
+            audio::go_live();
+            leading = false;
+          }
+        }
         if (shots.due(frame)) {
           vga.snapshot(*snapshot);
           pc::vga::compose(*snapshot, picture.data());

@@ -41,7 +41,7 @@ struct Machine {
   explicit Machine(TimeKind k) : kind(k), t0(SteadyClock::now()) {}
 
   vga::Adapter vga;
-  TimeKind kind;
+  std::atomic<TimeKind> kind;  // virtual time may turn real once (go_real_time)
   SteadyClock::time_point t0;
   std::int64_t virtual_ns = 0;
 
@@ -147,7 +147,7 @@ void wait_until(std::int64_t t_ns) {
     safe_point();
     advance_to(t_ns);
     safe_point();
-    return;
+    if (mc.kind == TimeKind::virtual_time) return;  // else the clock turned real on the way
   }
   for (;;) {
     safe_point();
@@ -384,6 +384,14 @@ void hold_clock(bool held) {
 
 bool clock_held() { return m().held_ns.load() >= 0; }
 
+void go_real_time() {
+  Machine& mc = m();
+  if (mc.kind != TimeKind::virtual_time) return;
+  mc.t0 = SteadyClock::now() - std::chrono::nanoseconds(mc.virtual_ns);
+  mc.kind = TimeKind::real;
+  start_real_time();
+}
+
 void request_exit(int code) {
   m().exit_code.store(code);
   m().exit_requested.store(true);
@@ -393,6 +401,7 @@ void request_exit(int code) {
 void advance_to(std::int64_t t_ns) {
   Machine& mc = m();
   for (;;) {
+    if (mc.kind != TimeKind::virtual_time) return;
     const Due d = due(mc);
     const std::int64_t next = d.next();
     if (next > t_ns) break;

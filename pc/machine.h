@@ -58,6 +58,12 @@ void remove_key_source();
 void start_real_time();
 void stop_real_time();
 
+// Virtual time turns real: from now on the clock follows the host's, going on from where it
+// stands, and the timer thread starts. For a run that starts part-way through the show: the
+// part before runs in virtual time, then the show goes on live. On the show's thread (from the
+// frame hook, say); a wait under way goes on in real time.
+void go_real_time();
+
 // Real time: holds the machine's clock (true) or lets it run on from where it stood (false).
 // While it is held no tick, frame or scripted key falls due and the show's thread waits at its
 // next safe point, so the picture, the tick effects and the show's timing all stand still.
