@@ -27,8 +27,8 @@ namespace host {
 
 namespace {
 
-constexpr AVRational kFramePeriod{int(pc::kFrameNsNum / 200000000), int(pc::kFrameNsDen * 5)};  // 84/5035 s
-static_assert(pc::kFrameNsNum == 16800000000 && pc::kFrameNsDen == 1007, "the frame period above");
+constexpr AVRational kFramePeriod{84, 5035};  // seconds: 16800000000 / 1007 ns in lowest terms
+static_assert(std::int64_t(kFramePeriod.num) * 1000000000 * pc::kFrameNsDen == pc::kFrameNsNum * kFramePeriod.den);
 constexpr int kAacRate = 48000;
 constexpr std::int64_t kAacBitRate = 192000;
 
