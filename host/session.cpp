@@ -287,7 +287,11 @@ int run(int argc, char** argv) {
   if (code == 0 && shots.failed()) code = kExitNoScreenshot;
   pc::set_frame_hook(nullptr);
   audio::shutdown();
-  if (video && !video->finish(error)) {
+  if (video && video->frames() == 0) {
+    std::fprintf(stderr, "glimo: no video file %s: the program ended at %.3f s, before %.3f s\n", o.video_file.c_str(),
+                 double(pc::now_ns()) / 1e9, double(pc::frame_start_ns(video->first_frame())) / 1e9);
+    video.reset();  // removes what was made of it
+  } else if (video && !video->finish(error)) {
     std::fprintf(stderr, "glimo: %s\n", error.c_str());
     if (code == 0) code = kExitNoScreenshot;
   }

@@ -106,6 +106,7 @@ struct VideoFile::Impl {
   FramePtr picture;  // in the encoder's pixel format
   FramePtr bgr;      // bgr0 at the file's size, before conversion to YUV
   std::unique_ptr<SwsContext, SwsDeleter> to_yuv;
+  std::int64_t frames_written = 0;
   std::vector<int> source_x, source_y;  // nearest neighbour: the frame pixel behind each pixel
   // FFV1 codes every frame on its own (each a key frame, the coder's state reset), so a frame
   // that repeats the last one, as most do between two ticks, gets the same packet again.
@@ -345,6 +346,7 @@ struct VideoFile::Impl {
 
   void frame(std::int64_t index, const pc::vga::Frame& f) {
     if (!write_header()) return;
+    ++frames_written;
     if (container == VideoContainer::mkv && repeat(index - first, f)) return;
     int r = av_frame_make_writable(picture.get());
     if (r < 0) {
@@ -504,5 +506,6 @@ bool VideoFile::finish(std::string& error) { return impl_->finish(error); }
 
 std::int64_t VideoFile::first_frame() const { return impl_->first; }
 std::int64_t VideoFile::end_frame() const { return impl_->end; }
+std::int64_t VideoFile::frames() const { return impl_->frames_written; }
 
 }  // namespace host

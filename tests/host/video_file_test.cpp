@@ -195,6 +195,14 @@ TEST_F(VideoFile, AFileThatCannotBeWrittenIsReportedAndLeftNoTrace) {
   EXPECT_NE(full.err.find("cannot write full.mkv"), std::string::npos) << full.err;
 }
 
+// A range after the end of the show gives no file, only a message (as a screenshot after it).
+TEST_F(VideoFile, RangeAfterTheEndLeavesNoFile) {
+  const auto r = run("--video-file=v.mkv --start=500");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("no video file v.mkv: the program ended at 405.0"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(path("v.mkv")));
+}
+
 TEST_F(VideoFile, OptionsThatDoNotFit) {
   const struct {
     const char* options;
