@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "add2/timer.h"
-#include "add2/vgamax.h"
 #include "host/audio.h"
 #include "host/frame_bridge.h"
 #include "host/video_file.h"
 #include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
 #include "show/showmain.h"
 
 namespace {
@@ -27,12 +27,8 @@ void BM_WholeShowToVideoFile(benchmark::State& state, const char* name) {
   auto frame = std::make_unique<pc::vga::Frame>();
   double show_s = 0, wall_s = 0;
   for (auto _ : state) {
-    pc::reset(pc::TimeKind::virtual_time);
-    Count = cnt = 0;
-    P = 1280;
-    ADir = 80;
-    Vect1 = nullptr;
-    SOFF = 0;
+    pc::load_program(pc::TimeKind::virtual_time);
+    pc::sound::install(&host::audio::card());
     std::string error;
     const auto t0 = std::chrono::steady_clock::now();
     auto video = host::VideoFile::create({path, 640, 480, 0, -1}, error);

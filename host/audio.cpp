@@ -1,10 +1,13 @@
-// The sound output: one pull source, rendered into an SDL2 audio device's callback in real
-// time and/or into a WAV file that follows the machine's clock (frame n of the file is at
-// n / rate seconds of the show, silences included).
+// The sound output: one pull source, rendered on the machine's clock into one stream (frame n
+// of the stream is at n / rate seconds of the show, silences included). The WAV file records
+// the stream; in real time an SDL2 audio device plays it from a short queue. The device's
+// callback only takes from that queue (after rendering up to now itself), so its own clock,
+// which drifts from the machine's, never moves the stream.
 //
-// Locking: one mutex guards the source and the file. The SDL callback takes it while it pulls
-// from the source, and the source takes its owner's lock inside; so nothing here is called
-// with that owner's lock held, and the device is opened and closed outside this mutex.
+// Locking: one mutex guards the source, the stream, the file and the queue. Whoever renders
+// takes it while it pulls from the source, and the source takes its owner's lock inside; so
+// nothing here is called with that owner's lock held, and the device is opened and closed
+// outside this mutex.
 #include "host/audio.h"
 
 #include <SDL.h>
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "host/sink.h"
 #include "host/wav.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace host::audio {
 
@@ -48,9 +53,9 @@ void quiet_alsa() {
 constexpr int kIdleRate = 6000;
 constexpr int kIdleChannels = 1;
 
-class Output {
+class Output final : public pc::sound::Card {
  public:
-  ~Output() {
+  ~Output() override {
     stop_pacer();
     if (device_ != 0) SDL_CloseAudioDevice(device_);
   }
@@ -77,22 +82,21 @@ class Output {
   }
 
   void play(int rate_hz, int channels, Source src) {
-    advance_to(pc::now_ns());  // in virtual time the old source's sound up to now goes first
     bool open_device = false;
     {
       std::lock_guard lock(mutex_);
-      if (!format_set_) {
+      if (format_set_) {
+        render_stream_to(frames_due(pc::now_ns()));  // the old source's sound up to now goes first
+      } else {
         format_set_ = true;
         rate_hz_ = rate_hz;
         channels_ = std::clamp(channels, 1, 2);
         wav_.set_format(rate_hz_, channels_);
         if (config_.sink) config_.sink->sound_format(rate_hz_, channels_);
-        // Everything before the first sound was silence.
-        if (recording()) {
-          const std::int64_t due = frames_due(pc::now_ns());
-          record_silence(due);
-          frames_done_ = due;
-        }
+        // Everything before the first sound was silence: the stream starts now.
+        frames_done_ = frames_due(pc::now_ns());
+        if (wav_.is_open()) wav_.write_silence(std::size_t(frames_done_));
+        if (config_.sink) sink_silence(frames_done_);
         open_device = config_.real_time;
       }
       source_ = std::move(src);
@@ -105,24 +109,17 @@ class Output {
     if (open_device) start_real_time_output();
   }
 
-  void stop() {
-    advance_to(pc::now_ns());
+  void stop() override {
     Source old;
     std::lock_guard lock(mutex_);
+    render_stream_to(frames_due(pc::now_ns()));
     old = std::move(source_);
     source_ = nullptr;
   }
 
-  // Virtual time: the file up to t_ns. (In real time the device or the pacer writes it.)
   void advance_to(std::int64_t t_ns) {
     std::lock_guard lock(mutex_);
-    if (config_.real_time || !recording() || !format_set_) return;
-    render_file_to(frames_due(t_ns));
-  }
-
-  void hold(bool held) {
-    std::lock_guard lock(mutex_);
-    held_ = held;
+    if (streaming()) render_stream_to(frames_due(t_ns));  // asked at every frame: the test first
   }
 
   void go_live() {
@@ -137,6 +134,11 @@ class Output {
     if (open_device) start_real_time_output();
   }
 
+  // The sound card port.
+  bool present() override { return output_available(); }
+  void open(int rate_hz, int channels, Source source) override { play(rate_hz, channels, std::move(source)); }
+  void render_to(std::int64_t t_ns) override { advance_to(t_ns); }
+
   void shutdown() {
     stop_pacer();
     if (device_ != 0) {
@@ -145,18 +147,20 @@ class Output {
     }
     {
       std::lock_guard lock(mutex_);
-      // The recording ends where the show ends.
-      if (format_set_) {
-        if (recording()) render_file_to(frames_due(pc::now_ns()));
-      } else if (wav_.is_open()) {
-        wav_.set_format(kIdleRate, kIdleChannels);
-        wav_.write_silence(std::size_t(std::max<std::int64_t>(frames_due(pc::now_ns(), kIdleRate), 0)));
-      }
+      device_open_ = false;
+      queue_.clear();
+      queue_primed_ = false;
+      // The file and the sink end where the show ends.
+      if (format_set_) render_stream_to(frames_due(pc::now_ns()));
       if (wav_.is_open()) {
+        if (!format_set_) {
+          wav_.set_format(kIdleRate, kIdleChannels);
+          wav_.write_silence(std::size_t(std::max<std::int64_t>(frames_due(pc::now_ns(), kIdleRate), 0)));
+        }
         if (!wav_.close()) std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", config_.wav_path.c_str());
       }
       config_.sink = nullptr;
-      held_ = false;
+      config_.lead_in = false;
       source_ = nullptr;
       format_set_ = false;
       frames_done_ = 0;
@@ -166,6 +170,18 @@ class Output {
       sdl_audio_ = false;
     }
     probe_ = -1;
+  }
+
+  // Back to the output at load: what a run left unfinished is closed without its source, so
+  // nothing here waits on the kit's own reset.
+  void reset() {
+    {
+      std::lock_guard lock(mutex_);
+      source_ = nullptr;
+    }
+    shutdown();
+    std::lock_guard lock(mutex_);
+    config_ = Config{};
   }
 
  private:
@@ -212,31 +228,42 @@ class Output {
       want.userdata = this;
       device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
       if (device_ != 0) {
+        {
+          std::lock_guard lock(mutex_);
+          device_open_ = true;
+        }
         SDL_PauseAudioDevice(device_, 0);
-        return;
       }
     }
     bool file;
     {
       std::lock_guard lock(mutex_);
-      file = recording();
+      file = wav_.is_open();
     }
+    // The file follows the clock even when the device's callback runs late or not at all.
     if (file) start_pacer();
   }
 
+  // The device plays the stream from the queue, one to two of its buffers behind the clock.
+  // When the queue runs short (at the start, or on a device clock faster than the machine's)
+  // it plays silence until one and a half buffers are queued again, so callbacks that come a
+  // little early do not each leave a gap; fallen far behind, it skips the oldest.
   static void device_callback(void* user, Uint8* stream, int len) {
     auto* self = static_cast<Output*>(user);
     auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const std::size_t samples = std::size_t(len) / 2;
     std::lock_guard lock(self->mutex_);
-    if (self->held_) {
-      std::fill_n(stream, len, Uint8(0));
+    self->render_stream_to(frames_due(pc::now_ns(), self->rate_hz_));
+    std::deque<std::int16_t>& q = self->queue_;
+    if (q.size() > 3 * samples) q.erase(q.begin(), q.end() - std::ptrdiff_t(2 * samples));
+    if (q.size() < samples) self->queue_primed_ = false;
+    if (!self->queue_primed_ && q.size() >= samples + samples / 2) self->queue_primed_ = true;
+    if (!self->queue_primed_) {
+      std::fill_n(out, samples, std::int16_t(0));
       return;
     }
-    const std::size_t frames = std::size_t(len) / (2 * std::size_t(self->channels_));
-    self->render(out, frames);
-    // The file takes exactly what the device plays.
-    self->record(out, frames);
-    self->frames_done_ += std::int64_t(frames);
+    std::copy_n(q.begin(), samples, out);
+    q.erase(q.begin(), q.begin() + std::ptrdiff_t(samples));
   }
 
   void start_pacer() {
@@ -244,7 +271,7 @@ class Output {
     pacer_ = std::thread([this] {
       std::unique_lock lock(mutex_);
       while (!pacer_stop_) {
-        render_file_to(frames_due(pc::now_ns()));
+        render_stream_to(frames_due(pc::now_ns()));
         pacer_wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return pacer_stop_; });
       }
     });
@@ -260,31 +287,30 @@ class Output {
     pacer_.join();
   }
 
-  // With the mutex held: the file up to `due` frames in all.
-  void render_file_to(std::int64_t due) {
+  // With the mutex held: whether the stream is rendered at all. Not before the first source,
+  // and not for nobody.
+  bool streaming() const { return format_set_ && (wav_.is_open() || device_open_ || config_.sink || config_.lead_in); }
+
+  // With the mutex held: the stream up to `due` frames in all, into the file and the device's
+  // queue.
+  void render_stream_to(std::int64_t due) {
+    if (!streaming()) return;
     std::vector<std::int16_t> chunk(1024 * std::size_t(channels_));
     while (frames_done_ < due) {
       const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, 1024));
       render(chunk.data(), n);
-      record(chunk.data(), n);
+      if (wav_.is_open()) wav_.write(chunk.data(), n);
+      if (config_.sink) config_.sink->sound(chunk.data(), n);
+      if (device_open_) queue_.insert(queue_.end(), chunk.data(), chunk.data() + n * std::size_t(channels_));
       frames_done_ += std::int64_t(n);
     }
   }
 
-  // With the mutex held: the WAV file and the sink (a lead-in renders for neither).
-  bool recording() const { return wav_.is_open() || config_.sink != nullptr || config_.lead_in; }
-  void record(const std::int16_t* samples, std::size_t frames) {
-    if (wav_.is_open()) wav_.write(samples, frames);
-    if (config_.sink) config_.sink->sound(samples, frames);
-  }
-  void record_silence(std::int64_t frames) {
-    if (wav_.is_open()) wav_.write_silence(std::size_t(frames));
-    const std::vector<std::int16_t> zeros(std::size_t(std::min<std::int64_t>(frames, 4096)) * std::size_t(channels_));
-    for (std::int64_t done = 0; config_.sink && done < frames;) {
-      const std::int64_t n = std::min<std::int64_t>(frames - done, 4096);
-      config_.sink->sound(zeros.data(), std::size_t(n));
-      done += n;
-    }
+  // With the mutex held: silence to the sink.
+  void sink_silence(std::int64_t frames) {
+    const std::vector<std::int16_t> zeros(4096 * std::size_t(channels_));
+    for (std::int64_t done = 0; done < frames; done += 4096)
+      config_.sink->sound(zeros.data(), std::size_t(std::min<std::int64_t>(frames - done, 4096)));
   }
 
   // With the mutex held: `frames` frames in the output's format, silence without a source.
@@ -325,10 +351,9 @@ class Output {
   Config config_;
   WavWriter wav_;
   bool format_set_ = false;
-  bool held_ = false;
   int rate_hz_ = kIdleRate;
   int channels_ = kIdleChannels;
-  std::int64_t frames_done_ = 0;  // frames the file (or the device) has had since time 0
+  std::int64_t frames_done_ = 0;  // frames of the stream rendered since time 0
 
   Source source_;
   int source_rate_hz_ = kIdleRate;
@@ -340,6 +365,9 @@ class Output {
   bool sdl_audio_ = false;
   int probe_ = -1;
   SDL_AudioDeviceID device_ = 0;
+  bool device_open_ = false;        // guarded by the mutex, unlike device_
+  std::deque<std::int16_t> queue_;  // rendered, not yet played by the device
+  bool queue_primed_ = false;       // enough is queued to play from
 
   std::thread pacer_;
   std::condition_variable pacer_wake_;
@@ -351,6 +379,8 @@ Output& output() {
   return o;
 }
 
+const pc::ResetAtLoad kReset{[] { output().reset(); }};
+
 }  // namespace
 
 bool configure(const Config& config) { return output().configure(config); }
@@ -358,8 +388,8 @@ bool output_available() { return output().output_available(); }
 void play(int rate_hz, int channels, Source src) { output().play(rate_hz, channels, std::move(src)); }
 void stop() { output().stop(); }
 void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
-void hold(bool held) { output().hold(held); }
 void go_live() { output().go_live(); }
 void shutdown() { output().shutdown(); }
+pc::sound::Card& card() { return output(); }
 
 }  // namespace host::audio

@@ -1,11 +1,13 @@
-// The sound output of this computer as the music kit sees it: a pull source of PCM that the
-// host plays through SDL2 audio in real time and/or records to a WAV file on the show clock.
+// The sound output of this computer, behind the modelled PC's sound card port: a pull source of
+// PCM rendered on the machine's clock, recorded to a WAV file and, in real time, played through
+// SDL2 audio.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "pc/sound.h"
 
 namespace host {
 class SoundSink;
@@ -15,14 +17,14 @@ namespace host::audio {
 
 // Fills `frames` frames of interleaved signed 16-bit samples at the rate given to play().
 // Called from the audio thread in real time, from the show's thread in virtual time.
-using Source = std::function<void(std::int16_t* out, std::size_t frames)>;
+using Source = pc::sound::Source;
 
 struct Config {
   bool real_time = true;      // real time: an SDL device may be opened; virtual: never
   bool device_allowed = true;  // false: no SDL audio device even in real time
   std::string wav_path;        // non-empty: record everything to this WAV file
-  SoundSink* sink = nullptr;   // also hands everything recorded to this (a video file's track)
-  // With real_time false: a lead-in in virtual time before go_live; the sound up to then is
+  SoundSink* sink = nullptr;   // also hands the stream to this (a video file's sound track)
+  // With real_time false: a lead-in in virtual time before go_live; the stream up to then is
   // rendered (the music moves on) and not played.
   bool lead_in = false;
 };
@@ -38,15 +40,18 @@ bool output_available();
 void play(int rate_hz, int channels, Source src);
 // Silence from now on (the WAV file goes on recording silence).
 void stop();
-// Virtual time: renders everything up to t_ns of the machine clock (into the WAV file).
-// The host calls it at every frame boundary and once at the end.
+// Renders the stream up to t_ns of the machine clock: into the WAV file and, in real time, to
+// the device's queue. The stream follows the clock alone, so second t of the file is second t
+// of the show in both kinds of time. In virtual time the host calls it at every frame boundary;
+// in real time a thread of the output calls it every few milliseconds, and the device's
+// callback before it takes samples. Never runs back.
 void advance_to(std::int64_t t_ns);
-// The end of a lead-in: from now on the output plays in real time, from where the music stands.
+// The end of a lead-in: from now on the output plays in real time, from where the stream stands.
 void go_live();
-// Real time: holds the music where it is (the device plays silence and the file records
-// nothing) or lets it play on. Any thread.
-void hold(bool held);
 // End of run: flushes and closes the WAV file, closes the device.
 void shutdown();
+
+// The output as the sound card of the modelled PC (present = output_available, open = play).
+pc::sound::Card& card();
 
 }  // namespace host::audio

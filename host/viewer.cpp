@@ -29,7 +29,6 @@ void Viewer::act() {
       paused_ = !paused_;
       if (real_time_) {
         pc::hold_clock(paused_);
-        audio::hold(paused_);
       }
       window_.show_paused(paused_);
       std::fprintf(stderr, paused_ ? "glimo: paused (P or Pause goes on)\n" : "glimo: going on\n");

@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LiveStart, RunsUpToTheStartInVirtualTimeThenLive) {
+TEST(LiveStartRealTime, RunsUpToTheStartInVirtualTimeThenLive) {
   testing_support::ScratchDir dir;
   fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
   auto run = [&](const std::string& options) {

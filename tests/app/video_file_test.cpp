@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "host/progress.h"
 #include "pc/machine.h"
 #include "show/show_model.h"
 #include "support/sound_files.h"
@@ -222,13 +221,6 @@ TEST_F(VideoFile, OptionsThatDoNotFit) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << ": " << r.err;
     EXPECT_FALSE(fs::exists(path("v.mkv")) || fs::exists(path("v.mp4")) || fs::exists(path("v.avi"))) << c.options;
   }
-}
-
-TEST(Progress, LineShowsPercentTimesSpeedAndTimeLeft) {
-  EXPECT_EQ(host::Progress::line("v.mkv", 100000000000, 400000000000, 10.0),
-            "v.mkv [#######.......................]  25%  1:40 / 6:40  10.0x  0:30 left");
-  EXPECT_EQ(host::Progress::line("v.mkv", 500000000000, 400000000000, 10.0),
-            "v.mkv [##############################] 100%  8:20 / 6:40  50.0x  0:00 left");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // frame boundary to the recorder: audio into the WAV file, screenshots, and the window if one
 // is open. Real time runs the show on a thread of its own while this thread presents frames
 // and handles the window; the timer thread of the modelled PC paces both.
-#include "host/session.h"
+#include "app/session.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +19,7 @@
 #include "host/audio.h"
 #include "host/frame_bridge.h"
 #include "host/options.h"
+#include "host/paths.h"
 #include "host/png.h"
 #include "host/progress.h"
 #include "host/terminal.h"
@@ -26,8 +27,11 @@
 #include "host/viewer.h"
 #include "host/window.h"
 #include "modkit/modkit.h"
+#include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
 #include "pc/vga.h"
 #include "show/showmain.h"
 
@@ -35,7 +39,9 @@
 #define GLIMO_VERSION "0"
 #endif
 
-namespace host {
+namespace app {
+
+using namespace host;
 
 namespace {
 
@@ -154,7 +160,9 @@ int run(int argc, char** argv) {
   const bool virtual_time = o.fast;
   // A live run from --start: the show up to there runs in virtual time (the lead-in), then live.
   const bool lead_in = !virtual_time && o.start_ns > 0;
-  pc::reset(virtual_time || lead_in ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  pc::load_program(virtual_time || lead_in ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  pc::sound::install(&audio::card());
+  pc::set_data_file_resolver(find_data_file);
 
   std::unique_ptr<VideoFile> video;
   if (!o.video_file.empty()) {
@@ -301,4 +309,4 @@ int run(int argc, char** argv) {
   return code;
 }
 
-}  // namespace host
+}  // namespace app
