@@ -4,6 +4,9 @@
 // and handles the window; the timer thread of the modelled PC paces both.
 #include "app/session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/line_times.h"
 #include "host/audio.h"
 #include "host/frame_bridge.h"
 #include "host/options.h"
@@ -52,6 +56,34 @@ constexpr int kExitInterrupted = 130;
 constexpr int kExitNoScreenshot = 73;  // a screenshot or the video file could not be written (EX_CANTCREAT)
 // How long the show runs when no key ends it: what a progress bar without --end counts to.
 constexpr std::int64_t kShowLengthNs = 405038000000;
+
+// Not an exit of the program: the live run ends for a seek.
+constexpr int kExitSeek = -2;
+
+// What a replay prints up to the line sought went out in the run before: standard output goes
+// nowhere until the replay goes live.
+class MutedStdout {
+ public:
+  ~MutedStdout() { unmute(); }
+  void mute() {
+    if (saved_ >= 0) return;
+    std::fflush(stdout);
+    saved_ = ::dup(1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::close(null);
+  }
+  void unmute() {
+    if (saved_ < 0) return;
+    std::fflush(stdout);
+    ::dup2(saved_, 1);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  int saved_ = -1;
+};
 
 // Runs the show's main; returns the code it exits with.
 int run_show(std::vector<char*> argv) {
@@ -230,65 +262,91 @@ int run(int argc, char** argv) {
     audio::advance_to(pc::now_ns());
     if (progress) progress->finish();
   } else {
-    FrameMailbox mailbox;
-    bool leading = lead_in;
-    if (window || !o.screenshots.empty() || lead_in) {
-      pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
-        if (leading) {
-          audio::advance_to(pc::frame_start_ns(frame));
-          // The frame shown at --start is the first one live.
-          if (pc::frame_start_ns(frame + 1) > o.start_ns) {
-            pc::go_real_time();
-            audio::go_live();
-            leading = false;
+    // A live run. A seek (Page Down / Page Up) ends the show where it stands and runs it again
+    // from a fresh program load with the keys that came so far: in virtual time up to the line
+    // sought (the lead-in, as for --start), then live.
+    std::int64_t start_ns = o.start_ns;
+    std::vector<std::pair<std::int64_t, int>> pressed;  // live keys of the runs before
+    MutedStdout replay_output;
+    for (;;) {
+      FrameMailbox mailbox;
+      std::atomic<bool> leading{start_ns > 0};
+      if (window || !o.screenshots.empty() || leading) {
+        pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
+          if (leading) {
+            audio::advance_to(pc::frame_start_ns(frame));
+            // The frame shown at the start is the first one live.
+            if (pc::frame_start_ns(frame + 1) > start_ns) {
+              pc::go_real_time();
+              audio::go_live();
+              replay_output.unmute();
+              leading = false;
+            }
           }
-        }
-        if (shots.due(frame)) {
-          vga.snapshot(*snapshot);
-          pc::vga::compose(*snapshot, picture.data());
-          shots.take(frame, picture.data());
-        }
-        if (!window) return;
-        {
-          std::lock_guard lock(mailbox.mutex);
-          vga.snapshot(*mailbox.pending);
-          mailbox.fresh = true;
-        }
+          if (shots.due(frame)) {
+            vga.snapshot(*snapshot);
+            pc::vga::compose(*snapshot, picture.data());
+            shots.take(frame, picture.data());
+          }
+          if (!window) return;
+          {
+            std::lock_guard lock(mailbox.mutex);
+            vga.snapshot(*mailbox.pending);
+            mailbox.fresh = true;
+          }
+          mailbox.ready.notify_one();
+        });
+      }
+      pc::start_real_time();
+      std::thread show([&] {
+        code = run_show(show_argv);
+        std::lock_guard lock(mailbox.mutex);
+        mailbox.show_done = true;
         mailbox.ready.notify_one();
       });
-    }
-    pc::start_real_time();
-    std::thread show([&] {
-      code = run_show(show_argv);
-      std::lock_guard lock(mailbox.mutex);
-      mailbox.show_done = true;
-      mailbox.ready.notify_one();
-    });
-    if (window) {
-      auto front = std::make_unique<pc::vga::Snapshot>();
-      std::vector<std::uint32_t> shown(picture.size());
-      for (;;) {
-        bool fresh = false;
-        {
-          std::unique_lock lock(mailbox.mutex);
-          mailbox.ready.wait_for(lock, std::chrono::milliseconds(10),
-                                 [&] { return mailbox.fresh || mailbox.show_done; });
-          if (mailbox.show_done) break;
-          if (mailbox.fresh) {
-            std::swap(front, mailbox.pending);
-            mailbox.fresh = false;
-            fresh = true;
+      std::int64_t seek_to = -1;
+      if (window) {
+        auto front = std::make_unique<pc::vga::Snapshot>();
+        std::vector<std::uint32_t> shown(picture.size());
+        for (;;) {
+          bool fresh = false;
+          {
+            std::unique_lock lock(mailbox.mutex);
+            mailbox.ready.wait_for(lock, std::chrono::milliseconds(10),
+                                   [&] { return mailbox.fresh || mailbox.show_done; });
+            if (mailbox.show_done) break;
+            if (mailbox.fresh) {
+              std::swap(front, mailbox.pending);
+              mailbox.fresh = false;
+              fresh = true;
+            }
+          }
+          if (fresh) {
+            pc::vga::compose(*front, shown.data());
+            window->present(shown.data());
+          }
+          if (!viewer->pump()) pc::request_exit(kExitInterrupted);
+          const int lines = viewer->take_seek();
+          if (lines != 0 && seek_to < 0) {
+            seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
+            if (seek_to >= 0) pc::request_exit(kExitSeek);
           }
         }
-        if (fresh) {
-          pc::vga::compose(*front, shown.data());
-          window->present(shown.data());
-        }
-        if (!viewer->pump()) pc::request_exit(kExitInterrupted);
       }
+      show.join();
+      pc::stop_real_time();
+      if (code != kExitSeek) break;
+      for (const auto& [at, key] : pc::live_keys()) pressed.emplace_back(at < 0 ? start_ns : at, key);
+      start_ns = seek_to;
+      replay_output.mute();
+      viewer->end_pause();
+      pc::load_program(pc::TimeKind::virtual_time);
+      audio::configure({false, true, o.wav_path, nullptr, true});
+      if (o.separation) modkit::set_stereo_separation(*o.separation);
+      pc::add_key_source();  // the window's, on the fresh machine
+      for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
+      for (const auto& [at, key] : pressed) pc::schedule_key(at, key);
     }
-    show.join();
-    pc::stop_real_time();
   }
 
   shots.report_missed(pc::now_ns());

@@ -216,9 +216,10 @@ std::string usage(const char* program) {
          "  --                      end of options\n"
          "\n"
          "Keys in the window: F11 or Alt+Enter full screen, F12 a snapshot (glimo-NNNN.png in\n"
-         "the current directory), P or Pause pause and go on. Any other key ends the show at the\n"
-         "next stage (Shift, Ctrl, Alt and the lock keys alone are none). Closing the window or\n"
-         "Ctrl-C in the terminal ends the program at once.\n"
+         "the current directory), P or Pause pause and go on, Page Down / Page Up the next /\n"
+         "previous line of the show. Any other key ends the show at the next stage (Shift, Ctrl,\n"
+         "Alt and the lock keys alone are none). Closing the window or Ctrl-C in the terminal\n"
+         "ends the program at once.\n"
          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
          "73 a screenshot or the video file could not be written, 130 interrupted (Ctrl-C or window closed).\n";
 }

@@ -23,13 +23,21 @@ bool Viewer::pump() {
   return true;
 }
 
+void Viewer::end_pause() {
+  if (!paused_) return;
+  paused_ = false;
+  window_.show_paused(false);
+}
+
 void Viewer::act() {
   for (const ViewerAction action : window_.take_actions()) {
+    if (action == ViewerAction::next_line || action == ViewerAction::previous_line) {
+      seek_ += action == ViewerAction::next_line ? 1 : -1;
+      continue;
+    }
     if (action == ViewerAction::pause) {
       paused_ = !paused_;
-      if (real_time_) {
-        pc::hold_clock(paused_);
-      }
+      if (real_time_) pc::hold_clock(paused_);
       window_.show_paused(paused_);
       std::fprintf(stderr, paused_ ? "glimo: paused (P or Pause goes on)\n" : "glimo: going on\n");
       continue;

@@ -21,7 +21,9 @@ bool is_fullscreen_key(const SDL_Keysym& k) {
 
 }  // namespace
 
-const char* Window::keys_hint() { return "F11 or Alt+Enter full screen, F12 snapshot, P or Pause pause"; }
+const char* Window::keys_hint() {
+  return "F11 or Alt+Enter full screen, F12 snapshot, P or Pause pause, Page Down / Page Up next / previous line";
+}
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -103,6 +105,9 @@ bool Window::pump_events() {
       if (!e.key.repeat) actions_.push_back(ViewerAction::snapshot);
     } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_p || e.key.keysym.sym == SDLK_PAUSE)) {
       if (!e.key.repeat) actions_.push_back(ViewerAction::pause);
+    } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_PAGEDOWN || e.key.keysym.sym == SDLK_PAGEUP)) {
+      // Held down, they go on stepping.
+      actions_.push_back(e.key.keysym.sym == SDLK_PAGEDOWN ? ViewerAction::next_line : ViewerAction::previous_line);
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       const DosKey key = dos_key(e.key.keysym.sym, e.key.keysym.mod);
       for (int i = 0; i < key.length; ++i) pc::push_key(key.bytes[std::size_t(i)]);

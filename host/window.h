@@ -1,6 +1,6 @@
 // The SDL2 window: the composed picture at 4:3 (640 x 480 base, each pixel two dots wide),
 // nearest-neighbour scaling to whatever size the window has (or whole multiples only),
-// letterboxed, in a window or full screen. The viewer's own keys (fullscreen, snapshot, pause) are
+// letterboxed, in a window or full screen. The viewer's own keys (fullscreen, snapshot, pause, seek) are
 // kept from the show; every other key goes to the modelled keyboard. Main thread only.
 #pragma once
 
@@ -23,7 +23,7 @@ struct WindowOptions {
 };
 
 // What the viewer's keys ask of the session.
-enum class ViewerAction { snapshot, pause };
+enum class ViewerAction { snapshot, pause, next_line, previous_line };
 
 class Window {
  public:

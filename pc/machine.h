@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "pc/dos.h"
 #include "pc/vga.h"
@@ -50,6 +52,9 @@ void set_frame_hook(FrameHook hook);
 void schedule_key(std::int64_t at_ns, int key);
 // A key from a live source (window, terminal); any thread.
 void push_key(int key);
+// The keys push_key has brought since power-on, each with the time it arrived on the machine's
+// clock (-1 while the clock was virtual): what a replay of the run schedules again.
+std::vector<std::pair<std::int64_t, int>> live_keys();
 // Live sources that may still send keys: while there are any, getch waits for them.
 void add_key_source();
 void remove_key_source();

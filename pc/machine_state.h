@@ -50,6 +50,7 @@ struct Machine {
   std::deque<int> keys;
   std::multimap<std::int64_t, int> scripted_keys;
   int key_sources = 0;
+  std::vector<std::pair<std::int64_t, int>> live_keys;  // what push_key brought, and when
 
   // The runtime.
   std::uint32_t rand_state = 1;
