@@ -505,7 +505,6 @@ void VideoFile::sound(const std::int16_t* samples, std::size_t frames) { impl_->
 bool VideoFile::finish(std::string& error) { return impl_->finish(error); }
 
 std::int64_t VideoFile::first_frame() const { return impl_->first; }
-std::int64_t VideoFile::end_frame() const { return impl_->end; }
 std::int64_t VideoFile::frames() const { return impl_->frames_written; }
 
 }  // namespace host

@@ -50,9 +50,8 @@ class VideoFile final : public FrameSink, public SoundSink {
   // `error` and removes the file.
   bool finish(std::string& error);
 
-  // The frame boundaries the file spans: first and one past the last (-1: the end of the run).
+  // The frame boundary the file starts at.
   std::int64_t first_frame() const;
-  std::int64_t end_frame() const;
   // Pictures written so far. (A file that got none is no video: drop it rather than finish.)
   std::int64_t frames() const;
 

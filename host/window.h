@@ -43,12 +43,12 @@ class Window {
   std::vector<ViewerAction> take_actions();
   // The picture last shown (pc::vga::kWidth x kHeight, 0x00RRGGBB).
   const std::uint32_t* shown() const { return shown_.data(); }
-  void toggle_fullscreen();
   // The title says when the show is paused.
   void show_paused(bool paused);
 
  private:
   Window() = default;
+  void toggle_fullscreen();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
