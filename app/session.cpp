@@ -4,6 +4,7 @@
 // and handles the window; the timer thread of the modelled PC paces both.
 #include "app/session.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -300,6 +301,9 @@ int run(int argc, char** argv) {
       pc::start_real_time();
       std::thread show([&] {
         code = run_show(show_argv);
+        // The show opens the sound device from here; SDL frees its per-thread data (the error
+        // text) by itself only for threads it made.
+        SDL_TLSCleanup();
         std::lock_guard lock(mailbox.mutex);
         mailbox.show_done = true;
         mailbox.ready.notify_one();
