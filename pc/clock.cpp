@@ -102,13 +102,15 @@ void real_wait_until(std::int64_t t_ns) {
                           [] { return g_pending.load(std::memory_order_relaxed); });
 }
 
+// Virtual time jumps to t_ns, paced time jumps there as the wall clock gets there, real time
+// sleeps until then.
 void wait_until(std::int64_t t_ns) {
   Machine& mc = m();
-  if (mc.kind == TimeKind::virtual_time) {
+  if (clock_virtual(mc)) {
     safe_point();
     advance_to(t_ns);
     safe_point();
-    if (mc.kind == TimeKind::virtual_time) return;  // else the clock turned real on the way
+    if (clock_virtual(mc)) return;  // else the clock turned real on the way
   }
   for (;;) {
     safe_point();
@@ -130,7 +132,7 @@ using detail::frame_at;
 using detail::m;
 using detail::Machine;
 
-std::int64_t now_ns() { return m().kind == TimeKind::virtual_time ? m().virtual_ns : detail::real_now(m()); }
+std::int64_t now_ns() { return detail::clock_virtual(m()) ? m().virtual_ns : detail::real_now(m()); }
 
 void set_tick_divisor(std::uint32_t divisor) { m().divisor.store(divisor == 0 ? 65536 : divisor); }
 std::uint32_t tick_divisor() { return m().divisor.load(); }
@@ -192,10 +194,11 @@ void go_real_time() {
 void advance_to(std::int64_t t_ns) {
   Machine& mc = m();
   for (;;) {
-    if (mc.kind != TimeKind::virtual_time) return;
+    if (!detail::clock_virtual(mc)) return;  // turned real on the way
     const detail::Due d = detail::due(mc);
     const std::int64_t next = d.next();
     if (next > t_ns) break;
+    detail::pace_to(mc, next);
     mc.virtual_ns = std::max(mc.virtual_ns, next);
     // At one instant: the frame is latched first, then keys arrive, then the tick runs.
     if (next == d.frame_ns) {
@@ -209,6 +212,7 @@ void advance_to(std::int64_t t_ns) {
       detail::deliver_tick();
     }
   }
+  detail::pace_to(mc, t_ns);
   mc.virtual_ns = std::max(mc.virtual_ns, t_ns);
 }
 
