@@ -22,7 +22,6 @@
 
 #include "app/line_times.h"
 #include "host/audio.h"
-#include "host/frame_bridge.h"
 #include "host/options.h"
 #include "host/paths.h"
 #include "host/png.h"
@@ -35,6 +34,7 @@
 #include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/port_trace.h"
 #include "pc/program.h"
 #include "pc/sound.h"
 #include "pc/vga.h"
@@ -190,6 +190,12 @@ int run(int argc, char** argv) {
     return 0;
   }
 
+  std::unique_ptr<pc::PortTraceWriter> port_trace;
+  if (!o.trace_ports_path.empty() && !(port_trace = pc::PortTraceWriter::open(o.trace_ports_path, error))) {
+    std::fprintf(stderr, "glimo: %s\n", error.c_str());
+    return kExitNoScreenshot;
+  }
+
   const bool virtual_time = o.fast;
   // A live run from --start: the show up to there runs in virtual time (the lead-in), then live.
   const bool lead_in = !virtual_time && o.start_ns > 0;
@@ -226,13 +232,12 @@ int run(int argc, char** argv) {
 
   Screenshots shots(o.screenshots);
   std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
-  auto snapshot = std::make_unique<pc::vga::Snapshot>();
+  auto frame_picture = std::make_unique<pc::vga::Frame>();
   int code = 0;
 
   if (virtual_time) {
     auto last_present = std::chrono::steady_clock::now();
     std::unique_ptr<Progress> progress;
-    auto indexed = std::make_unique<pc::vga::Frame>();
     if (video) {
       const std::int64_t from = pc::frame_start_ns(video->first_frame());
       progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : kShowLengthNs) - from);
@@ -244,14 +249,13 @@ int run(int argc, char** argv) {
       const bool show = window && now - last_present >= std::chrono::milliseconds(16);
       const bool record = video && video->wants(frame);
       if (!shot && !show && !record) return;
-      vga.snapshot(*snapshot);
+      vga.compose(*frame_picture);
       if (record) {
-        compose_frame(*snapshot, *indexed);
-        video->frame(frame, *indexed);
+        video->frame(frame, *frame_picture);
         progress->update(pc::frame_start_ns(frame + 1) - pc::frame_start_ns(video->first_frame()));
       }
       if (!shot && !show) return;
-      pc::vga::compose(*snapshot, picture.data());
+      frame_picture->to_rgb(picture.data());
       shots.take(frame, picture.data());
       if (show) {
         window->present(picture.data());
@@ -285,8 +289,8 @@ int run(int argc, char** argv) {
             }
           }
           if (shots.due(frame)) {
-            vga.snapshot(*snapshot);
-            pc::vga::compose(*snapshot, picture.data());
+            vga.compose(*frame_picture);
+            frame_picture->to_rgb(picture.data());
             shots.take(frame, picture.data());
           }
           if (!window) return;

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "host/audio.h"
-#include "host/frame_bridge.h"
 #include "host/video_file.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -23,7 +22,6 @@ namespace {
 void BM_WholeShowToVideoFile(benchmark::State& state, const char* name) {
   const std::string path = (std::filesystem::temp_directory_path() / name).string();
   std::string tune = GLIMO_BUILD_DIR "/Dorp.mod";
-  auto snapshot = std::make_unique<pc::vga::Snapshot>();
   auto frame = std::make_unique<pc::vga::Frame>();
   double show_s = 0, wall_s = 0;
   for (auto _ : state) {
@@ -39,8 +37,7 @@ void BM_WholeShowToVideoFile(benchmark::State& state, const char* name) {
     host::audio::configure({false, true, "", video.get()});
     pc::set_frame_hook([&](std::int64_t index, const pc::vga::Adapter& a) {
       host::audio::advance_to(pc::frame_start_ns(index));
-      a.snapshot(*snapshot);
-      host::compose_frame(*snapshot, *frame);
+      a.compose(*frame);
       video->frame(index, *frame);
     });
     char program[] = "glimo";

@@ -147,6 +147,9 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       }
       (name == "--start" ? o.start_ns : name == "--end" ? o.end_ns : duration_ns) = ns;
       range = range || name != "--start";
+    } else if (name == "--trace-ports") {
+      if (!needs_value()) return std::nullopt;
+      o.trace_ports_path = std::string(value);
     } else if (name == "--separation") {
       if (!needs_value()) return std::nullopt;
       int percent = 0;
@@ -209,6 +212,7 @@ std::string usage(const char* program) {
          "  --start=S               the video file begins with the picture shown S seconds in;\n"
          "                          a live run starts there (the show up to it runs in a moment)\n"
          "  --end=S, --duration=S   and ends S seconds into the show, or S seconds after --start\n"
+         "  --trace-ports=FILE      write every I/O port access to FILE, one line each\n"
          "  --separation=PERCENT    how far apart the card's stereo mix sets the left and right\n"
          "                          channels: 0 mono to 100 hard left and right (default 60)\n"
          "  --help                  this text\n"
@@ -221,7 +225,8 @@ std::string usage(const char* program) {
          "Alt and the lock keys alone are none). Closing the window or Ctrl-C in the terminal\n"
          "ends the program at once.\n"
          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
-         "73 a screenshot or the video file could not be written, 130 interrupted (Ctrl-C or window closed).\n";
+         "73 a screenshot, the video file or the port trace could not be written, 130 interrupted\n"
+         "(Ctrl-C or window closed).\n";
 }
 
 }  // namespace host

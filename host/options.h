@@ -30,6 +30,7 @@ struct Options {
   int video_height = 480;
   std::int64_t start_ns = 0;
   std::int64_t end_ns = -1;
+  std::string trace_ports_path;  // empty: no trace
   std::optional<int> separation;  // stereo separation of the card's mix, percent
   bool help = false;
   bool version = false;

@@ -166,7 +166,7 @@ struct VideoFile::Impl {
 
   // The frame again as the last one's packet, when it repeats the last frame.
   bool repeat(std::int64_t pts, const pc::vga::Frame& f) {
-    if (!last_frame || !last_packet->data || last_frame->pixels != f.pixels || last_frame->palette != f.palette) {
+    if (!last_frame || !last_packet->data || !(*last_frame == f)) {
       if (last_frame) *last_frame = f;
       av_packet_unref(last_packet.get());
       return false;
@@ -320,27 +320,40 @@ struct VideoFile::Impl {
     return true;
   }
 
-  // The frame at the file's size: bgr0 for FFV1 and H.264, indices for the GIF.
+  // The frame at the file's size: bgr0 for FFV1 and H.264, indices for the GIF. Scan lines
+  // below the frame's shown ones are black; in the GIF they take an entry that is black (entry
+  // 0 made black when none is, the one case where a GIF frame can lose a colour).
   void scale(const pc::vga::Frame& f) {
     AVFrame* out = container == VideoContainer::mp4 ? bgr.get() : picture.get();
     const int w = out->width, h = out->height;
+    const bool indexed = out->format == AV_PIX_FMT_PAL8;
+    std::uint8_t black = 0;
+    if (indexed && f.shown_lines < pc::vga::kHeight) {
+      const auto* hit = std::find(f.palette.begin(), f.palette.end(), 0u);
+      if (hit != f.palette.end()) black = std::uint8_t(hit - f.palette.begin());
+    }
     for (int y = 0; y < h; ++y) {
       std::uint8_t* row = out->data[0] + std::ptrdiff_t(y) * out->linesize[0];
       if (y > 0 && source_y[std::size_t(y)] == source_y[std::size_t(y - 1)]) {
-        std::memcpy(row, row - out->linesize[0], std::size_t(w) * (out->format == AV_PIX_FMT_PAL8 ? 1 : 4));
+        std::memcpy(row, row - out->linesize[0], std::size_t(w) * (indexed ? 1 : 4));
+        continue;
+      }
+      if (source_y[std::size_t(y)] >= f.shown_lines) {
+        std::memset(row, indexed ? black : 0, std::size_t(w) * (indexed ? 1 : 4));
         continue;
       }
       const std::uint8_t* src = f.pixels.data() + std::size_t(source_y[std::size_t(y)]) * pc::vga::kWidth;
-      if (out->format == AV_PIX_FMT_PAL8) {
+      if (indexed) {
         for (int x = 0; x < w; ++x) row[x] = src[source_x[std::size_t(x)]];
       } else {
         auto* dst = reinterpret_cast<std::uint32_t*>(row);
         for (int x = 0; x < w; ++x) dst[x] = f.palette[src[source_x[std::size_t(x)]]];
       }
     }
-    if (out->format == AV_PIX_FMT_PAL8) {
+    if (indexed) {
       auto* palette = reinterpret_cast<std::uint32_t*>(out->data[1]);
       for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | f.palette[std::size_t(i)];
+      if (f.shown_lines < pc::vga::kHeight) palette[black] = 0xFF000000u;
     }
   }
 

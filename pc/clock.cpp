@@ -67,6 +67,7 @@ void timer_thread_main() {
       raised = true;
     }
     if (raised) {
+      g_wake.store(true, std::memory_order_relaxed);
       g_pending.store(true, std::memory_order_relaxed);
       mc.show_wake.notify_all();
     }
@@ -99,7 +100,7 @@ void real_wait_until(std::int64_t t_ns) {
   Machine& mc = m();
   std::unique_lock lock(mc.wake_mutex);
   mc.show_wake.wait_until(lock, steady_at(mc, t_ns),
-                          [] { return g_pending.load(std::memory_order_relaxed); });
+                          [] { return g_wake.load(std::memory_order_relaxed); });
 }
 
 // Virtual time jumps to t_ns, paced time jumps there as the wall clock gets there, real time
@@ -175,6 +176,7 @@ void hold_clock(bool held) {
       mc.lost_ns.store(detail::steady_since_t0(mc) - mc.held_ns.load());
       mc.held_ns.store(-1);
     }
+    detail::g_wake.store(true, std::memory_order_relaxed);
     detail::g_pending.store(true, std::memory_order_relaxed);
   }
   mc.timer_wake.notify_all();

@@ -9,6 +9,7 @@ namespace detail {
 void raise_pending() {
   {
     std::lock_guard lock(m().wake_mutex);
+    g_wake.store(true, std::memory_order_relaxed);
     g_pending.store(true, std::memory_order_relaxed);
   }
   m().show_wake.notify_all();
@@ -32,7 +33,8 @@ void deliver_tick() {
 
 void service_pending() {
   Machine& mc = m();
-  g_pending.store(false, std::memory_order_relaxed);
+  g_wake.store(false, std::memory_order_relaxed);
+  g_pending.store(g_port_observer != nullptr, std::memory_order_relaxed);  // see set_port_observer
   if (mc.held_ns.load() >= 0 && !mc.exit_requested.load()) {
     std::unique_lock lock(mc.wake_mutex);
     mc.show_wake.wait(lock, [&] { return mc.held_ns.load() < 0 || mc.exit_requested.load(); });

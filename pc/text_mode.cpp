@@ -1,11 +1,12 @@
-// Leaving graphics for text mode.
-#include "pc/machine_state.h"
+// Leaving graphics for text mode: the runtime sets it through the video BIOS.
+#include "pc/dos.h"
 
 namespace pc {
 
 void textmode(int mode) {
-  safe_point();
-  detail::g_vga->set_text_mode(std::uint8_t(mode));
+  Regs r;
+  r.ax = std::uint16_t(mode & 0xFF);
+  int10h(r);
 }
 
 }  // namespace pc
