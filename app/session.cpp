@@ -4,7 +4,6 @@
 // and handles the window; the timer thread of the modelled PC paces both.
 #include "app/session.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,20 +11,25 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include <SDL.h>
 
 #include "app/line_times.h"
 #include "host/audio.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "host/paths.h"
 #include "host/png.h"
 #include "host/progress.h"
+#include "host/signals.h"
 #include "host/terminal.h"
 #include "host/video_file.h"
 #include "host/viewer.h"
@@ -50,11 +54,26 @@ using namespace host;
 
 namespace {
 
-std::atomic<int> g_signal{0};
-extern "C" void on_signal(int sig) { g_signal.store(sig); }
-
 constexpr int kExitInterrupted = 130;
-constexpr int kExitNoScreenshot = 73;  // a screenshot or the video file could not be written (EX_CANTCREAT)
+constexpr int kExitUsage = 64;         // a bad option, or an output that is the tune (EX_USAGE)
+constexpr int kExitSoftware = 70;      // an error inside the program (EX_SOFTWARE)
+constexpr int kExitOsError = 71;       // the system refused something, a thread above all (EX_OSERR)
+constexpr int kExitNotWritten = 73;    // a picture, the sound or the video file could not be written (EX_CANTCREAT)
+constexpr int kExitDisplayLost = 74;   // the window or its display went away (EX_IOERR)
+
+// The terminal while a run has it, for the way out when the display connection breaks.
+std::atomic<Terminal*> g_terminal{nullptr};
+
+// The display connection broke: the window system gives no way back into the program, so the
+// terminal and the sound file are finished here and the program ends at once.
+[[noreturn]] void display_lost() {
+  std::fprintf(stderr, "glimo: the connection to the display was lost\n");
+  if (Terminal* t = g_terminal.load()) t->restore();
+  audio::shutdown();
+  std::fflush(stdout);
+  std::_Exit(kExitDisplayLost);
+}
+
 // How long the show runs when no key ends it: what a progress bar without --end counts to.
 constexpr std::int64_t kShowLengthNs = 405038000000;
 
@@ -92,9 +111,12 @@ int run_show(std::vector<char*> argv) {
     showmain(int(argv.size()), argv.data());
   } catch (const pc::ExitRequest& e) {
     return e.code;
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "glimo: %s\n", e.what());
+    return kExitOsError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glimo: %s\n", e.what());
-    return 70;
+    return kExitSoftware;
   }
 }
 
@@ -142,58 +164,61 @@ struct FrameMailbox {
   bool show_done = false;
 };
 
-// Turns SIGINT/SIGTERM into an orderly end of the show.
-class SignalWatch {
+// SDL shut down on every way out, after everything that used it.
+struct SdlQuit {
+  SdlQuit() = default;
+  SdlQuit(const SdlQuit&) = delete;
+  SdlQuit& operator=(const SdlQuit&) = delete;
+  ~SdlQuit() { SDL_Quit(); }
+};
+
+// The end of a run, on every way out, an exception included: the clock's thread stopped, the
+// hooks that use the run's state cleared, the sound file finished, the window closed.
+class RunEnd {
  public:
-  SignalWatch() {
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &old_int_);
-    sigaction(SIGTERM, &sa, &old_term_);
-    thread_ = std::thread([this] {
-      while (!stop_.load()) {
-        if (const int sig = g_signal.exchange(0)) pc::request_exit(sig == SIGINT ? kExitInterrupted : 128 + sig);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    });
-  }
-  ~SignalWatch() {
-    stop_.store(true);
-    thread_.join();
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGTERM, &old_term_, nullptr);
+  explicit RunEnd(std::unique_ptr<Window>& window) : window_(window) {}
+  ~RunEnd() { finish(); }
+  RunEnd(const RunEnd&) = delete;
+  RunEnd& operator=(const RunEnd&) = delete;
+
+  // False when the sound file could not be written.
+  bool finish() {
+    if (!done_) {
+      done_ = true;
+      pc::stop_real_time();
+      pc::set_frame_hook(nullptr);
+      sound_ok_ = audio::shutdown();
+      window_.reset();
+      Window::on_lost_display(nullptr);
+      g_terminal.store(nullptr);
+    }
+    return sound_ok_;
   }
 
  private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  struct sigaction old_int_ {}, old_term_ {};
+  std::unique_ptr<Window>& window_;
+  bool done_ = false;
+  bool sound_ok_ = true;
 };
 
-}  // namespace
+// The window was closed (130) or lost (the display's own code, said once).
+void window_gone(const Window& window) {
+  static std::atomic<bool> said{false};
+  if (!window.lost()) {
+    pc::request_exit(kExitInterrupted);
+    return;
+  }
+  if (!said.exchange(true)) std::fprintf(stderr, "glimo: the window was destroyed from outside\n");
+  pc::request_exit(kExitDisplayLost);
+}
 
-int run(int argc, char** argv) {
+// The show with everything the host shows and records; the exit code.
+int play(const Options& o, char* program) {
   std::string error;
-  const auto parsed = parse_options(argc, argv, error);
-  if (!parsed) {
-    std::fprintf(stderr, "glimo: %s\nTry 'glimo --help' for more information.\n", error.c_str());
-    return 64;
-  }
-  const Options& o = *parsed;
-  if (o.help) {
-    std::fputs(usage("glimo").c_str(), stdout);
-    return 0;
-  }
-  if (o.version) {
-    std::printf("glimo %s\n", GLIMO_VERSION);
-    return 0;
-  }
-
   std::unique_ptr<pc::PortTraceWriter> port_trace;
   if (!o.trace_ports_path.empty() && !(port_trace = pc::PortTraceWriter::open(o.trace_ports_path, error))) {
     std::fprintf(stderr, "glimo: %s\n", error.c_str());
-    return kExitNoScreenshot;
+    return kExitNotWritten;
   }
 
   const bool virtual_time = o.fast;
@@ -208,10 +233,16 @@ int run(int argc, char** argv) {
     video = VideoFile::create({o.video_file, o.video_width, o.video_height, o.start_ns, o.end_ns}, error);
     if (!video) {
       std::fprintf(stderr, "glimo: %s\n", error.c_str());
-      return kExitNoScreenshot;
+      return kExitNotWritten;
     }
   }
 
+  Screenshots shots(o.screenshots);
+  std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
+  auto frame_picture = std::make_unique<pc::vga::Frame>();
+  FrameMailbox mailbox;
+
+  SdlQuit sdl_quit;
   std::unique_ptr<Window> window;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
     window = Window::open({o.fullscreen, o.integer_scale}, error);
@@ -223,16 +254,16 @@ int run(int argc, char** argv) {
 
   SignalWatch signals;
   Terminal terminal(true);
+  g_terminal.store(&terminal);
+  Window::on_lost_display(display_lost);
   audio::configure({!virtual_time && !lead_in, true, o.wav_path, video.get(), lead_in});
   if (o.separation) modkit::set_stereo_separation(*o.separation);
   for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
-  std::vector<char*> show_argv{argv[0]};
+  std::vector<char*> show_argv{program};
   for (const std::string& arg : o.positional) show_argv.push_back(const_cast<char*>(arg.c_str()));
 
-  Screenshots shots(o.screenshots);
-  std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
-  auto frame_picture = std::make_unique<pc::vga::Frame>();
+  RunEnd end(window);
   int code = 0;
 
   if (virtual_time) {
@@ -260,7 +291,7 @@ int run(int argc, char** argv) {
       if (show) {
         window->present(picture.data());
         last_present = now;
-        if (!viewer->pump()) pc::request_exit(kExitInterrupted);
+        if (!viewer->pump()) window_gone(*window);
       }
     });
     code = run_show(show_argv);
@@ -273,9 +304,10 @@ int run(int argc, char** argv) {
     std::int64_t start_ns = o.start_ns;
     std::vector<std::pair<std::int64_t, int>> pressed;  // live keys of the runs before
     MutedStdout replay_output;
+    std::atomic<bool> leading{false};
     for (;;) {
-      FrameMailbox mailbox;
-      std::atomic<bool> leading{start_ns > 0};
+      leading = start_ns > 0;
+      mailbox.fresh = mailbox.show_done = false;
       if (window || !o.screenshots.empty() || leading) {
         pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
           if (leading) {
@@ -333,7 +365,7 @@ int run(int argc, char** argv) {
             pc::vga::compose(*front, shown.data());
             window->present(shown.data());
           }
-          if (!viewer->pump()) pc::request_exit(kExitInterrupted);
+          if (!viewer->pump()) window_gone(*window);
           const int lines = viewer->take_seek();
           if (lines != 0 && seek_to < 0) {
             seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
@@ -342,8 +374,8 @@ int run(int argc, char** argv) {
         }
       }
       show.join();
-      pc::stop_real_time();
       if (code != kExitSeek) break;
+      pc::stop_real_time();
       for (const auto& [at, key] : pc::live_keys()) pressed.emplace_back(at < 0 ? start_ns : at, key);
       start_ns = seek_to;
       replay_output.mute();
@@ -358,21 +390,52 @@ int run(int argc, char** argv) {
   }
 
   shots.report_missed(pc::now_ns());
-  if (code == 0 && shots.failed()) code = kExitNoScreenshot;
-  pc::set_frame_hook(nullptr);
-  audio::shutdown();
+  const bool sound_ok = end.finish();
+  terminal.restore();
+  std::fflush(stdout);
+  // A signal after the show's end (SIGPIPE from its closing line) still counts.
+  if (code == 0) code = signals.exit_code();
+  bool video_ok = true;
   if (video && video->frames() == 0) {
     std::fprintf(stderr, "glimo: no video file %s: the program ended at %.3f s, before %.3f s\n", o.video_file.c_str(),
                  double(pc::now_ns()) / 1e9, double(pc::frame_start_ns(video->first_frame())) / 1e9);
     video.reset();  // removes what was made of it
-  } else if (video && !video->finish(error)) {
+  } else if (video && !(video_ok = video->finish(error))) {
     std::fprintf(stderr, "glimo: %s\n", error.c_str());
-    if (code == 0) code = kExitNoScreenshot;
   }
-  window.reset();
-  terminal.restore();
-  std::fflush(stdout);
+  if (code == 0 && (shots.failed() || !sound_ok || !video_ok)) code = kExitNotWritten;
   return code;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  std::string error;
+  const auto parsed = parse_options(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "glimo: %s\nTry 'glimo --help' for more information.\n", error.c_str());
+    return kExitUsage;
+  }
+  const Options& o = *parsed;
+  if (o.help) {
+    std::fputs(usage("glimo").c_str(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("glimo %s\n", GLIMO_VERSION);
+    return 0;
+  }
+  if (const std::string clash = output_naming_tune(o); !clash.empty()) {
+    std::fprintf(stderr, "glimo: %s\n", clash.c_str());
+    return kExitUsage;
+  }
+  try {
+    return play(o, argv[0]);
+  } catch (const std::system_error& e) {
+    // A thread of the host's own could not be made; everything begun is undone on the way here.
+    std::fprintf(stderr, "glimo: %s\n", e.what());
+    return kExitOsError;
+  }
 }
 
 }  // namespace app
