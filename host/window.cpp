@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "host/keys.h"
 #include "pc/machine.h"
@@ -24,6 +25,10 @@ using pc::vga::kHeight;
 using pc::vga::kWidth;
 
 namespace {
+
+bool is_fullscreen_key(const SDL_Keysym& k) {
+  return k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT));
+}
 
 // X11 errors. By default Xlib ends the program on any of them with exit(), in the middle of
 // whatever the other threads do; these handlers take over once the window exists. SDL loads
@@ -88,7 +93,11 @@ bool draws_in_software(SDL_Renderer* renderer) {
 
 void Window::on_lost_display(LostDisplay handler) { g_lost_display.store(handler); }
 
-std::unique_ptr<Window> Window::open(std::string& error) {
+const char* Window::keys_hint() {
+  return "F11 or Alt+Enter full screen, F12 snapshot, P or Pause pause, Page Down / Page Up next / previous line";
+}
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // The window surface as the window system's own image (XShm on X11), not a texture that SDL
@@ -112,8 +121,9 @@ std::unique_ptr<Window> Window::open(std::string& error) {
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window());
+  w->integer_scale_ = options.integer_scale;
   w->window_ = SDL_CreateWindow("glimo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                SDL_WINDOW_RESIZABLE);
+                                SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!w->window_) {
     error = SDL_GetError();
     return nullptr;
@@ -129,6 +139,7 @@ std::unique_ptr<Window> Window::open(std::string& error) {
   }
   if (w->renderer_) {
     SDL_RenderSetLogicalSize(w->renderer_, 640, 480);  // 4:3, letterboxed
+    if (options.integer_scale) SDL_RenderSetIntegerScale(w->renderer_, SDL_TRUE);
     w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
     if (!w->texture_) {
       error = SDL_GetError();
@@ -223,7 +234,7 @@ void Window::draw_surface(const pc::vga::Frame* next, bool whole) {
     surface_ = s;
     surface_w_ = s->w;
     surface_h_ = s->h;
-    scaler_.resize(s->w, s->h, false);
+    scaler_.resize(s->w, s->h, integer_scale_);
     whole = true;
   }
   const pc::vga::Frame& frame = next ? *next : *shown_;
@@ -300,6 +311,15 @@ bool Window::pump_events(bool wait) {
         default:
           break;
       }
+    } else if (e.type == SDL_KEYDOWN && is_fullscreen_key(e.key.keysym)) {
+      if (!e.key.repeat) toggle_fullscreen();
+    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12) {
+      if (!e.key.repeat) actions_.push_back(ViewerAction::snapshot);
+    } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_p || e.key.keysym.sym == SDLK_PAUSE)) {
+      if (!e.key.repeat) actions_.push_back(ViewerAction::pause);
+    } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_PAGEDOWN || e.key.keysym.sym == SDLK_PAGEUP)) {
+      // Held down, they go on stepping.
+      actions_.push_back(e.key.keysym.sym == SDLK_PAGEDOWN ? ViewerAction::next_line : ViewerAction::previous_line);
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       const DosKey key = dos_key(e.key.keysym.sym, e.key.keysym.mod);
       for (int i = 0; i < key.length; ++i) pc::push_key(key.bytes[std::size_t(i)]);
@@ -310,6 +330,16 @@ bool Window::pump_events(bool wait) {
 }
 
 bool Window::lost() const { return g_x_error.load(); }
+
+std::vector<ViewerAction> Window::take_actions() { return std::exchange(actions_, {}); }
+
+void Window::show_paused(bool paused) { SDL_SetWindowTitle(window_, paused ? "glimo (paused)" : "glimo"); }
+
+void Window::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_ = true;
+}
 
 void Window::wake() {
   // One wake-up in the queue at a time, however many frames come meanwhile.

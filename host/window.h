@@ -1,6 +1,7 @@
 // The SDL2 window: the composed picture at 4:3 (640 x 480 base, each pixel two dots wide),
-// nearest-neighbour scaling to whatever size the window has, letterboxed; keys go to the
-// modelled keyboard. Pictures reach the screen through the renderer SDL picks when it is a
+// nearest-neighbour scaling to whatever size the window has (or whole multiples only),
+// letterboxed, in a window or full screen. The viewer's own keys (fullscreen, snapshot, pause,
+// seek) are kept from the show; every other key goes to the modelled keyboard. Pictures reach the screen through the renderer SDL picks when it is a
 // hardware one, and through the window's own surface when the renderer would draw in software
 // (SDL's software renderer, or OpenGL by a software rasteriser such as Mesa's llvmpipe): a
 // software GL costs several times the CPU of handing the window its pixels. Main thread only,
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/scaler.h"
 #include "pc/frame.h"
@@ -24,10 +26,20 @@ struct _XDisplay;  // Xlib's Display
 
 namespace host {
 
+struct WindowOptions {
+  bool fullscreen = false;
+  bool integer_scale = false;  // scale by whole multiples of 640 x 480 only
+};
+
+// What the viewer's keys ask of the session.
+enum class ViewerAction { snapshot, pause, next_line, previous_line };
+
 class Window {
  public:
   // Opens the window, or returns nullptr with the reason in `error` (no display, ...).
-  static std::unique_ptr<Window> open(std::string& error);
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+  // The viewer's keys, as the hint line names them.
+  static const char* keys_hint();
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -35,11 +47,16 @@ class Window {
   // Shows a composed frame (on the window surface, only the lines that show differently from
   // the last one are drawn again).
   void present(const pc::vga::Frame& frame);
-  // Handles pending window events: key presses go to the keyboard, an uncovered or resized
-  // window is drawn again. With `wait`, first sleeps until there is an event or a wake() (or
+  // Handles pending window events: the viewer's keys are acted on or queued for take_actions,
+  // other key presses go to the keyboard, an uncovered or resized window is drawn again. With `wait`, first sleeps until there is an event or a wake() (or
   // half a second has passed).
   // False once the user has closed the window, or once it is lost.
   bool pump_events(bool wait = false);
+  std::vector<ViewerAction> take_actions();
+  // The picture last shown.
+  const pc::vga::Frame& shown() const { return *shown_; }
+  // The title says when the show is paused.
+  void show_paused(bool paused);
   // Ends the sleep of pump_events(true), or the next one at once. Any thread.
   void wake();
   // The window is gone without being closed: destroyed from outside, or its display failed.
@@ -56,6 +73,7 @@ class Window {
   void draw_surface(const pc::vga::Frame* next, bool whole);
   void draw_renderer(const pc::vga::Frame* next);
   bool open_surface();
+  void toggle_fullscreen();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window surface is drawn to
@@ -65,6 +83,8 @@ class Window {
   std::unique_ptr<pc::vga::Frame> shown_ = std::make_unique<pc::vga::Frame>();
   bool redraw_ = true;
   bool keys_ = false;  // a key source of the machine
+  bool integer_scale_ = false;
+  std::vector<ViewerAction> actions_;
 
   // Window surface: the surface drawn to (a new one after a resize), its size, and the shown
   // palette in its pixel format.
