@@ -1,5 +1,5 @@
 # Two commands: `make run` and `make test`. Both install what is missing (as root) and build.
-PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libbenchmark-dev
+PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libchafa-dev libpng-dev libgtest-dev libbenchmark-dev
 # Used by the tests only: a second MOD player to read the generated tune.
 TEST_PACKAGES := openmpt123
 JOBS ?= $(shell nproc)

@@ -4,6 +4,8 @@
 // and handles the window; the timer thread of the modelled PC paces both.
 #include "host/session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "host/options.h"
 #include "host/png.h"
 #include "host/terminal.h"
+#include "host/terminal_video.h"
 #include "host/window.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -105,6 +108,7 @@ class SignalWatch {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &old_int_);
     sigaction(SIGTERM, &sa, &old_term_);
+    sigaction(SIGHUP, &sa, &old_hup_);  // the terminal closed
     thread_ = std::thread([this] {
       while (!stop_.load()) {
         if (const int sig = g_signal.exchange(0)) pc::request_exit(sig == SIGINT ? kExitInterrupted : 128 + sig);
@@ -117,12 +121,13 @@ class SignalWatch {
     thread_.join();
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGTERM, &old_term_, nullptr);
+    sigaction(SIGHUP, &old_hup_, nullptr);
   }
 
  private:
   std::atomic<bool> stop_{false};
   std::thread thread_;
-  struct sigaction old_int_ {}, old_term_ {};
+  struct sigaction old_int_ {}, old_term_ {}, old_hup_ {};
 };
 
 }  // namespace
@@ -148,10 +153,20 @@ int run(int argc, char** argv) {
   pc::reset(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
 
   std::unique_ptr<Window> window;
+  std::unique_ptr<TerminalVideo> in_terminal;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
     window = Window::open(error);
-    if (!window) std::fprintf(stderr, "glimo: no display (%s); running without a window\n", error.c_str());
+    std::string why;
+    if (!window && o.video == Video::automatic) in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, why);
+    if (!window)
+      std::fprintf(stderr, "glimo: no display (%s); %s\n", error.c_str(),
+                   in_terminal ? "showing the picture in the terminal" : "running without a window");
+  } else if (o.video == Video::terminal) {
+    in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
+    if (!in_terminal) std::fprintf(stderr, "glimo: no picture in the terminal (%s)\n", error.c_str());
   }
+  // The closing line is printed in text mode: the picture makes way for it first.
+  if (in_terminal) pc::set_text_mode_hook([&] { in_terminal->close(); });
 
   SignalWatch signals;
   Terminal terminal(true);
@@ -173,10 +188,12 @@ int run(int argc, char** argv) {
       const bool shot = shots.due(frame);
       const auto now = std::chrono::steady_clock::now();
       const bool show = window && now - last_present >= std::chrono::milliseconds(16);
-      if (!shot && !show) return;
+      const bool draw = in_terminal && vga.graphics() && in_terminal->due();
+      if (!shot && !show && !draw) return;
       vga.snapshot(*snapshot);
       pc::vga::compose(*snapshot, picture.data());
       shots.take(frame, picture.data());
+      if (draw) in_terminal->present(picture.data());
       if (show) {
         window->present(picture.data());
         last_present = now;
@@ -187,14 +204,14 @@ int run(int argc, char** argv) {
     audio::advance_to(pc::now_ns());
   } else {
     FrameMailbox mailbox;
-    if (window || !o.screenshots.empty()) {
+    if (window || in_terminal || !o.screenshots.empty()) {
       pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
         if (shots.due(frame)) {
           vga.snapshot(*snapshot);
           pc::vga::compose(*snapshot, picture.data());
           shots.take(frame, picture.data());
         }
-        if (!window) return;
+        if (!window && !in_terminal) return;
         {
           std::lock_guard lock(mailbox.mutex);
           vga.snapshot(*mailbox.pending);
@@ -210,17 +227,19 @@ int run(int argc, char** argv) {
       mailbox.show_done = true;
       mailbox.ready.notify_one();
     });
-    if (window) {
+    if (window || in_terminal) {
       auto front = std::make_unique<pc::vga::Snapshot>();
       std::vector<std::uint32_t> shown(picture.size());
       for (;;) {
         bool fresh = false;
         {
+          // A frame the terminal is not ready for stays in the mailbox, where newer ones replace it.
+          const bool take = window || in_terminal->due();
           std::unique_lock lock(mailbox.mutex);
           mailbox.ready.wait_for(lock, std::chrono::milliseconds(10),
-                                 [&] { return mailbox.fresh || mailbox.show_done; });
+                                 [&] { return (take && mailbox.fresh) || mailbox.show_done; });
           if (mailbox.show_done) break;
-          if (mailbox.fresh) {
+          if (take && mailbox.fresh) {
             std::swap(front, mailbox.pending);
             mailbox.fresh = false;
             fresh = true;
@@ -228,9 +247,11 @@ int run(int argc, char** argv) {
         }
         if (fresh) {
           pc::vga::compose(*front, shown.data());
-          window->present(shown.data());
+          if (window) window->present(shown.data());
+          if (in_terminal && front->graphics) in_terminal->present(shown.data());
         }
-        if (!window->pump_events()) pc::request_exit(kExitInterrupted);
+        if (in_terminal) in_terminal->refresh();
+        if (window && !window->pump_events()) pc::request_exit(kExitInterrupted);
       }
     }
     show.join();
@@ -240,8 +261,10 @@ int run(int argc, char** argv) {
   shots.report_missed(pc::now_ns());
   if (code == 0 && shots.failed()) code = kExitNoScreenshot;
   pc::set_frame_hook(nullptr);
+  pc::set_text_mode_hook(nullptr);
   audio::shutdown();
   window.reset();
+  in_terminal.reset();
   terminal.restore();
   std::fflush(stdout);
   return code;

@@ -54,6 +54,7 @@ struct Machine {
   std::int64_t next_tick_pit = kDefaultTickDivisor;  // owned by the clock (virtual) or timer thread
 
   FrameHook frame_hook;
+  std::function<void()> text_mode_hook;
   std::int64_t next_frame = 0;  // virtual: next boundary to deliver; real: timer thread's
   std::int64_t delivered_frame = -1;
 
@@ -249,6 +250,10 @@ std::uint8_t peek_outside_window(std::uint32_t linear) {
   return 0xFF;
 }
 
+void text_mode_set() {
+  if (m().text_mode_hook) m().text_mode_hook();
+}
+
 void service_pending() {
   Machine& mc = m();
   g_pending.store(false, std::memory_order_relaxed);
@@ -292,6 +297,8 @@ void set_frame_hook(FrameHook hook) {
   mc.next_frame = frame_at(now_ns());
   if (frame_start_ns(mc.next_frame) < now_ns()) ++mc.next_frame;
 }
+
+void set_text_mode_hook(std::function<void()> hook) { m().text_mode_hook = std::move(hook); }
 
 void schedule_key(std::int64_t at_ns, int key) {
   {
@@ -451,6 +458,7 @@ std::int32_t atol(const char* s) {
 void textmode(int mode) {
   safe_point();
   detail::g_vga->set_text_mode(std::uint8_t(mode));
+  detail::text_mode_set();
 }
 
 }  // namespace pc
