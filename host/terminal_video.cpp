@@ -23,7 +23,7 @@ using pc::vga::kWidth;
 
 // Frames at most this often, and drawing them at most this share of one core: a frame that
 // took c seconds of this thread's time is followed by the next no sooner than c / kShare later.
-constexpr std::int64_t kMinSpacingNs = 1'000'000'000 / 30;
+constexpr std::int64_t kMinSpacingNs = 1'000'000'000 / 20;
 constexpr double kShare = 0.02;
 // Where the terminal does not say how large its cells are: about twice as tall as wide.
 constexpr float kDefaultCellRatio = 0.5f;
@@ -162,6 +162,8 @@ void TerminalVideo::lay_out() {
     // A canvas takes cells set one by one only once it has been drawn.
     const guint8 black[4] = {0, 0, 0, 0xFF};
     chafa_canvas_draw_all_pixels(c.canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, black, 1, 1, 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) chafa_canvas_set_char_at(c.canvas, x, y, kUpperHalfBlock);
     // Each cell column spans these picture columns, each half row these scan lines.
     column_edges_.resize(std::size_t(w) + 1);
     row_edges_.resize(std::size_t(2 * h) + 1);
@@ -172,38 +174,39 @@ void TerminalVideo::lay_out() {
 }
 
 // Each cell is an upper half block: the top half row in the foreground colour, the bottom one
-// in the background, each the mean of the picture pixels it covers.
+// in the background, each the mean of the picture pixels it covers. A column's sum over a half
+// row (at most 240 lines) is kept packed, 21 bits a component: one add a pixel.
 void TerminalVideo::draw_cells(const std::uint32_t* frame) {
+  auto spread = [](std::uint32_t p) -> std::uint64_t {
+    return (p & 0xFFu) | std::uint64_t(p & 0xFF00u) << 13 | std::uint64_t(p & 0xFF0000u) << 26;
+  };
+  constexpr std::uint64_t kMask = (1u << 21) - 1;
   ChafaCanvas* canvas = chafa_->canvas;
   const int w = int(column_edges_.size()) - 1, halves = int(row_edges_.size()) - 1;
-  std::vector<std::uint32_t> sums(std::size_t(kWidth) * 3);
-  std::vector<std::uint32_t> top(static_cast<std::size_t>(w));
+  column_sums_.resize(kWidth);
+  upper_.resize(std::size_t(w));
   for (int j = 0; j < halves; ++j) {
-    std::fill(sums.begin(), sums.end(), 0u);
+    std::fill(column_sums_.begin(), column_sums_.end(), 0);
     const int y0 = row_edges_[std::size_t(j)], y1 = std::max(y0 + 1, row_edges_[std::size_t(j) + 1]);
     for (int y = y0; y < y1; ++y) {
       const std::uint32_t* line = frame + std::size_t(y) * kWidth;
-      for (int x = 0; x < kWidth; ++x) {
-        sums[std::size_t(x) * 3] += line[x] >> 16 & 0xFF;
-        sums[std::size_t(x) * 3 + 1] += line[x] >> 8 & 0xFF;
-        sums[std::size_t(x) * 3 + 2] += line[x] & 0xFF;
-      }
+      for (int x = 0; x < kWidth; ++x) column_sums_[std::size_t(x)] += spread(line[x]);
     }
     for (int i = 0; i < w; ++i) {
       const int x0 = column_edges_[std::size_t(i)], x1 = std::max(x0 + 1, column_edges_[std::size_t(i) + 1]);
       std::uint32_t r = 0, g = 0, b = 0;
       for (int x = x0; x < x1; ++x) {
-        r += sums[std::size_t(x) * 3];
-        g += sums[std::size_t(x) * 3 + 1];
-        b += sums[std::size_t(x) * 3 + 2];
+        const std::uint64_t sum = column_sums_[std::size_t(x)];
+        r += std::uint32_t(sum >> 42 & kMask);
+        g += std::uint32_t(sum >> 21 & kMask);
+        b += std::uint32_t(sum & kMask);
       }
       const std::uint32_t n = std::uint32_t((x1 - x0) * (y1 - y0));
-      const std::uint32_t mean = (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
+      const std::uint32_t colour = (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
       if (j % 2 == 0) {
-        top[std::size_t(i)] = mean;
+        upper_[std::size_t(i)] = colour;
       } else {
-        chafa_canvas_set_char_at(canvas, i, j / 2, kUpperHalfBlock);
-        chafa_canvas_set_colors_at(canvas, i, j / 2, gint(top[std::size_t(i)]), gint(mean));
+        chafa_canvas_set_colors_at(canvas, i, j / 2, gint(upper_[std::size_t(i)]), gint(colour));
       }
     }
   }

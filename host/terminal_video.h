@@ -58,6 +58,8 @@ class TerminalVideo {
   bool fresh_layout_ = true;
   int left_ = 0, top_ = 0;  // the picture's top left cell, 0-based
   std::vector<int> column_edges_, row_edges_;  // picture pixels spanned by each cell column / half row
+  std::vector<std::uint64_t> column_sums_;
+  std::vector<std::uint32_t> upper_;          // the colours of the top half rows
   std::vector<std::uint32_t> shown_;          // the picture on the terminal
   std::vector<std::uint8_t> rgb_;             // for the image protocols
   std::string out_;
