@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# terminal_cpu.sh [BINARY] [SECONDS] [COLUMNS] [ROWS]: the processor time of a real-time run of the
-# show drawn in a tmux terminal of that size (default 60 s, 160 x 50), as a share of one core,
-# beside the same run without a picture. Reads utime + stime of the process from /proc/PID/stat.
+# Measures the CPU the program uses while it draws the live show in a terminal: the program runs
+# in real time for SECONDS (default 60) in a tmux terminal of COLUMNS x ROWS (default 160 x 50),
+# beside the same run without a picture, and user + system time of each process is read from
+# /proc and given as a percentage of one core.
+#   tools/measure_terminal_cpu.sh [BINARY [SECONDS [COLUMNS [ROWS]]]]
 set -euo pipefail
+command -v tmux >/dev/null || { echo "measure_terminal_cpu: tmux is needed (apt-get install tmux)" >&2; exit 1; }
 bin=$(realpath "${1:-build/glimo}")
 secs=${2:-60}
 cols=${3:-160}
@@ -17,7 +20,7 @@ for video in terminal none; do
   session=glimo-cpu-$video-$$
   # TERM as tmux gives it; 24-bit colour as most terminals have it today.
   tmux new-session -d -s "$session" -x "$cols" -y "$rows" \
-    "COLORTERM=truecolor exec '$bin' --video=$video '$tune' 2>/dev/null"
+    "COLORTERM=truecolor SDL_AUDIODRIVER=dummy exec '$bin' --video=$video '$tune' 2>/dev/null"
   pid[$video]=$(tmux list-panes -t "$session" -F '#{pane_pid}')
 done
 declare -A start
