@@ -225,13 +225,14 @@ void TerminalVideo::refresh() {
 
 void TerminalVideo::draw_locked(const std::uint32_t* frame) {
   if (closed_.load()) return;
-  const std::int64_t start = steady_ns(), cpu_start = thread_cpu_ns();
   // A signal handler may have given the terminal back meanwhile (a stop, say): enter again.
   if (up_ && g_restore_fd.load() < 0) {
     up_ = false;
     fresh_layout_ = true;
   }
   if (g_resized.exchange(false) || !chafa_->canvas) lay_out();
+  // What a frame costs, the setting up of a new size apart, spaces the frames.
+  const std::int64_t start = steady_ns(), cpu_start = thread_cpu_ns();
   const std::size_t n = std::size_t(kWidth) * kHeight;
   if (!fresh_layout_ && shown_.size() == n && std::equal(frame, frame + n, shown_.begin())) return;
   if (frame != shown_.data()) shown_.assign(frame, frame + n);

@@ -54,8 +54,6 @@ class TerminalScreen {
   const Cell& at(int x, int y) const { return screens_[alternate_][std::size_t(y * columns_ + x)]; }
   int columns() const { return columns_; }
   int rows() const { return rows_; }
-  // The alternate screen as it was when it was last left.
-  const std::vector<Cell>& last_alternate() const { return last_alternate_; }
 
  private:
   enum class State { text, escape, csi, string, string_escape };
@@ -140,7 +138,6 @@ class TerminalScreen {
       const bool on = final == 'h';
       if (n[0] == 25) cursor_shown_ = on;
       if (n[0] == 1049 && on != alternate_) {
-        if (!on) last_alternate_ = screens_[1];
         alternate_ = on;
         if (on) screens_[1].assign(screens_[1].size(), Cell{});
       }
@@ -199,7 +196,6 @@ class TerminalScreen {
 
   int columns_, rows_;
   std::array<std::vector<Cell>, 2> screens_;
-  std::vector<Cell> last_alternate_;
   bool alternate_ = false;
   bool cursor_shown_ = true;
   int x_ = 0, y_ = 0;
