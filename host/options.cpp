@@ -125,7 +125,8 @@ std::string usage(const char* program) {
          "\n"
          "Keys: any key ends the show. Closing the window or Ctrl-C ends the program at once.\n"
          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
-         "73 a screenshot could not be written, 130 interrupted (Ctrl-C or window closed).\n";
+         "73 a screenshot could not be written, 129 the terminal hung up,\n"
+         "130 interrupted (Ctrl-C or window closed).\n";
 }
 
 }  // namespace host

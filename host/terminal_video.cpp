@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 #include <ctime>
 
 #include "pc/vga.h"
@@ -225,6 +226,9 @@ void TerminalVideo::refresh() {
 
 void TerminalVideo::draw_locked(const std::uint32_t* frame) {
   if (closed_.load()) return;
+  // A run in the background leaves the terminal to the shell's foreground job.
+  const pid_t foreground = tcgetpgrp(fd_);
+  if (foreground > 0 && foreground != getpgrp()) return;
   // A signal handler may have given the terminal back meanwhile (a stop, say): enter again.
   if (up_ && g_restore_fd.load() < 0) {
     up_ = false;
@@ -254,15 +258,20 @@ void TerminalVideo::draw_locked(const std::uint32_t* frame) {
     draw_cells(frame);
   }
   GString* printed = chafa_canvas_print(c.canvas, c.term);
-  // The picture's rows, each written from its first cell on.
+  // The picture's rows that changed, each written from its first cell on. Every row starts from
+  // reset attributes, so it does not depend on the rows around it.
+  if (fresh_layout_) rows_.clear();
   std::size_t from = 0;
-  for (int row = top_; from <= printed->len; ++row) {
+  for (std::size_t k = 0; from <= printed->len; ++k) {
     const char* line = printed->str + from;
     const char* end = static_cast<const char*>(std::memchr(line, '\n', printed->len - from));
-    const std::size_t len = end ? std::size_t(end - line) : printed->len - from;
-    out_ += seq([&](char* b) { return chafa_term_info_emit_cursor_to_pos(c.term, b, guint(left_), guint(row)); });
-    out_.append(line, len);
-    from += len + 1;
+    const std::string_view text(line, end ? std::size_t(end - line) : printed->len - from);
+    from += text.size() + 1;
+    if (k < rows_.size() && rows_[k] == text) continue;
+    if (k >= rows_.size()) rows_.resize(k + 1);
+    rows_[k] = text;
+    out_ += seq([&](char* b) { return chafa_term_info_emit_cursor_to_pos(c.term, b, guint(left_), guint(top_) + k); });
+    out_ += text;
   }
   g_string_free(printed, TRUE);
   if (!write_all(out_)) return;

@@ -3,8 +3,8 @@
 // upper half blocks in 24-bit, 256 or 16 colours, each cell two picture rows. The picture is
 // fitted to the terminal at 4:3 and centred, drawn on the alternate screen with the cursor
 // hidden, and follows the terminal's size (SIGWINCH). A frame is written only when the picture
-// or the size changed, as one write, and frames are spaced so that drawing them costs a small
-// share of one core. Closing gives the screen back as it was: colours reset, the user's screen,
+// or the size changed, as one write of the rows that changed, and frames are spaced so that
+// drawing them costs a small share of one core. Closing gives the screen back as it was: colours reset, the user's screen,
 // the cursor shown.
 #pragma once
 
@@ -61,6 +61,7 @@ class TerminalVideo {
   std::vector<std::uint64_t> column_sums_;
   std::vector<std::uint32_t> upper_;          // the colours of the top half rows
   std::vector<std::uint32_t> shown_;          // the picture on the terminal
+  std::vector<std::string> rows_;             // and its rows as written
   std::vector<std::uint8_t> rgb_;             // for the image protocols
   std::string out_;
   std::string enter_, leave_;

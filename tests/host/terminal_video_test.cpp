@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -136,12 +138,19 @@ TEST_F(TerminalVideoTest, FitsThePictureAtFourToThreeCentredWithItsColours) {
 TEST_F(TerminalVideoTest, WritesAFrameOnlyWhenThePictureOrTheSizeChanged) {
   open(100, 40, kTrueColour);
   auto frame = red_block();
-  EXPECT_FALSE(written([&] { video_->present(frame.data()); }).empty());
+  const std::string first = written([&] { video_->present(frame.data()); });
   EXPECT_EQ(written([&] { video_->present(frame.data()); }), "");
   EXPECT_EQ(written([&] { video_->refresh(); }), "");
 
-  frame[0] = 0xFFFFFF;
-  EXPECT_FALSE(written([&] { video_->present(frame.data()); }).empty());
+  // The top six scan lines white: the top row of cells alone is written again.
+  std::fill(frame.begin(), frame.begin() + 6 * kW, 0xFFFFFF);
+  const std::string changed = written([&] { video_->present(frame.data()); });
+  EXPECT_GT(changed.size(), 0u);
+  EXPECT_LT(changed.size(), first.size() / 10);
+  const Box whole = picture_box(*screen_);
+  EXPECT_EQ(screen_->at(whole.left, whole.top).fg, (testing_support::Rgb8{255, 255, 255}));
+  EXPECT_EQ(screen_->at(whole.left + whole.width() / 2, whole.top + whole.height() / 2).fg,
+            (testing_support::Rgb8{255, 0, 0}));
 
   // A smaller window: the last picture again, fitted to it.
   pty_->resize(60, 20);
@@ -194,6 +203,38 @@ TEST_F(TerminalVideoTest, GivesTheTerminalBack) {
     SCOPED_TRACE("nothing drawn, nothing to give back");
     open(80, 24, kTrueColour);
     EXPECT_EQ(written([&] { video_->close(); }), "");
+  }
+}
+
+TEST_F(TerminalVideoTest, ImagesWhereTheTerminalHasThemAndSaysItsCellSize) {
+  char* sixels[] = {const_cast<char*>("TERM=foot"), nullptr};
+  const auto frame = red_block();
+  {
+    SCOPED_TRACE("cells of 10 x 20 pixels: a sixel image of 4:3 pixels within the window");
+    pty_ = std::make_unique<Pty>(80, 24, 800, 480);
+    std::string error;
+    video_ = host::TerminalVideo::open(pty_->slave(), sixels, error);
+    ASSERT_TRUE(video_) << error;
+    screen_ = std::make_unique<TerminalScreen>(80, 24);
+    const std::string out = written([&] { video_->present(frame.data()); });
+    // DCS ... q, then the raster attributes "Pan;Pad;Ph;Pv.
+    const std::size_t dcs = out.find("\033P");
+    ASSERT_NE(dcs, std::string::npos);
+    const std::size_t raster = out.find('"', dcs);
+    ASSERT_NE(raster, std::string::npos);
+    int pan = 0, pad = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + raster, "\"%d;%d;%d;%d", &pan, &pad, &w, &h), 4) << out.substr(dcs, 40);
+    EXPECT_LE(w, 800);
+    EXPECT_LE(h, 480 - 20);  // clear of the last row, which could scroll
+    EXPECT_NEAR(double(w) / h, 4.0 / 3.0, 0.05) << w << " x " << h;
+    EXPECT_LT(picture_box(*screen_).right, 0) << "no cells";
+  }
+  {
+    SCOPED_TRACE("cell size unknown: half-block cells");
+    open(80, 24, sixels);
+    const std::string out = written([&] { video_->present(frame.data()); });
+    EXPECT_EQ(out.find("\033P"), std::string::npos);
+    EXPECT_EQ(picture_box(*screen_).width(), 64);
   }
 }
 

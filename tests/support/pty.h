@@ -16,10 +16,13 @@ namespace testing_support {
 
 class Pty {
  public:
-  Pty(int columns, int rows) {
+  // A window of columns x rows cells, and of width x height pixels where the terminal says so.
+  Pty(int columns, int rows, int width = 0, int height = 0) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(columns);
     ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_xpixel = static_cast<unsigned short>(width);
+    ws.ws_ypixel = static_cast<unsigned short>(height);
     ok_ = ::openpty(&master_, &slave_, nullptr, nullptr, &ws) == 0;
     if (ok_) ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
