@@ -202,8 +202,9 @@ void TerminalVideo::draw_cells(const std::uint32_t* frame) {
         g += std::uint32_t(sum >> 21 & kMask);
         b += std::uint32_t(sum & kMask);
       }
-      const std::uint32_t n = std::uint32_t((x1 - x0) * (y1 - y0));
-      const std::uint32_t colour = (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
+      const float per_pixel = 1.0f / float((x1 - x0) * (y1 - y0));
+      auto mean = [&](std::uint32_t sum) { return std::uint32_t(float(sum) * per_pixel + 0.5f); };
+      const std::uint32_t colour = mean(r) << 16 | mean(g) << 8 | mean(b);
       if (j % 2 == 0) {
         upper_[std::size_t(i)] = colour;
       } else {
