@@ -4,8 +4,8 @@
 // fitted to the terminal at 4:3 and centred, drawn on the alternate screen with the cursor
 // hidden, and follows the terminal's size (SIGWINCH). A frame is written only when the picture
 // or the size changed, as one write of the rows that changed, and frames are spaced so that
-// drawing them costs a small share of one core. Closing gives the screen back as it was: colours reset, the user's screen,
-// the cursor shown.
+// drawing them costs a small share of one core. Closing gives the terminal back as it was:
+// colours reset, the user's screen, the cursor shown.
 #pragma once
 
 #include <atomic>
