@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -19,6 +20,13 @@ bool parse_seconds(std::string_view text, std::int64_t& ns) {
   if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 1e6) return false;
   ns = std::int64_t(std::llround(v * 1e9));
   return true;
+}
+
+// A whole number of percent, 0 to 100.
+bool parse_percent(std::string_view text, int& percent) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  percent = std::stoi(std::string(text));
+  return percent <= 100;
 }
 
 }  // namespace
@@ -92,6 +100,14 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     } else if (name == "--wav") {
       if (!needs_value()) return std::nullopt;
       o.wav_path = std::string(value);
+    } else if (name == "--separation") {
+      if (!needs_value()) return std::nullopt;
+      int percent = 0;
+      if (!parse_percent(value, percent)) {
+        error = "--separation wants a percentage from 0 to 100, not '" + std::string(value) + "'";
+        return std::nullopt;
+      }
+      o.separation = percent;
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;
@@ -106,7 +122,8 @@ std::string usage(const char* program) {
          "Plays the demo: a MOD tune, ball letters, script lines, water and a bouncing sky.\n"
          "\n"
          "  TUNE      a four-channel MOD file (default Dorp.mod)\n"
-         "  MIXRATE   output samples a second (default 6000)\n"
+         "  MIXRATE   output samples a second, 4661 to 49170 (default 6000; a rate above\n"
+         "            49170 plays at 49170)\n"
          "  VOLUME    level 0-255 given to the kit before the tune starts (default 255;\n"
          "            the kit starts every tune at full level)\n"
          "With no TUNE the sound device menu is shown first.\n"
@@ -119,11 +136,14 @@ std::string usage(const char* program) {
          "  --screenshot=S:FILE.png write the picture shown S seconds after start (repeatable)\n"
          "  --key-at=S              a key press arrives S seconds after start (repeatable)\n"
          "  --wav=FILE              record the sound output to a WAV file\n"
+         "  --separation=PERCENT    how far apart the card's stereo mix sets the left and right\n"
+         "                          channels: 0 mono to 100 hard left and right (default 60)\n"
          "  --help                  this text\n"
          "  --version               the version\n"
          "  --                      end of options\n"
          "\n"
-         "Keys: any key ends the show. Closing the window or Ctrl-C ends the program at once.\n"
+         "Keys: any key ends the show (Shift, Ctrl, Alt and the lock keys alone are none).\n"
+         "Closing the window or Ctrl-C in the terminal ends the program at once.\n"
          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
          "73 a screenshot could not be written, 129 the terminal hung up,\n"
          "130 interrupted (Ctrl-C or window closed).\n";

@@ -24,6 +24,7 @@
 #include "host/terminal.h"
 #include "host/terminal_video.h"
 #include "host/window.h"
+#include "modkit/modkit.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
@@ -171,6 +172,7 @@ int run(int argc, char** argv) {
   SignalWatch signals;
   Terminal terminal(true);
   audio::configure({!virtual_time, true, o.wav_path});
+  if (o.separation) modkit::set_stereo_separation(*o.separation);
   for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
   std::vector<char*> show_argv{argv[0]};

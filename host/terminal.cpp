@@ -3,6 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <string_view>
+
+#include "host/keys.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -38,14 +42,22 @@ void Terminal::restore() {
 }
 
 void Terminal::read_keys() {
+  // A terminal's keys arrive as characters and escape sequences, a whole key to a read; a
+  // pipe's or file's bytes are the key presses themselves.
+  const bool terminal = isatty(STDIN_FILENO);
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
   for (;;) {
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents) break;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
-      unsigned char c;
-      if ((fds[0].revents & POLLNVAL) || read(STDIN_FILENO, &c, 1) != 1) break;  // end of input
-      pc::push_key(c);
+      char typed[64];
+      const ssize_t n = (fds[0].revents & POLLNVAL) ? 0 : read(STDIN_FILENO, typed, terminal ? sizeof typed : 1);
+      if (n <= 0) break;  // end of input
+      if (terminal) {
+        for (std::uint8_t key : dos_keys_from_terminal(std::string_view(typed, std::size_t(n)))) pc::push_key(key);
+      } else {
+        pc::push_key(static_cast<unsigned char>(typed[0]));
+      }
     }
   }
   pc::remove_key_source();

@@ -1,5 +1,6 @@
 // Standard input as a keyboard: a terminal in raw mode (no echo, no line buffering, Ctrl-C
-// still interrupts), or a pipe or file whose bytes are key presses. Restores the terminal.
+// still interrupts) whose keys become the DOS keys (host/keys.h), or a pipe or file whose
+// bytes are key presses. Restores the terminal.
 #pragma once
 
 #include <atomic>

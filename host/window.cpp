@@ -6,31 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/keys.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
 
 namespace host {
-
-namespace {
-
-// The byte a DOS keyboard read would give for a key, or -1 for keys that give none here.
-int key_code(const SDL_KeyboardEvent& key) {
-  const SDL_Keycode sym = key.keysym.sym;
-  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return '\r';
-  if (sym == SDLK_ESCAPE) return 27;
-  if (sym == SDLK_BACKSPACE) return 8;
-  if (sym == SDLK_TAB) return 9;
-  if (sym == SDLK_SPACE) return ' ';
-  if (sym >= 32 && sym < 127) {
-    int c = int(sym);
-    if ((key.keysym.mod & (KMOD_SHIFT | KMOD_CAPS)) && c >= 'a' && c <= 'z') c -= 32;
-    return c;
-  }
-  // Other keys (arrows, function keys) still end the show: they arrive as an extended code.
-  return 0;
-}
-
-}  // namespace
 
 std::unique_ptr<Window> Window::open(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -106,8 +86,8 @@ bool Window::pump_events() {
     } else if (e.type == SDL_WINDOWEVENT) {
       redraw_ = true;  // exposed, resized, shown: draw the picture again
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-      const int code = key_code(e.key);
-      if (code >= 0) pc::push_key(code);
+      const DosKey key = dos_key(e.key.keysym.sym, e.key.keysym.mod);
+      for (int i = 0; i < key.length; ++i) pc::push_key(key.bytes[std::size_t(i)]);
     }
   }
   return open;

@@ -12,9 +12,11 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "host/audio.h"
+#include "modkit/speaker.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 
@@ -57,9 +59,7 @@ constexpr std::size_t kMaxNameChars = 52;
 // (1193182 / 256); libxmp mixes at most XMP_MAX_SRATE.
 constexpr unsigned kMinMixHz = 4661;
 constexpr unsigned kMaxMixHz = XMP_MAX_SRATE;
-
-// The PC speaker's pulse-width output resolves 64 levels.
-constexpr int kSpeakerStep = 65536 / 64;
+constexpr unsigned kTimerHz = unsigned(pc::kPitHz);
 
 enum Status : std::int16_t { kPlaying = 0, kNotAMod = 1, kAlreadyPlaying = 2, kOutOfMemory = 4 };
 
@@ -71,11 +71,14 @@ struct Kit {
   bool volume_called = false;
   std::array<int, 4> levels{};  // 0-255 per channel
 
+  int separation = modkit::kDefaultStereoSeparation;
+
   xmp_context ctx = nullptr;
   bool playing = false;
   bool repeat = true;
   bool ended = false;
   int device = kNoSound;
+  std::optional<modkit::Speaker> speaker;  // while the PC speaker plays
 };
 
 Kit& kit() {
@@ -172,26 +175,40 @@ void apply_levels(Kit& k) {
   for (int c = 0; c < 4; ++c) xmp_channel_vol(k.ctx, c, top == 0 ? 0 : (k.levels[std::size_t(c)] * 100 + top / 2) / top);
 }
 
+// With the lock held: `frames` frames of the mix at the mix rate, scaled by the levels. False,
+// with nothing written, once the tune has ended.
+bool mix(Kit& k, std::int16_t* out, std::size_t frames) {
+  const std::size_t samples = frames * std::size_t(k.device == kPcSpeaker ? 1 : 2);
+  if (!k.playing || k.ended) return false;
+  if (xmp_play_buffer(k.ctx, out, int(samples * 2), k.repeat ? 0 : 1) != 0) {
+    k.ended = true;
+    return false;
+  }
+  const int gain = *std::max_element(k.levels.begin(), k.levels.end());
+  for (std::size_t i = 0; i < samples; ++i) out[i] = std::int16_t((int(out[i]) * gain) >> 8);
+  return true;
+}
+
+// The sound output's source: the card plays the mix, the speaker its pulses (at its own rate).
 void render(std::int16_t* out, std::size_t frames) {
   Kit& k = kit();
   std::lock_guard lock(k.mutex);
-  const int channels = k.device == kPcSpeaker ? 1 : 2;
-  const std::size_t samples = frames * std::size_t(channels);
-  if (!k.playing || k.ended) {
-    std::fill_n(out, samples, std::int16_t(0));
-    return;
+  if (k.speaker) {
+    k.speaker->render(out, frames, [&k](std::int16_t* m, std::size_t n) { return mix(k, m, n) ? n : 0; });
+  } else if (!mix(k, out, frames)) {
+    std::fill_n(out, frames * 2, std::int16_t(0));
   }
-  if (xmp_play_buffer(k.ctx, out, int(samples * 2), k.repeat ? 0 : 1) != 0) {
-    std::fill_n(out, samples, std::int16_t(0));
-    k.ended = true;
-    return;
+}
+
+// The mix rate libxmp can take; above its highest, once a run, a word on standard error.
+unsigned mix_rate(std::uint16_t asked) {
+  static bool told = false;
+  if (asked > kMaxMixHz && !told) {
+    told = true;
+    std::fprintf(stderr, "glimo: a mix rate of %u is more than the mixer takes: playing at %u\n", unsigned(asked),
+                 kMaxMixHz);
   }
-  const int gain = *std::max_element(k.levels.begin(), k.levels.end());
-  for (std::size_t i = 0; i < samples; ++i) {
-    int v = (int(out[i]) * gain) >> 8;
-    if (k.device == kPcSpeaker) v = ((v + 32768) / kSpeakerStep) * kSpeakerStep - 32768;
-    out[i] = std::int16_t(v);
-  }
+  return std::clamp<unsigned>(asked, kMinMixHz, kMaxMixHz);
 }
 
 void release(Kit& k) {
@@ -203,7 +220,8 @@ void release(Kit& k) {
 }
 
 // Loads and starts the module in a context of its own; the status, and the context on success.
-Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool mono, bool repeat, xmp_context& out) {
+Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool mono, bool repeat, int separation,
+                    xmp_context& out) {
   xmp_context ctx = xmp_create_context();
   if (!ctx) return kOutOfMemory;
   const int loaded = xmp_load_module_from_memory(ctx, bytes.data(), long(bytes.size()));
@@ -229,6 +247,7 @@ Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool 
   }
   // The cards of the time played the nearest sample, without interpolation.
   xmp_set_player(ctx, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
+  xmp_set_player(ctx, XMP_PLAYER_MIX, separation);
   out = ctx;
   return kPlaying;
 }
@@ -262,6 +281,11 @@ void moddevice(std::int16_t* dev) {
       std::fprintf(stderr, "glimo: no input at the device menu: taking \"No sound\"\n");
       *dev = kNoSoundChoice;
       return;
+    }
+    // A key without a character comes as 0 and its code, which is no letter either.
+    if (key == 0) {
+      pc::getch();
+      continue;
     }
     const int n = key - 'a';
     if (n < 0 || n > 15 || !k.present[std::size_t(n)]) continue;
@@ -314,10 +338,15 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
   }
   if (slide == 1) strip_volume_slides(bytes);
 
-  const unsigned rate = std::clamp<unsigned>(mix, kMinMixHz, kMaxMixHz);
+  const unsigned rate = mix_rate(mix);
   const int device = present_device(dev);
+  int separation;
+  {
+    std::lock_guard lock(k.mutex);
+    separation = k.separation;
+  }
   xmp_context ctx = nullptr;
-  status = start_player(bytes, rate, device == kPcSpeaker, mode == 4, ctx);
+  status = start_player(bytes, rate, device == kPcSpeaker, mode == 4, separation, ctx);
   if (status != kPlaying) {
     *stat = status;
     return;
@@ -328,6 +357,7 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
     k.device = device;
     k.repeat = mode == 4;
     k.ended = false;
+    if (device == kPcSpeaker) k.speaker.emplace(rate, kTimerHz / rate);
     // A tune starts silent until the levels have been set once, and at full level after that.
     k.levels.fill(k.volume_called ? 255 : 0);
     apply_levels(k);
@@ -335,8 +365,12 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
   }
   // One timer interrupt a sample, every (rate * 10 / 182)-th passed on to the old handler: the
   // tick keeps near 18.2 Hz.
-  pc::set_tick_divisor((1193182u / rate) * ((rate * 10u) / 182u));
-  if (device != kNoSound) host::audio::play(int(rate), device == kPcSpeaker ? 1 : 2, render);
+  pc::set_tick_divisor((kTimerHz / rate) * ((rate * 10u) / 182u));
+  if (device == kPcSpeaker) {
+    host::audio::play(modkit::Speaker::kOutputHz, 1, render);
+  } else if (device != kNoSound) {
+    host::audio::play(int(rate), 2, render);
+  }
   *stat = kPlaying;
 }
 
@@ -350,7 +384,20 @@ void modstop() {
   {
     std::lock_guard lock(k.mutex);
     release(k);
+    k.speaker.reset();
     k.playing = false;
   }
   pc::set_tick_divisor(pc::kDefaultTickDivisor);
 }
+
+namespace modkit {
+
+void set_stereo_separation(int percent) {
+  host::audio::advance_to(pc::now_ns());  // as for the levels: what played so far first
+  Kit& k = kit();
+  std::lock_guard lock(k.mutex);
+  k.separation = std::clamp(percent, 0, 100);
+  if (k.ctx) xmp_set_player(k.ctx, XMP_PLAYER_MIX, k.separation);
+}
+
+}  // namespace modkit

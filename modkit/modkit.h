@@ -9,3 +9,14 @@ void modvolume(std::int16_t v1, std::int16_t v2, std::int16_t v3, std::int16_t v
 void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16_t mix, std::int16_t dev,
               std::int16_t* stat);
 void modstop();
+
+// Beside the five calls, for the host.
+namespace modkit {
+
+// How far apart the card's stereo mix sets the channels the module puts on the left and on
+// the right: 0 % is mono, 100 % each side heard from one speaker only. It takes effect at once
+// and for every tune after. (A value outside 0-100 is taken as the nearer end.)
+inline constexpr int kDefaultStereoSeparation = 60;
+void set_stereo_separation(int percent);
+
+}  // namespace modkit

@@ -1,6 +1,7 @@
 // Composes the show's default tune, "Dorp.mod": four channels (drums, bass, lead, chord
 // arpeggio), instruments synthesised here, eight song positions of 64 rows (about a minute at
 // speed 6, 125 BPM) that run back into the first. Usage: make_dorp OUTPUT.mod
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -23,7 +24,7 @@ using modwriter::Sample;
 constexpr double kPi = 3.14159265358979323846;
 
 enum Instrument { kLead = 1, kBass, kKick, kSnare, kHat, kPad };
-enum Channel { kDrums = 0, kBassCh, kLeadCh, kPadCh };
+enum Channel { kDrums = 0, kBassCh, kPadCh, kLeadCh };
 
 std::int8_t clip8(double v) { return std::int8_t(std::lround(std::fmax(-127.0, std::fmin(127.0, v)))); }
 
@@ -36,17 +37,34 @@ struct Noise {
   }
 };
 
-Sample even(Sample s) {
+// A sample played once: its last 8 ms fade out, so it ends at 0, and its mean is taken out
+// under a window that is 0 at both ends (a slow swell far below hearing), so it starts where
+// it did. Of an even length, as MOD lengths count 16-bit words.
+Sample one_shot(const char* name, int volume, std::vector<double> v) {
+  const std::size_t n = v.size();
+  const std::size_t fade = std::min<std::size_t>(n, 64);
+  for (std::size_t i = 0; i < fade; ++i) v[n - 1 - i] *= double(i) / double(fade);
+  double mean = 0;
+  for (double x : v) mean += x;
+  mean /= double(n);
+  Sample s{name, {}, volume, 0, 0};
+  for (std::size_t i = 0; i < n; ++i) {
+    const double window = 1 - std::cos(2 * kPi * double(i) / double(n));  // averages 1
+    s.data.push_back(clip8(v[i] - mean * window));
+  }
   if (s.data.size() % 2) s.data.push_back(0);
   return s;
 }
 
 // Pulse wave of 32 samples a cycle whose width swings over 32 cycles: a moving, reedy lead.
+// Each cycle's two levels, 128 apart, are set so that the cycle averages 0 exactly.
 Sample lead() {
-  Sample s{"lead pwm", {}, 44, 0, 1024};
+  Sample s{"lead pwm", {}, 55, 0, 1024};
   for (int cycle = 0; cycle < 32; ++cycle) {
     const double duty = 0.30 + 0.18 * std::sin(2 * kPi * cycle / 32.0);
-    for (int i = 0; i < 32; ++i) s.data.push_back(i < duty * 32 ? 80 : -80);
+    int high = 0;
+    while (high < duty * 32) ++high;
+    for (int i = 0; i < 32; ++i) s.data.push_back(std::int8_t(i < high ? 128 - 4 * high : -4 * high));
   }
   return s;
 }
@@ -64,40 +82,39 @@ Sample bass() {
 
 // Sine falling from 150 Hz to 50 Hz, dying away in a third of a second.
 Sample kick() {
-  Sample s{"kick", {}, 64, 0, 0};
+  std::vector<double> v;
   double phase = 0;
   for (int i = 0; i < int(0.30 * kC2Hz); ++i) {
     const double t = i / kC2Hz;
     phase += 2 * kPi * (50 + 100 * std::exp(-t / 0.03)) / kC2Hz;
-    s.data.push_back(clip8(127 * std::exp(-t / 0.12) * std::sin(phase)));
+    v.push_back(127 * std::exp(-t / 0.12) * std::sin(phase));
   }
-  return even(s);
+  return one_shot("kick", 64, v);
 }
 
 // Noise over a short 185 Hz body.
 Sample snare() {
-  Sample s{"snare", {}, 48, 0, 0};
+  std::vector<double> v;
   Noise n;
   for (int i = 0; i < int(0.20 * kC2Hz); ++i) {
     const double t = i / kC2Hz;
-    const double v = 90 * std::exp(-t / 0.06) * n.next() + 60 * std::exp(-t / 0.04) * std::sin(2 * kPi * 185 * t);
-    s.data.push_back(clip8(v));
+    v.push_back(90 * std::exp(-t / 0.06) * n.next() + 60 * std::exp(-t / 0.04) * std::sin(2 * kPi * 185 * t));
   }
-  return even(s);
+  return one_shot("snare", 48, v);
 }
 
 // Differenced noise (the highs only), very short.
 Sample hat() {
-  Sample s{"hat", {}, 28, 0, 0};
+  std::vector<double> v;
   Noise n;
   double last = 0;
   for (int i = 0; i < int(0.06 * kC2Hz); ++i) {
     const double t = i / kC2Hz;
-    const double v = n.next();
-    s.data.push_back(clip8(70 * std::exp(-t / 0.015) * (v - last)));
-    last = v;
+    const double x = n.next();
+    v.push_back(70 * std::exp(-t / 0.015) * (x - last));
+    last = x;
   }
-  return even(s);
+  return one_shot("hat", 28, v);
 }
 
 // Soft triangle of 32 samples a cycle for the arpeggiated chords.
@@ -117,7 +134,7 @@ struct Chord {
 // Four bars of 16 rows each; a bar of melody is 16 tokens: a note, "." (hold) or "^" (stop).
 struct Section {
   Chord chords[4];
-  const char* melody[4];  // nullptr: the lead rests
+  const char* melody[4];  // nullptr: the lead rests (the note before it stops)
   int drums;              // 0 intro, 1 full, 2 full with a fill in bar 4, 3 break
 };
 
@@ -209,8 +226,11 @@ Pattern compose(const Section& sec, bool first) {
       }
     }
 
-    // Lead: each note decays with a gentle volume slide until the next one.
-    if (sec.melody[bar]) {
+    // Lead: each note decays with a gentle volume slide until the next one. A bar of rest
+    // stops what still sounds from before.
+    if (!sec.melody[bar]) {
+      p[std::size_t(base)][kLeadCh] = Cell{kNoNote, 0, 0xC, 0x00};
+    } else {
       const std::vector<std::string> row = tokens(sec.melody[bar]);
       for (int r = 0; r < 16; ++r) {
         Cell& c = p[std::size_t(base + r)][kLeadCh];

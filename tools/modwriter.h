@@ -78,6 +78,8 @@ inline std::vector<std::uint8_t> to_bytes(const Module& m) {
     throw std::invalid_argument("module too large");
   std::vector<std::uint8_t> out(1084, 0);
   detail::put_text(out, 0, m.title, 20);
+  // Every slot without a loop, empty ones included, says so with a loop of one word.
+  for (std::size_t i = 0; i < 31; ++i) detail::put16(out, 20 + 30 * i + 28, 1u);
   for (std::size_t i = 0; i < m.samples.size(); ++i) {
     const Sample& s = m.samples[i];
     if (s.data.size() % 2 != 0 || s.data.size() > 131070) throw std::invalid_argument("bad sample length");

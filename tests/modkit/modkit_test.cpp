@@ -5,11 +5,14 @@
 #include <xmp.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host/audio.h"
 #include "modkit/modkit.h"
@@ -79,7 +82,7 @@ double rms(const Wav& w, double from_s, double to_s) {
 struct MenuCase {
   const char* name;
   bool output;
-  const char* keys;  // pushed before the menu; none left = end of input
+  std::string_view keys;  // pushed before the menu; none left = end of input
   std::int16_t dev;
   const char* expected;
 };
@@ -93,6 +96,10 @@ const MenuCase kMenuCases[] = {
      "\n\rSelect an output device : a\r\n"},
     {"without_output_letter_of_absent_card_ignored", false, "hp", 255,
      "a.    PC Speaker           \r\np.    No sound             \r\n\n\rSelect an output device : \r\n"},
+    // Ctrl+F4 and Alt+F1 come as 0 and a code that reads as a letter.
+    {"extended_keys_are_no_letters", true, std::string_view("\0a\0hp", 5), 255,
+     "a.    PC Speaker           \r\nh.    Sound Blaster   (220)\r\np.    No sound             \r\n"
+     "\n\rSelect an output device : \r\n"},
     {"end_of_input_is_no_sound", false, "", 255,
      "a.    PC Speaker           \r\np.    No sound             \r\n\n\rSelect an output device : \r\n"},
 };
@@ -104,7 +111,7 @@ class Menu : public ModKit, public ::testing::WithParamInterface<MenuCase> {};
 TEST_P(Menu, ListsPresentDevicesAndTakesAListedLetter) {
   const MenuCase& c = GetParam();
   fresh(c.output);
-  for (const char* k = c.keys; *k; ++k) pc::push_key(*k);
+  for (const char k : c.keys) pc::push_key(static_cast<unsigned char>(k));
   std::int16_t dev = -1;
   EXPECT_EQ(capture_stdout([&] { moddevice(&dev); }), c.expected);
   EXPECT_EQ(dev, c.dev);
@@ -204,6 +211,24 @@ TEST_F(ModKit, MixRateSetsOutputRateAndTickWhilePlaying) {
     EXPECT_EQ(w.rate, c.rate);
     EXPECT_EQ(w.frames(), std::size_t(c.rate / 2));
   }
+}
+
+TEST_F(ModKit, MixRateAboveTheMixersIsSaidOnce) {
+  // Once a run: look in a freshly started child.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string mod = write_mod(modwriter::tone_module());
+        const std::string said = testing_support::capture_stderr([&] {
+          for (const std::uint16_t mix : {49170, 60000, 65535}) {
+            std::int16_t stat = -1;
+            modsetup(mod.c_str(), 4, 0, mix, 7, &stat);
+            modstop();
+          }
+        });
+        std::_Exit(said == "glimo: a mix rate of 60000 is more than the mixer takes: playing at 49170\n" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // --- Levels ---
@@ -316,9 +341,8 @@ TEST_F(ModKit, DevicesSoundAsTheirHardware) {
   fresh(true);
   const Wav speaker = render(mod, 1000, 0);
   EXPECT_EQ(speaker.channels, 1);
+  EXPECT_EQ(speaker.rate, 48000);
   EXPECT_GT(rms(speaker, 0, 1), 1000);
-  EXPECT_TRUE(std::all_of(speaker.samples.begin(), speaker.samples.end(),
-                          [](std::int16_t v) { return (v + 32768) % 1024 == 0; }));
 
   // An absent number moves up to the next present one: the printer ports to the card...
   fresh(true);
@@ -328,6 +352,107 @@ TEST_F(ModKit, DevicesSoundAsTheirHardware) {
   const Wav none = render(mod, 1000, 8);
   EXPECT_EQ(none.frames(), 6000u);
   EXPECT_EQ(rms(none, 0, 1), 0);
+}
+
+// The amplitude of the sine at `hz` in [from_s, to_s), as a fraction of full scale (a Hann
+// window against the leakage of everything else).
+double amplitude_at(const Wav& w, double hz, double from_s, double to_s, int channel = 0) {
+  const std::size_t a = std::size_t(from_s * w.rate), b = std::min(w.frames(), std::size_t(to_s * w.rate));
+  const double k = 2 * M_PI * hz / w.rate;
+  double re = 0, im = 0, weight = 0;
+  for (std::size_t i = a; i < b; ++i) {
+    const double win = 0.5 - 0.5 * std::cos(2 * M_PI * double(i - a) / double(b - a));
+    const double v = w.samples[i * std::size_t(w.channels) + std::size_t(channel)] / 32768.0;
+    re += win * v * std::cos(k * double(i));
+    im += win * v * std::sin(k * double(i));
+    weight += win;
+  }
+  return 2 * std::hypot(re, im) / weight;
+}
+
+double mean(const Wav& w, double from_s, double to_s) {
+  const std::size_t a = std::size_t(from_s * w.rate), b = std::min(w.frames(), std::size_t(to_s * w.rate));
+  double sum = 0;
+  for (std::size_t i = a; i < b; ++i) sum += w.samples[i];
+  return sum / double(b - a);
+}
+
+// The speaker's pin is on for a part of every sample period that the sample sets: a carrier
+// at the mix rate that whistles even in silence (half on, half off) and carries the tune, as
+// a small cone gives it: without DC, with little bass. The tone is a square of 259 Hz; its
+// third harmonic (777 Hz) lies where the cone sounds well.
+TEST_F(ModKit, SpeakerPlaysOneBitPulsesThroughASmallCone) {
+  const std::string mod = write_mod(modwriter::tone_module());
+  const struct {
+    std::uint16_t mix;
+    double carrier_at_least, carrier_at_most;  // at the mix rate, of full scale
+  } cases[] = {
+      {6000, 0.1, 1.0},     // a loud whistle at 6 kHz
+      {22050, 0.0, 0.003},  // out of hearing, and out of the output's band
+  };
+  for (const auto& c : cases) {
+    fresh(true);
+    const Wav w = render(mod, 1000, 0, c.mix);
+    EXPECT_EQ(w.rate, 48000);
+    EXPECT_EQ(w.frames(), 48000u);
+    EXPECT_LT(std::abs(mean(w, 0.1, 1.0)), 10) << c.mix;  // of 32768
+    const double carrier = amplitude_at(w, c.mix, 0.1, 1.0);
+    EXPECT_GE(carrier, c.carrier_at_least) << c.mix;
+    EXPECT_LE(carrier, c.carrier_at_most) << c.mix;
+    EXPECT_GT(amplitude_at(w, 777, 0.1, 1.0), 0.01) << c.mix;
+    EXPECT_LT(amplitude_at(w, 30, 0.1, 1.0), 0.3 * amplitude_at(w, 777, 0.1, 1.0)) << c.mix;
+
+    // Silence is the carrier alone.
+    fresh(true);
+    const Wav quiet = render(mod, 1000, 0, c.mix, 0, 4, [] { modvolume(0, 0, 0, 0); });
+    EXPECT_LT(amplitude_at(quiet, 777, 0.1, 1.0), 1e-4) << c.mix;
+    EXPECT_NEAR(amplitude_at(quiet, c.mix, 0.1, 1.0), carrier, 0.2 * carrier + 1e-3) << c.mix;
+  }
+
+  // The mix is taken in step with the clock: a level set at any instant holds from then.
+  fresh(true);
+  const Wav cut = render(mod, 1000, 0, 6000, 0, 4, [] {
+    pc::delay(470);
+    modvolume(0, 0, 0, 0);
+  });
+  EXPECT_GT(amplitude_at(cut, 777, 0.3, 0.469), 0.01);
+  EXPECT_LT(amplitude_at(cut, 777, 0.475, 0.51), 1e-4);
+  EXPECT_LT(amplitude_at(cut, 777, 0.51, 1.0), 1e-4);
+
+  // Played once to its end, the pin rests and the cone settles.
+  fresh(true);
+  const Wav once = render(write_mod(two_position_module()), 4000, 0, 6000, 0, 0);
+  EXPECT_GT(rms(once, 0.1, 1.2), 1000);
+  EXPECT_LT(rms(once, 2.7, 4.0), 1);
+}
+
+// Channels 1 and 4 of a module sit on the left, 2 and 3 on the right; the separation sets how
+// far: the share of the other side is (100 - percent) / (100 + percent).
+TEST_F(ModKit, StereoSeparationSetsHowFarApartTheSidesAre) {
+  const std::string mod = write_mod(modwriter::tone_module());  // channel 1 alone
+  const struct {
+    int percent;
+    double right_of_left;
+  } cases[] = {{0, 1.0}, {modkit::kDefaultStereoSeparation, 0.25}, {100, 0.0}, {150, 0.0}, {-5, 1.0}};
+  for (const auto& c : cases) {
+    fresh(true);
+    if (c.percent != modkit::kDefaultStereoSeparation) modkit::set_stereo_separation(c.percent);
+    const Wav w = render(mod, 500);
+    modkit::set_stereo_separation(modkit::kDefaultStereoSeparation);
+    const double left = amplitude_at(w, 259, 0.05, 0.5, 0), right = amplitude_at(w, 259, 0.05, 0.5, 1);
+    ASSERT_GT(left, 0.05) << c.percent;
+    EXPECT_NEAR(right / left, c.right_of_left, 0.01) << c.percent;
+  }
+
+  // While a tune plays, at once.
+  fresh(true);
+  const Wav w = render(mod, 1000, 7, 6000, 0, 4, [] {
+    pc::delay(500);
+    modkit::set_stereo_separation(0);
+  });
+  modkit::set_stereo_separation(modkit::kDefaultStereoSeparation);
+  EXPECT_NEAR(amplitude_at(w, 259, 0.05, 0.5, 1) / amplitude_at(w, 259, 0.05, 0.5, 0), 0.25, 0.01);
+  EXPECT_NEAR(amplitude_at(w, 259, 0.55, 1.0, 1) / amplitude_at(w, 259, 0.55, 1.0, 0), 1.0, 0.01);
 }
 
 TEST_F(ModKit, WithoutAnOutputTheCardFallsBackToNoSound) {
@@ -413,22 +538,88 @@ TEST_F(ModKit, RealTimeRecordingWhileTheShowChangesLevels) {
 
 // --- The default tune ---
 
-TEST(DefaultTune, IsAFourChannelModOfAboutAMinuteThatLoops) {
-  const std::string path = std::string(GLIMO_BUILD_DIR) + "/Dorp.mod";
-  xmp_context ctx = xmp_create_context();
-  ASSERT_EQ(xmp_load_module(ctx, path.c_str()), 0);
-  xmp_module_info info;
-  xmp_get_module_info(ctx, &info);
+// The default tune loaded into a libxmp player of its own.
+class DefaultTune : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctx = xmp_create_context();
+    ASSERT_EQ(xmp_load_module(ctx, (std::string(GLIMO_BUILD_DIR) + "/Dorp.mod").c_str()), 0);
+    xmp_get_module_info(ctx, &info);
+  }
+  void TearDown() override {
+    xmp_end_player(ctx);
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+  }
+  xmp_context ctx = nullptr;
+  xmp_module_info info{};
+};
+
+TEST_F(DefaultTune, IsAFourChannelModOfAboutAMinuteThatLoops) {
   EXPECT_EQ(info.mod->chn, 4);
-  EXPECT_NE(std::string(info.mod->type).find("M.K."), std::string::npos) << info.mod->type;
+  // Read as the plain format, not as a clone of it (empty slots say "no loop" as it does).
+  EXPECT_STREQ(info.mod->type, "Protracker M.K.");
   EXPECT_EQ(info.mod->len, 8);
   EXPECT_GE(info.seq_data[0].duration, 55000);
   EXPECT_LE(info.seq_data[0].duration, 70000);
-  xmp_release_module(ctx);
-  xmp_free_context(ctx);
 }
 
-TEST(DefaultTune, ASecondPlayerReadsIt) {
+// The score holds no note longer than a bar (16 rows: the chords); a note goes on sounding
+// past its end only when the score's rest writes nothing to stop it. Played twice through,
+// so the step from the last position back to the first is checked too.
+TEST_F(DefaultTune, NoChannelHoldsANoteLongerThanABar) {
+  ASSERT_EQ(xmp_start_player(ctx, 8000, 0), 0);
+  std::array<int, 4> started{}, longest{};
+  xmp_frame_info fi;
+  for (int frame = 0; xmp_play_frame(ctx) == 0; ++frame) {
+    xmp_get_frame_info(ctx, &fi);
+    if (fi.loop_count > 1) break;
+    for (int c = 0; c < 4; ++c) {
+      const xmp_channel_info& ch = fi.channel_info[c];
+      if (fi.frame == 0 && ch.event.note != 0) started[std::size_t(c)] = frame;
+      const bool sounding = ch.volume > 0 && ch.period > 0;
+      if (sounding) longest[std::size_t(c)] = std::max(longest[std::size_t(c)], frame - started[std::size_t(c)] + 1);
+    }
+  }
+  for (int c = 0; c < 4; ++c) EXPECT_LE(longest[std::size_t(c)], 16 * 6) << "channel " << c;
+}
+
+TEST_F(DefaultTune, SamplesAndTheMixCarryNoDcOffset) {
+  for (int i = 0; i < info.mod->smp; ++i) {
+    const xmp_sample& s = info.mod->xxs[i];
+    if (s.len == 0) continue;
+    const auto* d = reinterpret_cast<const std::int8_t*>(s.data);
+    double sum = 0;
+    for (int k = 0; k < s.len; ++k) sum += d[k];
+    EXPECT_LT(std::abs(sum / s.len), 0.5) << s.name;  // of +-128
+    if (s.flg & XMP_SAMPLE_LOOP) {
+      // Seamless: the step from the loop's end back to its start is no larger than one inside.
+      int inner = 0;
+      for (int k = s.lps + 1; k < s.lpe; ++k) inner = std::max(inner, std::abs(d[k] - d[k - 1]));
+      EXPECT_LE(std::abs(d[s.lps] - d[s.lpe - 1]), inner) << s.name;
+    }
+  }
+
+  // The mix, once through: on the whole and in every second, each side stays near 0.
+  constexpr int kRate = 8000;
+  ASSERT_EQ(xmp_start_player(ctx, kRate, 0), 0);
+  std::vector<std::int16_t> second(2 * kRate);
+  std::array<double, 2> total{};
+  int seconds = 0;
+  while (xmp_play_buffer(ctx, second.data(), int(second.size() * 2), 1) == 0) {
+    std::array<double, 2> sum{};
+    for (std::size_t i = 0; i < second.size(); ++i) sum[i % 2] += second[i];
+    for (int side = 0; side < 2; ++side) {
+      EXPECT_LT(std::abs(sum[std::size_t(side)] / kRate), 0.006 * 32768) << "second " << seconds << " side " << side;
+      total[std::size_t(side)] += sum[std::size_t(side)];
+    }
+    ++seconds;
+  }
+  ASSERT_GT(seconds, 55);
+  for (double t : total) EXPECT_LT(std::abs(t / (seconds * kRate)), 0.003 * 32768);
+}
+
+TEST_F(DefaultTune, ASecondPlayerReadsIt) {
   if (std::system("command -v openmpt123 >/dev/null 2>&1") != 0) GTEST_SKIP() << "openmpt123 is not installed";
   ScratchDir dir;
   const auto r = testing_support::run_command(

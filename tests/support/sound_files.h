@@ -68,23 +68,24 @@ inline Wav read_wav(const std::string& path) {
   return w;
 }
 
-// Everything `body` writes to standard output.
-inline std::string capture_stdout(const std::function<void()>& body) {
-  std::fflush(stdout);
+// Everything `body` writes to the file descriptor `fd` (standard output or error).
+inline std::string capture_fd(int fd, const std::function<void()>& body) {
+  std::FILE* stream = fd == 2 ? stderr : stdout;
+  std::fflush(stream);
   std::FILE* tmp = std::tmpfile();
-  const int saved = ::dup(1);
-  ::dup2(::fileno(tmp), 1);
+  const int saved = ::dup(fd);
+  ::dup2(::fileno(tmp), fd);
   try {
     body();
   } catch (...) {
-    std::fflush(stdout);
-    ::dup2(saved, 1);
+    std::fflush(stream);
+    ::dup2(saved, fd);
     ::close(saved);
     std::fclose(tmp);
     throw;
   }
-  std::fflush(stdout);
-  ::dup2(saved, 1);
+  std::fflush(stream);
+  ::dup2(saved, fd);
   ::close(saved);
   std::string out;
   std::rewind(tmp);
@@ -92,6 +93,9 @@ inline std::string capture_stdout(const std::function<void()>& body) {
   std::fclose(tmp);
   return out;
 }
+
+inline std::string capture_stdout(const std::function<void()>& body) { return capture_fd(1, body); }
+inline std::string capture_stderr(const std::function<void()>& body) { return capture_fd(2, body); }
 
 struct RunResult {
   int code = -1;
