@@ -101,7 +101,9 @@ std::unique_ptr<TerminalVideo> TerminalVideo::open(int fd, char** envp, std::str
     return nullptr;
   }
   // Cursor and attribute sequences the entry lacks come from chafa's generic terminal.
-  chafa_term_info_supplement(c.term, chafa_term_db_get_fallback_info(db));
+  ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
+  chafa_term_info_supplement(c.term, fallback);
+  chafa_term_info_unref(fallback);
   c.symbols = chafa_symbol_map_new();
   chafa_symbol_map_add_by_tags(c.symbols, ChafaSymbolTags(CHAFA_SYMBOL_TAG_HHALF | CHAFA_SYMBOL_TAG_SPACE));
   // chafa's worker threads would cost more processor time in all for the same picture.
