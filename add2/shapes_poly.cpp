@@ -7,10 +7,13 @@
 #include "add2/shapes.h"
 #include "add2/vgamax.h"
 #include "pc/dos.h"
+#include "pc/program.h"
 
 std::int32_t AreaPoly = 0;
 
 namespace {
+
+const pc::ResetAtLoad kReset{[] { AreaPoly = 0; }};
 
 constexpr std::uint16_t kVideo = 0xA000;
 

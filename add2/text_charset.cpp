@@ -2,12 +2,22 @@
 #include <cstdio>
 
 #include "add2/text.h"
-#include "modkit/modkit.h"
 #include "pc/dos.h"
+#include "pc/program.h"
 
 const std::uint8_t* CharAdd = nullptr;
 std::uint16_t CharOff = 0;
 std::int16_t YFont = 0;
+
+namespace {
+
+const pc::ResetAtLoad kReset{[] {
+  CharAdd = nullptr;
+  CharOff = 0;
+  YFont = 0;
+}};
+
+}  // namespace
 
 void GetCharSet(std::int16_t n, std::int16_t yf) {
   YFont = yf;
@@ -25,8 +35,7 @@ void LoadFont(const char*, std::uint8_t* buf) {
     pc::textmode(2);
     std::printf("Exit");
     std::fflush(stdout);
-    modstop();
-    pc::exit(1);
+    pc::exit(1);  // the music kit stops the tune at exit (it registered with atexit)
   }
   // Past the end fgetc gives EOF (-1), whose low byte FFh is stored.
   for (int k = 0; k < 4096; ++k) buf[k] = std::uint8_t(std::fgetc(f));

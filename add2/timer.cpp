@@ -3,12 +3,25 @@
 #include "add2/timer.h"
 
 #include "add2/vgamax.h"
+#include "pc/program.h"
 
 std::int16_t Count = 0;
 std::int16_t cnt = 0;
 std::int16_t P = 1280;
 std::int16_t ADir = 80;
 pc::InterruptHandler Vect1 = nullptr;
+
+namespace {
+
+const pc::ResetAtLoad kReset{[] {
+  Count = 0;
+  cnt = 0;
+  P = 1280;
+  ADir = 80;
+  Vect1 = nullptr;
+}};
+
+}  // namespace
 
 void TimerOn() {
   Vect1 = pc::getvect(0x1C);

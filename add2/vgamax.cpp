@@ -3,10 +3,13 @@
 #include "add2/vgamax.h"
 
 #include "pc/dos.h"
+#include "pc/program.h"
 
 std::uint16_t SOFF = 0;
 
 namespace {
+
+const pc::ResetAtLoad kReset{[] { SOFF = 0; }};
 
 constexpr std::uint16_t kVideo = 0xA000;
 constexpr std::uint16_t kSeq = 0x3C4, kGc = 0x3CE, kCrtc = 0x3D4;

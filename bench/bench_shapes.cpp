@@ -10,6 +10,7 @@
 #include "add2/shapes.h"
 #include "add2/vgamax.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::vector<std::int16_t> star() {
 }
 
 void BM_SPoly256_100Points(benchmark::State& state) {
-  pc::reset();
+  pc::load_program();
   VGAMax();
   const std::vector<std::int16_t> shape = star();
   for (auto _ : state) {
@@ -38,7 +39,7 @@ void BM_SPoly256_100Points(benchmark::State& state) {
 BENCHMARK(BM_SPoly256_100Points);
 
 void BM_Line256_LongDiagonal(benchmark::State& state) {
-  pc::reset();
+  pc::load_program();
   VGAMax();
   for (auto _ : state) Line256(0, 0, 319, 239, 0x55);
 }

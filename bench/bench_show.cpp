@@ -11,9 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "add2/timer.h"
-#include "add2/vgamax.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 #include "pc/vga.h"
 #include "show/showmain.h"
 
@@ -44,12 +43,7 @@ void BM_WholeShowComposingEveryFrame(benchmark::State& state) {
   double show_s = 0, wall_s = 0;
   std::int64_t frames = 0;
   for (auto _ : state) {
-    pc::reset(pc::TimeKind::virtual_time);
-    Count = cnt = 0;
-    P = 1280;
-    ADir = 80;
-    Vect1 = nullptr;
-    SOFF = 0;
+    pc::load_program(pc::TimeKind::virtual_time);
     pc::set_frame_hook([&](std::int64_t, const pc::vga::Adapter& a) {
       a.snapshot(*snapshot);
       pc::vga::compose(*snapshot, picture.data());

@@ -6,6 +6,7 @@
 #include "add2/vgamax.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::int16_t Slogan(std::int16_t o, std::int16_t, std::int16_t) {
 std::int16_t Title(std::int16_t, std::int16_t, std::int16_t) { return 4; }
 
 void SetUpScreen() {
-  pc::reset();
+  pc::load_program();
   VGAMax();
   GetCharSet(6, 16);
 }

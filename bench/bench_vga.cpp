@@ -9,12 +9,13 @@
 
 #include "add2/vgamax.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
 // The show's picture: unchained, scan doubled, split at 416, upper window at row 32.
 void show_mode() {
-  pc::reset();
+  pc::load_program();
   VGAMax();
   Line240();
   LineCompare(416);

@@ -1,10 +1,13 @@
-// The sound output: one pull source, rendered into an SDL2 audio device's callback in real
-// time and/or into a WAV file that follows the machine's clock (frame n of the file is at
-// n / rate seconds of the show, silences included).
+// The sound output: one pull source, rendered on the machine's clock into one stream (frame n
+// of the stream is at n / rate seconds of the show, silences included). The WAV file records
+// the stream; in real time an SDL2 audio device plays it from a short queue. The device's
+// callback only takes from that queue (after rendering up to now itself), so its own clock,
+// which drifts from the machine's, never moves the stream.
 //
-// Locking: one mutex guards the source and the file. The SDL callback takes it while it pulls
-// from the source, and the source takes its owner's lock inside; so nothing here is called
-// with that owner's lock held, and the device is opened and closed outside this mutex.
+// Locking: one mutex guards the source, the stream, the file and the queue. Whoever renders
+// takes it while it pulls from the source, and the source takes its owner's lock inside; so
+// nothing here is called with that owner's lock held, and the device is opened and closed
+// outside this mutex.
 #include "host/audio.h"
 
 #include <SDL.h>
@@ -14,12 +17,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "host/wav.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace host::audio {
 
@@ -47,9 +52,9 @@ void quiet_alsa() {
 constexpr int kIdleRate = 6000;
 constexpr int kIdleChannels = 1;
 
-class Output {
+class Output final : public pc::sound::Card {
  public:
-  ~Output() {
+  ~Output() override {
     stop_pacer();
     if (device_ != 0) SDL_CloseAudioDevice(device_);
   }
@@ -75,21 +80,19 @@ class Output {
   }
 
   void play(int rate_hz, int channels, Source src) {
-    advance_to(pc::now_ns());  // in virtual time the old source's sound up to now goes first
     bool open_device = false;
     {
       std::lock_guard lock(mutex_);
-      if (!format_set_) {
+      if (format_set_) {
+        render_stream_to(frames_due(pc::now_ns()));  // the old source's sound up to now goes first
+      } else {
         format_set_ = true;
         rate_hz_ = rate_hz;
         channels_ = std::clamp(channels, 1, 2);
         wav_.set_format(rate_hz_, channels_);
-        // Everything before the first sound was silence.
-        if (wav_.is_open()) {
-          const std::int64_t due = frames_due(pc::now_ns());
-          wav_.write_silence(std::size_t(due));
-          frames_done_ = due;
-        }
+        // Everything before the first sound was silence: the stream starts now.
+        frames_done_ = frames_due(pc::now_ns());
+        if (wav_.is_open()) wav_.write_silence(std::size_t(frames_done_));
         open_device = config_.real_time;
       }
       source_ = std::move(src);
@@ -102,20 +105,23 @@ class Output {
     if (open_device) start_real_time_output();
   }
 
-  void stop() {
-    advance_to(pc::now_ns());
+  void stop() override {
     Source old;
     std::lock_guard lock(mutex_);
+    render_stream_to(frames_due(pc::now_ns()));
     old = std::move(source_);
     source_ = nullptr;
   }
 
-  // Virtual time: the file up to t_ns. (In real time the device or the pacer writes it.)
   void advance_to(std::int64_t t_ns) {
     std::lock_guard lock(mutex_);
-    if (config_.real_time || !wav_.is_open() || !format_set_) return;
-    render_file_to(frames_due(t_ns));
+    if (streaming()) render_stream_to(frames_due(t_ns));  // asked at every frame: the test first
   }
+
+  // The sound card port.
+  bool present() override { return output_available(); }
+  void open(int rate_hz, int channels, Source source) override { play(rate_hz, channels, std::move(source)); }
+  void render_to(std::int64_t t_ns) override { advance_to(t_ns); }
 
   void shutdown() {
     stop_pacer();
@@ -125,12 +131,15 @@ class Output {
     }
     {
       std::lock_guard lock(mutex_);
+      device_open_ = false;
+      queue_.clear();
+      queue_primed_ = false;
       if (wav_.is_open()) {
         if (!format_set_) wav_.set_format(kIdleRate, kIdleChannels);
         // The file ends where the show ends.
         const std::int64_t due = frames_due(pc::now_ns(), format_set_ ? rate_hz_ : kIdleRate);
         if (format_set_) {
-          render_file_to(due);
+          render_stream_to(due);
         } else {
           wav_.write_silence(std::size_t(std::max<std::int64_t>(due, 0)));
         }
@@ -145,6 +154,18 @@ class Output {
       sdl_audio_ = false;
     }
     probe_ = -1;
+  }
+
+  // Back to the output at load: what a run left unfinished is closed without its source, so
+  // nothing here waits on the kit's own reset.
+  void reset() {
+    {
+      std::lock_guard lock(mutex_);
+      source_ = nullptr;
+    }
+    shutdown();
+    std::lock_guard lock(mutex_);
+    config_ = Config{};
   }
 
  private:
@@ -191,8 +212,11 @@ class Output {
       want.userdata = this;
       device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
       if (device_ != 0) {
+        {
+          std::lock_guard lock(mutex_);
+          device_open_ = true;
+        }
         SDL_PauseAudioDevice(device_, 0);
-        return;
       }
     }
     bool file;
@@ -200,18 +224,30 @@ class Output {
       std::lock_guard lock(mutex_);
       file = wav_.is_open();
     }
+    // The file follows the clock even when the device's callback runs late or not at all.
     if (file) start_pacer();
   }
 
+  // The device plays the stream from the queue, one to two of its buffers behind the clock.
+  // When the queue runs short (at the start, or on a device clock faster than the machine's)
+  // it plays silence until one and a half buffers are queued again, so callbacks that come a
+  // little early do not each leave a gap; fallen far behind, it skips the oldest.
   static void device_callback(void* user, Uint8* stream, int len) {
     auto* self = static_cast<Output*>(user);
     auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const std::size_t samples = std::size_t(len) / 2;
     std::lock_guard lock(self->mutex_);
-    const std::size_t frames = std::size_t(len) / (2 * std::size_t(self->channels_));
-    self->render(out, frames);
-    // The file takes exactly what the device plays.
-    if (self->wav_.is_open()) self->wav_.write(out, frames);
-    self->frames_done_ += std::int64_t(frames);
+    self->render_stream_to(frames_due(pc::now_ns(), self->rate_hz_));
+    std::deque<std::int16_t>& q = self->queue_;
+    if (q.size() > 3 * samples) q.erase(q.begin(), q.end() - std::ptrdiff_t(2 * samples));
+    if (q.size() < samples) self->queue_primed_ = false;
+    if (!self->queue_primed_ && q.size() >= samples + samples / 2) self->queue_primed_ = true;
+    if (!self->queue_primed_) {
+      std::fill_n(out, samples, std::int16_t(0));
+      return;
+    }
+    std::copy_n(q.begin(), samples, out);
+    q.erase(q.begin(), q.begin() + std::ptrdiff_t(samples));
   }
 
   void start_pacer() {
@@ -219,7 +255,7 @@ class Output {
     pacer_ = std::thread([this] {
       std::unique_lock lock(mutex_);
       while (!pacer_stop_) {
-        render_file_to(frames_due(pc::now_ns()));
+        render_stream_to(frames_due(pc::now_ns()));
         pacer_wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return pacer_stop_; });
       }
     });
@@ -235,13 +271,20 @@ class Output {
     pacer_.join();
   }
 
-  // With the mutex held: the file up to `due` frames in all.
-  void render_file_to(std::int64_t due) {
+  // With the mutex held: whether the stream is rendered at all. Not before the first source,
+  // and not for nobody.
+  bool streaming() const { return format_set_ && (wav_.is_open() || device_open_); }
+
+  // With the mutex held: the stream up to `due` frames in all, into the file and the device's
+  // queue.
+  void render_stream_to(std::int64_t due) {
+    if (!streaming()) return;
     std::vector<std::int16_t> chunk(1024 * std::size_t(channels_));
     while (frames_done_ < due) {
       const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, 1024));
       render(chunk.data(), n);
-      wav_.write(chunk.data(), n);
+      if (wav_.is_open()) wav_.write(chunk.data(), n);
+      if (device_open_) queue_.insert(queue_.end(), chunk.data(), chunk.data() + n * std::size_t(channels_));
       frames_done_ += std::int64_t(n);
     }
   }
@@ -286,7 +329,7 @@ class Output {
   bool format_set_ = false;
   int rate_hz_ = kIdleRate;
   int channels_ = kIdleChannels;
-  std::int64_t frames_done_ = 0;  // frames the file (or the device) has had since time 0
+  std::int64_t frames_done_ = 0;  // frames of the stream rendered since time 0
 
   Source source_;
   int source_rate_hz_ = kIdleRate;
@@ -298,6 +341,9 @@ class Output {
   bool sdl_audio_ = false;
   int probe_ = -1;
   SDL_AudioDeviceID device_ = 0;
+  bool device_open_ = false;        // guarded by the mutex, unlike device_
+  std::deque<std::int16_t> queue_;  // rendered, not yet played by the device
+  bool queue_primed_ = false;       // enough is queued to play from
 
   std::thread pacer_;
   std::condition_variable pacer_wake_;
@@ -309,6 +355,8 @@ Output& output() {
   return o;
 }
 
+const pc::ResetAtLoad kReset{[] { output().reset(); }};
+
 }  // namespace
 
 bool configure(const Config& config) { return output().configure(config); }
@@ -317,5 +365,6 @@ void play(int rate_hz, int channels, Source src) { output().play(rate_hz, channe
 void stop() { output().stop(); }
 void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
 void shutdown() { output().shutdown(); }
+pc::sound::Card& card() { return output(); }
 
 }  // namespace host::audio

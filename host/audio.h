@@ -1,17 +1,19 @@
-// The sound output of this computer as the music kit sees it: a pull source of PCM that the
-// host plays through SDL2 audio in real time and/or records to a WAV file on the show clock.
+// The sound output of this computer, behind the modelled PC's sound card port: a pull source of
+// PCM rendered on the machine's clock, recorded to a WAV file and, in real time, played through
+// SDL2 audio.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "pc/sound.h"
 
 namespace host::audio {
 
 // Fills `frames` frames of interleaved signed 16-bit samples at the rate given to play().
 // Called from the audio thread in real time, from the show's thread in virtual time.
-using Source = std::function<void(std::int16_t* out, std::size_t frames)>;
+using Source = pc::sound::Source;
 
 struct Config {
   bool real_time = true;      // real time: an SDL device may be opened; virtual: never
@@ -30,10 +32,16 @@ bool output_available();
 void play(int rate_hz, int channels, Source src);
 // Silence from now on (the WAV file goes on recording silence).
 void stop();
-// Virtual time: renders everything up to t_ns of the machine clock (into the WAV file).
-// The host calls it at every frame boundary and once at the end.
+// Renders the stream up to t_ns of the machine clock: into the WAV file and, in real time, to
+// the device's queue. The stream follows the clock alone, so second t of the file is second t
+// of the show in both kinds of time. In virtual time the host calls it at every frame boundary;
+// in real time a thread of the output calls it every few milliseconds, and the device's
+// callback before it takes samples. Never runs back.
 void advance_to(std::int64_t t_ns);
 // End of run: flushes and closes the WAV file, closes the device.
 void shutdown();
+
+// The output as the sound card of the modelled PC (present = output_available, open = play).
+pc::sound::Card& card();
 
 }  // namespace host::audio

@@ -1,5 +1,5 @@
 // The MOD playback kit: the device table and its menu, the checks a module must pass, and the
-// playback itself, decoded and mixed by libxmp and pulled by the host's sound output. While a
+// playback itself, decoded and mixed by libxmp and pulled through the sound card port. While a
 // tune plays, the timer ticks at the kit's own rate, as the sample interrupt of the card did.
 #include "modkit/modkit.h"
 
@@ -15,10 +15,11 @@
 #include <optional>
 #include <vector>
 
-#include "host/audio.h"
 #include "modkit/speaker.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ constexpr unsigned kTimerHz = unsigned(pc::kPitHz);
 
 enum Status : std::int16_t { kPlaying = 0, kNotAMod = 1, kAlreadyPlaying = 2, kOutOfMemory = 4 };
 
-struct Kit {
-  std::mutex mutex;  // guards everything below but `present`: the audio thread renders
+// Everything the kit holds, as at load.
+struct KitState {
   bool initialised = false;
   std::array<bool, 16> present{};
 
@@ -79,6 +80,14 @@ struct Kit {
   bool ended = false;
   int device = kNoSound;
   std::optional<modkit::Speaker> speaker;  // while the PC speaker plays
+  bool stops_at_exit = false;  // modstop is registered with atexit
+  bool told_mix_rate = false;  // a mix rate above the mixer's was reported
+};
+
+struct Kit : KitState {
+  // Guards the state but `present`, `stops_at_exit` and `told_mix_rate`, which only the show's
+  // thread touches: the audio thread renders.
+  std::mutex mutex;
 };
 
 Kit& kit() {
@@ -201,10 +210,9 @@ void render(std::int16_t* out, std::size_t frames) {
 }
 
 // The mix rate libxmp can take; above its highest, once a run, a word on standard error.
-unsigned mix_rate(std::uint16_t asked) {
-  static bool told = false;
-  if (asked > kMaxMixHz && !told) {
-    told = true;
+unsigned mix_rate(Kit& k, std::uint16_t asked) {
+  if (asked > kMaxMixHz && !k.told_mix_rate) {
+    k.told_mix_rate = true;
     std::fprintf(stderr, "glimo: a mix rate of %u is more than the mixer takes: playing at %u\n", unsigned(asked),
                  kMaxMixHz);
   }
@@ -218,6 +226,14 @@ void release(Kit& k) {
   xmp_free_context(k.ctx);
   k.ctx = nullptr;
 }
+
+// At a program load the tune ends and the kit forgets everything, the levels ever set included.
+const pc::ResetAtLoad kReset{[] {
+  Kit& k = kit();
+  std::lock_guard lock(k.mutex);
+  release(k);
+  static_cast<KitState&>(k) = KitState{};
+}};
 
 // Loads and starts the module in a context of its own; the status, and the context on success.
 Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool mono, bool repeat, int separation,
@@ -256,7 +272,7 @@ Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool 
 
 void modinit() {
   // Asked before the lock is taken: the sound output calls back into the kit under its own.
-  const bool card = host::audio::output_available();
+  const bool card = pc::sound::present();
   Kit& k = kit();
   std::lock_guard lock(k.mutex);
   k.present = {};
@@ -302,9 +318,9 @@ void moddevice(std::int16_t* dev) {
 }
 
 void modvolume(std::int16_t v1, std::int16_t v2, std::int16_t v3, std::int16_t v4) {
-  // In virtual time the sound file gets what played up to now at the old levels first (the
-  // output's lock before the kit's, as everywhere).
-  host::audio::advance_to(pc::now_ns());
+  // The output gets what played up to now at the old levels first (the output's lock before
+  // the kit's, as everywhere).
+  pc::sound::render_to_now();
   Kit& k = kit();
   std::lock_guard lock(k.mutex);
   k.levels = {v1 & 0xFF, v2 & 0xFF, v3 & 0xFF, v4 & 0xFF};
@@ -338,7 +354,7 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
   }
   if (slide == 1) strip_volume_slides(bytes);
 
-  const unsigned rate = mix_rate(mix);
+  const unsigned rate = mix_rate(k, mix);
   const int device = present_device(dev);
   int separation;
   {
@@ -367,9 +383,14 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
   // tick keeps near 18.2 Hz.
   pc::set_tick_divisor((kTimerHz / rate) * ((rate * 10u) / 182u));
   if (device == kPcSpeaker) {
-    host::audio::play(modkit::Speaker::kOutputHz, 1, render);
+    pc::sound::open(modkit::Speaker::kOutputHz, 1, render);
   } else if (device != kNoSound) {
-    host::audio::play(int(rate), 2, render);
+    pc::sound::open(int(rate), 2, render);
+  }
+  // Like the card's driver, the kit gives the timer back when the program ends.
+  if (!k.stops_at_exit) {
+    k.stops_at_exit = true;
+    pc::atexit(modstop);
   }
   *stat = kPlaying;
 }
@@ -380,7 +401,7 @@ void modstop() {
     std::lock_guard lock(k.mutex);
     if (!k.playing) return;
   }
-  host::audio::stop();
+  pc::sound::stop();
   {
     std::lock_guard lock(k.mutex);
     release(k);
@@ -393,7 +414,7 @@ void modstop() {
 namespace modkit {
 
 void set_stereo_separation(int percent) {
-  host::audio::advance_to(pc::now_ns());  // as for the levels: what played so far first
+  pc::sound::render_to_now();  // as for the levels: what played so far first
   Kit& k = kit();
   std::lock_guard lock(k.mutex);
   k.separation = std::clamp(percent, 0, 100);

@@ -58,8 +58,10 @@ std::size_t heap_in_use();
 // character; 0 when there is no number. Wraps like the 32-bit long it returns.
 std::int32_t atol(const char* s);
 
-// Ends the program with `code`, from any depth of the show: unwinds to the machine's owner.
+// Ends the program with `code`, from any depth of the show: runs the functions registered with
+// `atexit`, the last registered first, then unwinds to the machine's owner.
 [[noreturn]] void exit(int code);
+void atexit(void (*function)());
 
 // Raised by pc::exit; the host catches it at the top of the show's thread.
 struct ExitRequest {

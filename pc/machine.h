@@ -32,8 +32,8 @@ inline std::int64_t frame_start_ns(std::int64_t frame) { return frame * kFrameNs
 // latched) on the show's thread, at a safe point, with the adapter as it stands.
 using FrameHook = std::function<void(std::int64_t frame, const vga::Adapter& adapter)>;
 
-// A fresh machine: power-on adapter, clock at 0, no vector hooked, empty keyboard, rand state 1.
-void reset(TimeKind kind = TimeKind::virtual_time);
+// The machine is powered on afresh by pc::load_program (pc/program.h): power-on adapter, clock
+// at 0, no vector hooked, empty keyboard, rand state 1, nothing registered with atexit.
 TimeKind time_kind();
 vga::Adapter& adapter();
 

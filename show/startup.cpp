@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/paths.h"
 #include "modkit/modkit.h"
+#include "pc/data_files.h"
 #include "pc/dos.h"
 
 namespace {
@@ -21,7 +21,7 @@ constexpr std::size_t kMdChars = sizeof(StartUp::md) - 1;
 
 // The default tune: here in the current directory, else where the program keeps its data.
 void DefaultTune(char* md) {
-  const std::string found = host::find_data_file("Dorp.mod", kMdChars);
+  const std::string found = pc::find_data_file("Dorp.mod", kMdChars);
   std::strcpy(md, found.empty() ? "Dorp.mod" : found.c_str());
 }
 

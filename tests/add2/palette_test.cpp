@@ -11,6 +11,7 @@
 #include "add2/vgamax.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::string temp_file(const std::string& name, const std::vector<std::uint8_t>& 
 }
 
 TEST(SetPal, GetColorReturnsEveryByteCutToSixBits) {
-  pc::reset();
+  pc::load_program();
   VGAMax();
   std::array<std::uint8_t, 768> pal{};
   for (int i = 0; i < 768; ++i) pal[i] = std::uint8_t(i * 37 + (i >> 3));
@@ -41,7 +42,7 @@ TEST(SetPal, GetColorReturnsEveryByteCutToSixBits) {
 }
 
 TEST(SetColor, SetsOneEntryAndLeavesTheIndexAtTheNext) {
-  pc::reset();
+  pc::load_program();
   VGAMax();
   SetColor(0x107, 0x41, 2, 3);  // only the low byte of each argument reaches the port
   const auto& a = pc::adapter();

@@ -10,6 +10,7 @@
 #include "add2/vgamax.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
@@ -36,11 +37,9 @@ Planes pattern_at(std::uint32_t offset) {
 class Pixels : public testing::Test {
  protected:
   void SetUp() override {
-    pc::reset();
+    pc::load_program();
     VGAMax();
-    SOFF = 0;
   }
-  void TearDown() override { SOFF = 0; }
 };
 
 struct PointCase {

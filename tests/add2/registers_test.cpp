@@ -9,6 +9,7 @@
 #include "add2/vgamax.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::uint8_t crtc_read(std::uint8_t index) {
 }
 
 void fresh_vgamax() {
-  pc::reset();
+  pc::load_program();
   VGAMax();
 }
 

@@ -9,6 +9,7 @@
 #include "add2/vgamax.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace shapes_test {
 
@@ -16,13 +17,12 @@ using Pixel = std::pair<int, int>;  // (x, y)
 using PixelSet = std::set<Pixel>;
 
 inline void fresh_unchained() {
-  pc::reset();
+  pc::load_program();
   VGAMax();
-  SOFF = 0;
 }
 
 inline void fresh_mode13() {
-  pc::reset();
+  pc::load_program();
   pc::Regs r;
   r.ax = 0x0013;
   pc::int10h(r);

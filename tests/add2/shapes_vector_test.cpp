@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "add2/shapes.h"
@@ -27,7 +26,6 @@ struct VectorTest : testing::Test {
   }
   void TearDown() override {
     FreeVector(&V);
-    pc::set_heap_limit(std::numeric_limits<std::size_t>::max());
     EXPECT_EQ(pc::heap_in_use(), heap_before) << "the record gave back all it took";
   }
   Vector V{};

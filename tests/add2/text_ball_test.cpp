@@ -67,7 +67,7 @@ TEST_F(TextTest, BallCharacterAsksOnceForEachBallAndIgnoresSoff) {
 }
 
 TEST(BallTitle, FiveRomLettersFillTheWidth) {
-  pc::reset();
+  pc::load_program();
   VGAMax();
   GetCharSet(6, 16);
   const char* title = "GLIMO";

@@ -14,6 +14,7 @@
 #include "add2/text.h"
 #include "add2/vgamax.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 struct GcolCall {
   std::int16_t o, ox, oy;
@@ -75,14 +76,19 @@ inline std::vector<Written> WrittenInCallOrder() {
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::reset();
+    pc::load_program();
     VGAMax();
-    SOFF = 0;
     Calls().clear();
     table_.fill(0);
     UseTable(16);
   }
-  void TearDown() override { SOFF = 0; }
+  // A program loaded afresh, drawing with the test's glyph table as before.
+  void ReloadOnTheSameTable() {
+    const std::int16_t height = YFont;
+    pc::load_program();
+    VGAMax();
+    UseTable(height);
+  }
 
   // The test's glyph table at offset 0 of a 64 KiB segment, glyph height `height`.
   void UseTable(std::int16_t height) {

@@ -67,8 +67,7 @@ TEST_F(TextTest, UpsideDownCharacterMirrorsTheUprightOneAboutItsLastRow) {
   std::map<std::pair<int, int>, int> mirrored;
   for (const auto& [xy, c] : ReadPicture()) mirrored[{xy.first, 2 * 16 - xy.second}] = c;
 
-  pc::reset();
-  VGAMax();
+  ReloadOnTheSameTable();
   Calls().clear();
   WChar256(0, 16, 1, Numbered);
   EXPECT_EQ(Calls(), upright_calls);
@@ -90,8 +89,7 @@ TEST_F(TextTest, ReflectionDrawsOnlyPositionsFourToSix) {
       {7, {{4, 5}, {5, 6}, {6, 7}}},
   };
   for (const auto& [length, drawn] : cases) {
-    pc::reset();
-    VGAMax();
+    ReloadOnTheSameTable();
     WPrint256(0, 16, text.substr(0, length).c_str(), Return31);
     Picture expected;
     for (const auto& [a, row] : drawn) expected[{8 * a + 8, 16 + 16 - row}] = 31;
@@ -153,7 +151,7 @@ TEST_F(TextTest, TallGlyphsDrawTheRowsThatFit) {
   };
   for (const Case& c : cases) {
     auto render = [&](std::int16_t height, std::int16_t y1) {
-      pc::reset();
+      pc::load_program();
       VGAMax();
       Calls().clear();
       table_.fill(0);
@@ -172,7 +170,7 @@ TEST_F(TextTest, TallGlyphsDrawTheRowsThatFit) {
 }
 
 TEST(CharSet, RomSetSixIsTheEightBySixteenSet) {
-  pc::reset();
+  pc::load_program();
   GetCharSet(6, 16);
   EXPECT_EQ(YFont, 16);
   EXPECT_EQ(CharAdd, pc::rom_segment(pc::bios::kRomSegment));
@@ -182,7 +180,7 @@ TEST(CharSet, RomSetSixIsTheEightBySixteenSet) {
 }
 
 TEST(CharSet, ShowTextFromTheRomSet) {
-  pc::reset();
+  pc::load_program();
   VGAMax();
   GetCharSet(6, 16);
   const std::string line = "It's Fantastic!";
@@ -210,7 +208,7 @@ class FontFile : public ::testing::Test {
            ("glimo_font_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
-    pc::reset();
+    pc::load_program();
     VGAMax();
   }
   void TearDown() override {

@@ -15,7 +15,7 @@ std::int16_t ByKind(std::int16_t o, std::int16_t, std::int16_t) { return o ? 200
 }  // namespace
 
 TEST(ScanLine, RowsLaidOutOneByOneMakeTheUprightLine) {
-  pc::reset();
+  pc::load_program();
   VGAMax();
   GetCharSet(6, 16);
   const char* line = "Wow!";
@@ -23,8 +23,9 @@ TEST(ScanLine, RowsLaidOutOneByOneMakeTheUprightLine) {
   Print256(4, 20, line, ByPlace);
   const Picture upright = ReadPicture();
 
-  pc::reset();
+  pc::load_program();
   VGAMax();
+  GetCharSet(6, 16);
   for (std::int16_t ln = 0; ln < 16; ++ln) ScPrint256(4, std::int16_t(20 + ln), line, ByPlace, ln);
   EXPECT_EQ(ReadPicture(), upright);
 }

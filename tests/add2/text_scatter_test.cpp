@@ -41,8 +41,7 @@ TEST_F(TextTest, RevealEndsAsShadedTextButForTheRowBelow) {
   std::vector<GcolCall> shaded = Calls();
   std::erase_if(shaded, [](const GcolCall& c) { return c.oy == 16; });
 
-  pc::reset();
-  VGAMax();
+  ReloadOnTheSameTable();
   Calls().clear();
   SpPrint(10, 20, text, Seven);
   EXPECT_EQ(ReadPicture(), expected);

@@ -9,18 +9,14 @@
 #include "add2/vgamax.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
 class TimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::reset();
-    Count = 0;
-    cnt = 0;
-    P = 1280;
-    ADir = 80;
-    Vect1 = nullptr;
+    pc::load_program();
     VGAMax();
     // Every entry distinct, so a stray write shows.
     for (int i = 0; i < 768; ++i) pattern_[i] = std::uint8_t((i * 7 + 3) & 63);

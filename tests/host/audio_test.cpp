@@ -1,9 +1,16 @@
-// The sound output in virtual time: the WAV file follows the machine's clock frame for frame,
-// silence where nothing plays, and a later source in another format is converted.
+// The sound output: the WAV file follows the machine's clock frame for frame, in virtual time
+// and in real time with or without a device, silence where nothing plays, and a later source in
+// another format is converted.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "host/audio.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 #include "support/sound_files.h"
 
 namespace {
@@ -14,7 +21,7 @@ using testing_support::ScratchDir;
 class AudioOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::reset(pc::TimeKind::virtual_time);
+    pc::load_program(pc::TimeKind::virtual_time);
     ASSERT_TRUE(host::audio::configure({false, true, wav}));
   }
   void TearDown() override { host::audio::shutdown(); }
@@ -88,6 +95,68 @@ TEST_F(AudioOutput, NoOutputWithoutFileInVirtualTimeOrWhenTheFileCannotBeMade) {
   host::audio::shutdown();
   EXPECT_FALSE(host::audio::configure({false, true, dir.file("no/such/dir/x.wav")}));
   EXPECT_FALSE(host::audio::output_available());
+}
+
+// Real time: what the show does at an instant of its clock lands at that instant of the file,
+// whether the file is written by the output's own thread alone or also by the device's callback
+// (SDL's dummy driver stands in for a card, on a clock of its own), while the show's thread
+// changes what the source plays.
+TEST(AudioOutputRealTime, FileFollowsTheShowClock) {
+  for (const bool device : {false, true}) {
+    SCOPED_TRACE(device ? "with a device" : "without a device");
+    if (device) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    pc::load_program(pc::TimeKind::real);
+    ScratchDir dir;
+    const std::string wav = dir.file("rt.wav");
+    ASSERT_TRUE(host::audio::configure({true, device, wav}));
+    constexpr int kRate = 6000;
+    auto due = [](std::int64_t t_ns) { return std::size_t(t_ns * kRate / 1000000000); };
+    std::atomic<int> level{1000};
+    auto source = [&level](std::int16_t* out, std::size_t frames) {
+      for (std::size_t i = 0; i < frames; ++i) out[i] = std::int16_t(level.load());
+    };
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const std::int64_t open_from = pc::now_ns();
+    host::audio::play(kRate, 1, source);
+    const std::int64_t open_to = pc::now_ns();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::int64_t change_from = pc::now_ns();
+    host::audio::advance_to(pc::now_ns());  // the sound up to now at the old level
+    level.store(2000);
+    const std::int64_t change_to = pc::now_ns();
+    for (int i = 0; i < 20; ++i) {  // more changes, while the output's threads render
+      host::audio::advance_to(pc::now_ns());
+      level.store(2000 + i);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::int64_t stop_from = pc::now_ns();
+    host::audio::stop();
+    const std::int64_t stop_to = pc::now_ns();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const std::int64_t end_from = pc::now_ns();
+    host::audio::shutdown();
+    const std::int64_t end_to = pc::now_ns();
+    if (device) ::unsetenv("SDL_AUDIODRIVER");
+
+    const auto w = read_wav(wav);
+    ASSERT_EQ(w.rate, kRate);
+    ASSERT_GE(w.frames(), due(end_from));
+    ASSERT_LE(w.frames(), due(end_to));
+    std::size_t first_sound = 0, first_changed = 0, first_silent_after = 0;
+    while (first_sound < w.frames() && w.samples[first_sound] == 0) ++first_sound;
+    while (first_changed < w.frames() && w.samples[first_changed] < 2000) ++first_changed;
+    first_silent_after = first_changed;
+    while (first_silent_after < w.frames() && w.samples[first_silent_after] != 0) ++first_silent_after;
+    EXPECT_GE(first_sound, due(open_from));
+    EXPECT_LE(first_sound, due(open_to));
+    EXPECT_GE(first_changed, due(change_from));
+    EXPECT_LE(first_changed, due(change_to));
+    EXPECT_GE(first_silent_after, due(stop_from));
+    EXPECT_LE(first_silent_after, due(stop_to));
+    for (std::size_t i = first_silent_after; i < w.frames(); ++i) ASSERT_EQ(w.samples[i], 0) << i;
+  }
+  pc::load_program();
 }
 
 }  // namespace

@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "add2/vgamax.h"
 #include "host/png.h"
-#include "pc/machine.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -50,21 +49,13 @@ Image read_png(const std::string& path) {
   return img;
 }
 
+// A composed frame (320 x 480, 0xRRGGBB) with four coloured pixels.
 std::vector<std::uint32_t> known_frame() {
-  pc::reset();
-  VGAMax();
-  SetColor(1, 63, 0, 0);
-  SetColor(2, 0, 63, 0);
-  SetColor(3, 0, 0, 32);
-  SetColor(4, 16, 32, 48);
-  Point(0, 0, 1);
-  Point(1, 0, 2);
-  Point(319, 100, 3);
-  Point(160, 479, 4);
-  auto snap = std::make_unique<pc::vga::Snapshot>();
-  pc::adapter().snapshot(*snap);
   std::vector<std::uint32_t> frame(pc::vga::kWidth * pc::vga::kHeight);
-  pc::vga::compose(*snap, frame.data());
+  frame[0] = 0xFF0000;
+  frame[1] = 0x00FF00;
+  frame[100 * pc::vga::kWidth + 319] = 0x000082;
+  frame[479 * pc::vga::kWidth + 160] = 0x4182C3;
   return frame;
 }
 

@@ -1,48 +1,47 @@
-// The music kit against generated modules, rendered in virtual time into WAV files: the
-// device menu, the status of each kind of file, the tick rate, levels, repeat, volume slides
+// The music kit against generated modules, rendered in virtual time by a recording sound card:
+// the device menu, the status of each kind of file, the tick rate, levels, repeat, volume slides
 // and the devices' sound.
 #include <gtest/gtest.h>
 #include <xmp.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include "host/audio.h"
 #include "modkit/modkit.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
+#include "support/recording_card.h"
 #include "support/sound_files.h"
 #include "tools/modwriter.h"
 
 namespace {
 
 using testing_support::capture_stdout;
-using testing_support::read_wav;
+using testing_support::RecordingCard;
 using testing_support::ScratchDir;
 using testing_support::Wav;
 
 class ModKit : public ::testing::Test {
  protected:
   void SetUp() override { fresh(true); }
-  void TearDown() override {
-    modstop();
-    host::audio::shutdown();
-  }
 
-  // A fresh machine in virtual time; with `wav`, the sound goes to wav_path.
-  void fresh(bool wav) {
-    modstop();
-    host::audio::shutdown();
-    pc::reset(pc::TimeKind::virtual_time);
-    ASSERT_TRUE(host::audio::configure({false, false, wav ? wav_path : std::string()}));
+  // A freshly loaded program in virtual time, on a machine whose sound card records (present)
+  // or has no output to open (absent).
+  void fresh(bool present) {
+    card_.reset();
+    pc::load_program(pc::TimeKind::virtual_time);
+    card_.emplace(present);
     modinit();
   }
+  RecordingCard& card() { return *card_; }
 
   std::string write_mod(const modwriter::Module& m, const std::string& name = "t.mod") {
     const std::string path = dir.file(name);
@@ -59,14 +58,12 @@ class ModKit : public ::testing::Test {
     EXPECT_EQ(stat, 0);
     if (after_setup) after_setup();
     pc::delay(unsigned(end_ms));
-    host::audio::advance_to(pc::now_ns());
     modstop();
-    host::audio::shutdown();
-    return read_wav(wav_path);
+    return card().recording();
   }
 
   ScratchDir dir;
-  std::string wav_path = dir.file("out.wav");
+  std::optional<RecordingCard> card_;
 };
 
 double rms(const Wav& w, double from_s, double to_s) {
@@ -214,43 +211,37 @@ TEST_F(ModKit, MixRateSetsOutputRateAndTickWhilePlaying) {
 }
 
 TEST_F(ModKit, MixRateAboveTheMixersIsSaidOnce) {
-  // Once a run: look in a freshly started child.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const std::string mod = write_mod(modwriter::tone_module());
-        const std::string said = testing_support::capture_stderr([&] {
-          for (const std::uint16_t mix : {49170, 60000, 65535}) {
-            std::int16_t stat = -1;
-            modsetup(mod.c_str(), 4, 0, mix, 7, &stat);
-            modstop();
-          }
-        });
-        std::_Exit(said == "glimo: a mix rate of 60000 is more than the mixer takes: playing at 49170\n" ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  // Once a run: a program loaded again says it again.
+  const std::string mod = write_mod(modwriter::tone_module());
+  const std::string expected = "glimo: a mix rate of 60000 is more than the mixer takes: playing at 49170\n";
+  for (int run = 0; run < 2; ++run) {
+    fresh(true);
+    const std::string said = testing_support::capture_stderr([&] {
+      for (const std::uint16_t mix : {49170, 60000, 65535}) {
+        std::int16_t stat = -1;
+        modsetup(mod.c_str(), 4, 0, mix, 7, &stat);
+        modstop();
+      }
+    });
+    EXPECT_EQ(said, expected) << run;
+  }
 }
 
 // --- Levels ---
 
 TEST_F(ModKit, TunesStartSilentUntilLevelsAreFirstSet) {
-  // The kit remembers for the whole process whether the levels were ever set: look in a
-  // freshly started child.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const std::string mod = write_mod(modwriter::tone_module());
-        std::int16_t stat = -1;
-        modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
-        pc::delay(500);
-        host::audio::advance_to(pc::now_ns());
-        modstop();
-        host::audio::shutdown();
-        const Wav w = read_wav(wav_path);
-        const bool silent = std::all_of(w.samples.begin(), w.samples.end(), [](std::int16_t v) { return v == 0; });
-        std::_Exit(stat == 0 && w.frames() == 3000 && silent ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  // The kit remembers whether the levels were ever set until the program is loaded again.
+  const std::string mod = write_mod(modwriter::tone_module());
+  ASSERT_GT(rms(render(mod, 500), 0, 0.5), 1000);
+  fresh(true);
+  std::int16_t stat = -1;
+  modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
+  ASSERT_EQ(stat, 0);
+  pc::delay(500);
+  modstop();
+  const Wav& w = card().recording();
+  EXPECT_EQ(w.frames(), 3000u);
+  EXPECT_TRUE(std::all_of(w.samples.begin(), w.samples.end(), [](std::int16_t v) { return v == 0; }));
 }
 
 TEST_F(ModKit, LevelsScaleThePlayingTune) {
@@ -266,10 +257,8 @@ TEST_F(ModKit, LevelsScaleThePlayingTune) {
   std::int16_t stat = -1;
   modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
   pc::delay(1000);
-  host::audio::advance_to(pc::now_ns());
   modstop();
-  host::audio::shutdown();
-  EXPECT_EQ(read_wav(wav_path).samples, full.samples);
+  EXPECT_EQ(card().recording().samples, full.samples);
 
   fresh(true);
   const Wav half = render(mod, 1000, 7, 6000, 0, 4, [] { modvolume(128, 128, 128, 128); });
@@ -347,11 +336,10 @@ TEST_F(ModKit, DevicesSoundAsTheirHardware) {
   // An absent number moves up to the next present one: the printer ports to the card...
   fresh(true);
   EXPECT_EQ(render(mod, 1000, 1).samples, blaster.samples);
-  // ... the numbers above it to "No sound", which plays nothing.
+  // ... the numbers above it to "No sound", which opens nothing.
   fresh(true);
-  const Wav none = render(mod, 1000, 8);
-  EXPECT_EQ(none.frames(), 6000u);
-  EXPECT_EQ(rms(none, 0, 1), 0);
+  render(mod, 1000, 8);
+  EXPECT_FALSE(card().opened());
 }
 
 // The amplitude of the sine at `hz` in [from_s, to_s), as a fraction of full scale (a Hann
@@ -438,7 +426,6 @@ TEST_F(ModKit, StereoSeparationSetsHowFarApartTheSidesAre) {
     fresh(true);
     if (c.percent != modkit::kDefaultStereoSeparation) modkit::set_stereo_separation(c.percent);
     const Wav w = render(mod, 500);
-    modkit::set_stereo_separation(modkit::kDefaultStereoSeparation);
     const double left = amplitude_at(w, 259, 0.05, 0.5, 0), right = amplitude_at(w, 259, 0.05, 0.5, 1);
     ASSERT_GT(left, 0.05) << c.percent;
     EXPECT_NEAR(right / left, c.right_of_left, 0.01) << c.percent;
@@ -450,14 +437,12 @@ TEST_F(ModKit, StereoSeparationSetsHowFarApartTheSidesAre) {
     pc::delay(500);
     modkit::set_stereo_separation(0);
   });
-  modkit::set_stereo_separation(modkit::kDefaultStereoSeparation);
   EXPECT_NEAR(amplitude_at(w, 259, 0.05, 0.5, 1) / amplitude_at(w, 259, 0.05, 0.5, 0), 0.25, 0.01);
   EXPECT_NEAR(amplitude_at(w, 259, 0.55, 1.0, 1) / amplitude_at(w, 259, 0.55, 1.0, 0), 1.0, 0.01);
 }
 
 TEST_F(ModKit, WithoutAnOutputTheCardFallsBackToNoSound) {
   fresh(false);
-  std::filesystem::remove(wav_path);
   const std::string mod = write_mod(modwriter::tone_module());
   std::int16_t stat = -1;
   modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
@@ -465,23 +450,34 @@ TEST_F(ModKit, WithoutAnOutputTheCardFallsBackToNoSound) {
   EXPECT_EQ(pc::tick_divisor(), 198u * 329u);
   pc::delay(200);
   modstop();
-  EXPECT_FALSE(std::filesystem::exists(wav_path));
+  EXPECT_FALSE(card().opened());
 }
 
-TEST_F(ModKit, SoundFileKeepsTheShowClock) {
+TEST_F(ModKit, TheTuneStopsWhenTheProgramExits) {
+  const std::string mod = write_mod(modwriter::tone_module());
+  const Wav& w = render(mod, 500, 7, 6000, 0, 4, [] {
+    pc::delay(250);
+    try {
+      pc::exit(1);
+    } catch (const pc::ExitRequest& e) {
+      EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(pc::tick_divisor(), pc::kDefaultTickDivisor);
+  });
+  EXPECT_GT(rms(w, 0, 0.25), 1000);
+  EXPECT_EQ(rms(w, 0.251, 0.75), 0);
+}
+
+TEST_F(ModKit, SoundKeepsTheShowClock) {
   const std::string mod = write_mod(modwriter::tone_module());
   modvolume(255, 255, 255, 255);
   pc::delay(1000);
-  host::audio::advance_to(pc::now_ns());
   std::int16_t stat = -1;
   modsetup(mod.c_str(), 4, 0, 8000, 7, &stat);
   pc::delay(1500);
-  host::audio::advance_to(pc::now_ns());
   modstop();
   pc::delay(1001);
-  host::audio::advance_to(pc::now_ns());
-  host::audio::shutdown();
-  const Wav w = read_wav(wav_path);
+  const Wav w = card().recording();
   EXPECT_EQ(w.rate, 8000);
   EXPECT_EQ(w.frames(), 28008u);  // 3.501 s
   EXPECT_EQ(rms(w, 0, 1.0), 0);
@@ -496,44 +492,10 @@ TEST_F(ModKit, SoundFileKeepsTheShowClock) {
   pc::delay(510);  // 10 ms past a frame boundary
   modvolume(0, 0, 0, 0);
   pc::delay(500);
-  host::audio::advance_to(pc::now_ns());
   modstop();
-  host::audio::shutdown();
-  const Wav cut = read_wav(wav_path);
+  const Wav cut = card().recording();
   EXPECT_GT(rms(cut, 0.502, 0.509), 1000);
   EXPECT_EQ(rms(cut, 0.511, 1.0), 0);
-}
-
-// Real time: the file is written by the clock alone, or teed from the device's callback (SDL's
-// dummy driver stands in for a card), while the show's thread changes the levels.
-TEST_F(ModKit, RealTimeRecordingWhileTheShowChangesLevels) {
-  for (const bool device : {false, true}) {
-    modstop();
-    host::audio::shutdown();
-    if (device) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    pc::reset(pc::TimeKind::real);
-    ASSERT_TRUE(host::audio::configure({true, device, wav_path}));
-    modinit();
-    const std::string mod = write_mod(modwriter::tone_module());
-    modvolume(255, 255, 255, 255);
-    std::int16_t stat = -1;
-    modsetup(mod.c_str(), 4, 0, 6000, 7, &stat);
-    ASSERT_EQ(stat, 0);
-    for (int i = 0; i < 40; ++i) {
-      modvolume(std::int16_t(i * 6), 255, 255, 255);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    modstop();
-    const double seconds = double(pc::now_ns()) / 1e9;
-    host::audio::shutdown();
-    if (device) ::unsetenv("SDL_AUDIODRIVER");
-    const Wav w = read_wav(wav_path);
-    EXPECT_EQ(w.rate, 6000);
-    // The device runs up to a few of its buffers ahead of the clock.
-    EXPECT_NEAR(double(w.frames()) / 6000.0, seconds, device ? 0.2 : 0.05) << device;
-    EXPECT_GT(rms(w, 0, 0.15), 500) << device;
-  }
-  pc::reset(pc::TimeKind::virtual_time);
 }
 
 // --- The default tune ---

@@ -8,6 +8,7 @@
 
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void count_real_tick() { g_real_ticks.fetch_add(1); }
 }  // namespace
 
 TEST(VirtualClock, TicksFollowThePitRateAndTheDivisor) {
-  pc::reset();
+  pc::load_program();
   g_ticks = 0;
   pc::setvect(0x1C, count_tick);
   pc::delay(1000);  // 18.2 ticks a second: the 18th falls at 989 ms
@@ -34,7 +35,7 @@ TEST(VirtualClock, TicksFollowThePitRateAndTheDivisor) {
 }
 
 TEST(VirtualClock, DisabledTickWaitsForEnable) {
-  pc::reset();
+  pc::load_program();
   g_ticks = 0;
   pc::setvect(0x1C, count_tick);
   pc::disable();
@@ -45,7 +46,7 @@ TEST(VirtualClock, DisabledTickWaitsForEnable) {
 }
 
 TEST(VirtualClock, FramesAreDeliveredAtTheirBoundaries) {
-  pc::reset();
+  pc::load_program();
   std::vector<std::int64_t> at;
   pc::set_frame_hook([&](std::int64_t, const pc::vga::Adapter&) { at.push_back(pc::now_ns()); });
   pc::delay(50);
@@ -57,7 +58,7 @@ TEST(VirtualClock, FramesAreDeliveredAtTheirBoundaries) {
 }
 
 TEST(VirtualClock, ScriptedKeyArrivesAtItsTime) {
-  pc::reset();
+  pc::load_program();
   pc::schedule_key(2500000000, 'k');
   pc::delay(2000);
   EXPECT_FALSE(pc::kbhit());
@@ -68,14 +69,14 @@ TEST(VirtualClock, ScriptedKeyArrivesAtItsTime) {
 }
 
 TEST(VirtualClock, GetchWaitsForTheNextScriptedKey) {
-  pc::reset();
+  pc::load_program();
   pc::schedule_key(7000000000, 'x');
   EXPECT_EQ(pc::getch(), 'x');
   EXPECT_EQ(pc::now_ns(), 7000000000);
 }
 
 TEST(VirtualClock, RetraceWaitEndsAtTheNextRetraceStart) {
-  pc::reset();
+  pc::load_program();
   pc::delay(5);
   while (pc::inportb(0x3DA) & 0x08) {
   }
@@ -92,7 +93,7 @@ TEST(VirtualClock, RetraceWaitEndsAtTheNextRetraceStart) {
 // Bit 0 (no picture being displayed) changes too, so a loop that waits on it ends: at the
 // first displayed line, 35 lines after the retrace start, and at the first blank one, 480 later.
 TEST(VirtualClock, DisplayEnableWaitsEnd) {
-  pc::reset();
+  pc::load_program();
   pc::delay(5);  // in the displayed lines of frame 0
   while (!(pc::inportb(0x3DA) & 0x01)) {
   }
@@ -104,7 +105,7 @@ TEST(VirtualClock, DisplayEnableWaitsEnd) {
 }
 
 TEST(VirtualClock, ExitRequestUnwindsAtTheNextAccess) {
-  pc::reset();
+  pc::load_program();
   pc::request_exit(130);
   try {
     pc::outportb(0x3C8, 0);
@@ -115,7 +116,7 @@ TEST(VirtualClock, ExitRequestUnwindsAtTheNextAccess) {
 }
 
 TEST(Runtime, RandFollowsTheDocumentedGenerator) {
-  pc::reset();
+  pc::load_program();
   std::uint32_t state = 1;
   for (int i = 0; i < 1000; ++i) {
     state = state * 22695477u + 1u;
@@ -134,7 +135,7 @@ TEST(Runtime, AtolTakesLeadingDigitsAndWraps) {
 }
 
 TEST(RealClock, TicksRunDuringDelayAndWhileDrawing) {
-  pc::reset(pc::TimeKind::real);
+  pc::load_program(pc::TimeKind::real);
   g_real_ticks = 0;
   pc::setvect(0x1C, count_real_tick);
   pc::start_real_time();
@@ -146,11 +147,11 @@ TEST(RealClock, TicksRunDuringDelayAndWhileDrawing) {
   while (std::chrono::steady_clock::now() < until) pc::outportb(0x3C8, 1);
   EXPECT_GT(g_real_ticks.load(), during_delay);
   pc::stop_real_time();
-  pc::reset();
+  pc::load_program();
 }
 
 TEST(RealClock, RetraceWaitSleepsInsteadOfSpinning) {
-  pc::reset(pc::TimeKind::real);
+  pc::load_program(pc::TimeKind::real);
   const std::clock_t cpu0 = std::clock();
   for (int frame = 0; frame < 30; ++frame) {
     while (pc::inportb(0x3DA) & 0x08) {
@@ -161,5 +162,5 @@ TEST(RealClock, RetraceWaitSleepsInsteadOfSpinning) {
   const double cpu_s = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
   EXPECT_GT(pc::now_ns(), 450000000);  // 30 frames take about half a second
   EXPECT_LT(cpu_s, 0.2);              // nearly all of it asleep
-  pc::reset();
+  pc::load_program();
 }

@@ -9,6 +9,7 @@
 
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using pc::vga::kWidth;
 void crtc(std::uint8_t index, std::uint8_t value) { pc::outport(0x3D4, std::uint16_t(index | value << 8)); }
 
 void mode_13h() {
-  pc::reset();
+  pc::load_program();
   pc::Regs r;
   r.ax = 0x0013;
   pc::int10h(r);

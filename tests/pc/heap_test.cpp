@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "pc/dos.h"
+#include "pc/program.h"
 
 TEST(Heap, CapRefusesWhatDoesNotFitAndFreeGivesItBack) {
   const std::size_t base = pc::heap_in_use();
@@ -23,4 +24,19 @@ TEST(Heap, CapRefusesWhatDoesNotFitAndFreeGivesItBack) {
   EXPECT_EQ(pc::heap_in_use(), base);
   EXPECT_EQ(pc::malloc(std::numeric_limits<std::size_t>::max()), nullptr);
   pc::set_heap_limit(std::numeric_limits<std::size_t>::max());
+}
+
+TEST(Heap, ALoadForgetsTheCapAndTheBlocksOfTheProgramBefore) {
+  pc::load_program();
+  void* old = pc::malloc(100);
+  ASSERT_NE(old, nullptr);
+  pc::set_heap_limit(150);
+  pc::load_program();
+  EXPECT_EQ(pc::heap_in_use(), 0u);
+  void* big = pc::malloc(1000);  // no cap any more
+  EXPECT_NE(big, nullptr);
+  pc::free(old);  // from before the load: given back, no longer counted
+  EXPECT_EQ(pc::heap_in_use(), 1000u);
+  pc::free(big);
+  EXPECT_EQ(pc::heap_in_use(), 0u);
 }

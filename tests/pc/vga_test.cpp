@@ -9,6 +9,7 @@
 
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void set_planes(std::uint16_t offset, Planes v) {
 
 // Mode 13h with chain-4 switched off: four planes behind each offset.
 void unchained() {
-  pc::reset();
+  pc::load_program();
   pc::Regs r;
   r.ax = 0x0013;
   pc::int10h(r);
@@ -121,7 +122,7 @@ TEST(VgaRead, ReadMode1ComparesColoursWhereTheyMatter) {
 }
 
 TEST(VgaAddressing, Chain4SpreadsConsecutiveBytesOverThePlanes) {
-  pc::reset();
+  pc::load_program();
   pc::Regs r;
   r.ax = 0x0013;
   pc::int10h(r);
@@ -157,7 +158,7 @@ TEST(VgaAddressing, WritesOutsideTheWindowAreDropped) {
 }
 
 TEST(VgaDac, WritesAdvanceAfterEachTripleAndKeepSixBits) {
-  pc::reset();
+  pc::load_program();
   pc::outportb(0x3C8, 10);
   for (std::uint8_t v : {0x3F, 0x40, 0xFF, 0x01, 0x02, 0x83}) pc::outportb(0x3C9, v);
   const auto& a = pc::adapter();
@@ -181,7 +182,7 @@ TEST(VgaDac, WritesAdvanceAfterEachTripleAndKeepSixBits) {
 // The BIOS palette of mode 13h: EGA colours, greys, and the colour wheels with the uneven
 // levels of the BIOS table.
 TEST(VgaDac, Mode13hLoadsTheBiosPalette) {
-  pc::reset();
+  pc::load_program();
   pc::Regs r{};
   r.ax = 0x0013;
   pc::int10h(r);
@@ -201,7 +202,7 @@ TEST(VgaDac, Mode13hLoadsTheBiosPalette) {
 }
 
 TEST(VgaDac, ReadsAdvanceAfterEachTriple) {
-  pc::reset();
+  pc::load_program();
   pc::outportb(0x3C8, 254);
   for (int i = 0; i < 9; ++i) pc::outportb(0x3C9, std::uint8_t(i + 1));
   pc::outportb(0x3C7, 254);
@@ -210,7 +211,7 @@ TEST(VgaDac, ReadsAdvanceAfterEachTriple) {
 }
 
 TEST(VgaCrtc, ProtectBitLocksRegisters0To7ButTheLineCompareBit) {
-  pc::reset();
+  pc::load_program();
   pc::Regs r;
   r.ax = 0x0013;
   pc::int10h(r);
@@ -234,7 +235,7 @@ TEST(VgaCrtc, ProtectBitLocksRegisters0To7ButTheLineCompareBit) {
 }
 
 TEST(VgaAttribute, ReadingInputStatusResetsTheFlipFlopToIndex) {
-  pc::reset();
+  pc::load_program();
   pc::Regs r;
   r.ax = 0x0013;
   pc::int10h(r);
@@ -260,7 +261,7 @@ namespace {
 // The host hears of a text mode before the program can print: after the mode is set, from either
 // way the program sets it, and not for a graphics mode.
 TEST(VideoBios, TextModeHookRunsOnceTheTextModeIsSet) {
-  pc::reset();
+  pc::load_program();
   std::vector<bool> graphics_then;
   pc::set_text_mode_hook([&] { graphics_then.push_back(pc::adapter().graphics()); });
   pc::Regs r;

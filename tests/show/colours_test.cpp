@@ -7,6 +7,7 @@
 
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 #include "show/colours.h"
 
 namespace {
@@ -20,7 +21,7 @@ void next_rand_is(int r) {
 }
 
 TEST(Colours, RandomResultsFollowOneRandValue) {
-  pc::reset();
+  pc::load_program();
   const struct {
     int r, slogan, water;
   } cases[] = {{0, 196, 213}, {2047, 196, 213}, {2048, 197, 213}, {2184, 197, 213},
@@ -34,10 +35,10 @@ TEST(Colours, RandomResultsFollowOneRandValue) {
 }
 
 TEST(Colours, EachRandomCallTakesExactlyOneValue) {
-  pc::reset();
+  pc::load_program();
   int expected[64];
   for (int& e : expected) e = pc::rand();
-  pc::reset();
+  pc::load_program();
   for (int i = 0; i < 64; i += 2) {
     EXPECT_EQ(func(1, std::int16_t(i), -1), expected[i] / 2048 + 196);
     // Edge pixels and the constant functions take no value.
@@ -48,7 +49,7 @@ TEST(Colours, EachRandomCallTakesExactlyOneValue) {
 }
 
 TEST(Colours, RangesOverManyCalls) {
-  pc::reset();
+  pc::load_program();
   std::set<int> slogan, water;
   for (int i = 0; i < 20000; ++i) {
     slogan.insert(func(1, 0, 0));
@@ -63,7 +64,7 @@ TEST(Colours, RangesOverManyCalls) {
 }
 
 TEST(Colours, ExactTestsOfO) {
-  pc::reset();
+  pc::load_program();
   for (std::int16_t o : {0, 2, -1, 255}) EXPECT_EQ(func(o, 0, 0), 127) << o;
   EXPECT_EQ(funcb(0, 0, 0), 1);
   for (std::int16_t o : {1, -1, 2}) EXPECT_EQ(funcb(o, 0, 0), 4) << o;

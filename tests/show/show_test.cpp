@@ -11,6 +11,7 @@
 #include "add2/vgamax.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 #include "show/palette1.h"
 #include "show/script.h"
 #include "show/show_model.h"
@@ -29,12 +30,7 @@ int pixel(const pc::vga::Adapter& a, int x, int m) { return a.plane(x % 4, std::
 class ShowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::reset();
-    Count = cnt = 0;
-    P = 1280;
-    ADir = 80;
-    Vect1 = nullptr;
-    SOFF = 0;
+    pc::load_program();
     std::strcpy(setup_.md, "no-such-tune.mod");  // the restart at stage 8 fails and is ignored
   }
 

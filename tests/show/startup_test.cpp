@@ -1,12 +1,14 @@
-// Start-up: the command line and the music set-up, in-process for the values it settles and
-// through the program itself for what it prints and its exit codes.
+// Start-up in-process: the values the command line and the music set-up settle, what they print
+// and the way they exit. (What the program itself prints and exits with: tests/app.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "host/audio.h"
 #include "modkit/modkit.h"
+#include "pc/data_files.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 #include "show/startup.h"
 #include "support/sound_files.h"
 #include "tools/modwriter.h"
@@ -32,12 +34,10 @@ class StartUpTest : public ::testing::Test {
     auto huge = bytes;
     huge.resize(9u << 20);
     modwriter::write_file("huge.mod", huge);
-    pc::reset(pc::TimeKind::virtual_time);
-    host::audio::configure({false, false, ""});
+    pc::load_program(pc::TimeKind::virtual_time);  // no sound card: the menu lists none
   }
   void TearDown() override {
-    modstop();
-    host::audio::shutdown();
+    pc::set_data_file_resolver(nullptr);
     std::filesystem::current_path(cwd_);
   }
 
@@ -122,7 +122,12 @@ TEST_F(StartUpTest, FailuresPrintTheirMessageAndExit) {
 }
 
 TEST_F(StartUpTest, WithoutArgumentsTheMenuChoosesAndTheDefaultTuneIsFound) {
-  // Not in this directory: the tune beside the program (the test binary lives beside it too).
+  // Where the host's resolver finds it, within the length of md.
+  std::size_t asked_max = 0;
+  pc::set_data_file_resolver([&](const std::string& name, std::size_t max_len) {
+    asked_max = max_len;
+    return name == "Dorp.mod" ? std::string("a.mod") : std::string();
+  });
   pc::push_key('a');
   const Outcome o = start({});
   EXPECT_EQ(o.exit_code, -1);
@@ -131,78 +136,17 @@ TEST_F(StartUpTest, WithoutArgumentsTheMenuChoosesAndTheDefaultTuneIsFound) {
   EXPECT_EQ(o.s.mix, 6000);
   EXPECT_EQ(o.s.vol, 255);
   EXPECT_EQ(o.s.stat, 0);
-  EXPECT_TRUE(std::filesystem::equivalent(o.s.md, std::string(GLIMO_BUILD_DIR) + "/Dorp.mod")) << o.s.md;
+  EXPECT_STREQ(o.s.md, "a.mod");
+  EXPECT_EQ(asked_max, sizeof(o.s.md) - 1);
   modstop();
 
-  // Here in the current directory it is taken by its plain name.
-  std::filesystem::copy_file(std::string(GLIMO_BUILD_DIR) + "/Dorp.mod", "Dorp.mod");
+  // Found nowhere, it is looked for by its plain name in the current directory.
+  pc::set_data_file_resolver(nullptr);
   pc::push_key('a');
-  EXPECT_STREQ(start({}).s.md, "Dorp.mod");
-}
-
-// --- Through the program ---
-
-struct BinaryCase {
-  const char* name;
-  std::string args;
-  int code;
-  std::string out;
-  const char* err;  // a part of standard error
-};
-
-TEST(StartUpBinary, ExitCodesAndMessages) {
-  ScratchDir dir;
-  const auto bytes = modwriter::to_bytes(modwriter::tone_module());
-  modwriter::write_file(dir.file("a.mod"), bytes);
-  auto huge = bytes;
-  huge.resize(9u << 20);
-  modwriter::write_file(dir.file("huge.mod"), huge);
-  const std::string long_name = std::string(41, 'y');
-  const BinaryCase cases[] = {
-      {"menu_at_end_of_input", "", 2, std::string(kMenuWithoutOutput) + "\r\n", "No sound"},
-      {"menu_with_a_sound_file", "--wav=" + dir.file("m.wav"), 2,
-       "a.    PC Speaker           \r\nh.    Sound Blaster   (220)\r\np.    No sound             \r\n"
-       "\n\rSelect an output device : \r\n",
-       "No sound"},
-      {"missing_tune", dir.file("missing.mod"), 1, "\nNot a mod!\n", ""},
-      {"too_large", dir.file("huge.mod"), 1, "\nOut of memory!\n", ""},
-      {"name_too_long", long_name, 1, "", "longer than 40"},
-      {"tune_plays", dir.file("a.mod") + " 8000 --key-at=1", 0, "\n", ""},
-      {"bad_option", "--frobnicate " + dir.file("a.mod"), 64, "", "unknown option '--frobnicate'"},
-      {"screenshot_unwritable", "--screenshot=1:" + dir.file("no/such/dir/x.png") + " --key-at=1 " + dir.file("a.mod"),
-       73, "\n", "cannot write"},
-      {"screenshot_after_the_end", "--screenshot=900:" + dir.file("late.png") + " --key-at=1 " + dir.file("a.mod"), 0,
-       "\n", "no screenshot"},
-  };
-  for (const BinaryCase& c : cases) {
-    const auto r = testing_support::run_command(std::string(GLIMO_BINARY) + " --fast " + c.args, dir);
-    EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.err;
-    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.name;
-    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
-  }
-}
-
-TEST(StartUpBinary, SoundFileHoldsTheTuneOnTheShowClock) {
-  ScratchDir dir;
-  modwriter::write_file(dir.file("a.mod"), modwriter::to_bytes(modwriter::tone_module()));
-  const std::string wav = dir.file("a.wav");
-  const auto r = testing_support::run_command(
-      std::string(GLIMO_BINARY) + " --fast --key-at=1.5 --wav=" + wav + " " + dir.file("a.mod") + " 8000", dir);
-  ASSERT_EQ(r.code, 0) << r.err;
-  const testing_support::Wav w = testing_support::read_wav(wav);
-  EXPECT_EQ(w.rate, 8000);
-  EXPECT_EQ(w.channels, 2);
-  EXPECT_EQ(w.bits, 16);
-  // The show ends at the key (or later, at its next look at the keyboard).
-  EXPECT_GE(w.frames(), 12000u);
-  bool sound = false;
-  for (std::size_t i = 0; i < 8000 * 2; ++i) sound = sound || w.samples[i] != 0;
-  EXPECT_TRUE(sound);
-  // Every run the same file.
-  const auto first = testing_support::read_bytes(wav);
-  testing_support::run_command(
-      std::string(GLIMO_BINARY) + " --fast --key-at=1.5 --wav=" + wav + " " + dir.file("a.mod") + " 8000", dir);
-  EXPECT_EQ(testing_support::read_bytes(wav), first);
+  const Outcome plain = start({});
+  EXPECT_STREQ(plain.s.md, "Dorp.mod");
+  EXPECT_EQ(plain.exit_code, 1);
+  EXPECT_EQ(plain.out, std::string(kMenuWithoutOutput) + "a\r\n\nNot a mod!\n");
 }
 
 }  // namespace

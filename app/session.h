@@ -2,8 +2,8 @@
 // shows and records. Returns the process exit code.
 #pragma once
 
-namespace host {
+namespace app {
 
 int run(int argc, char** argv);
 
-}  // namespace host
+}  // namespace app

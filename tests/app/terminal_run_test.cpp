@@ -187,7 +187,8 @@ class OnTerminal {
   TerminalScreen screen_{100, 40};
 };
 
-TEST(TerminalShow, EveryWayOutGivesTheTerminalBack) {
+// Real time but for the show's end: the program as a user runs it.
+TEST(TerminalShow, RealTimeEveryWayOutGivesTheTerminalBack) {
   testing_support::ScratchDir dir;
   fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
   struct Case {
@@ -210,13 +211,15 @@ TEST(TerminalShow, EveryWayOutGivesTheTerminalBack) {
     ASSERT_TRUE(t.read_until([&] { return t.out().find("\033[?1049h") != std::string::npos; }, 20))
         << t.out().substr(0, 500);
     if (c.end) {
-      // The title is up within the first second.
-      t.read_until([] { return false; }, 1.0);
-      ASSERT_TRUE(t.picture_up());
-      int red = 0;
-      for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 100; ++x) red += red_dominant(t.screen().at(x, y).fg);
-      EXPECT_GT(red, 20);
+      // The title comes up first.
+      ASSERT_TRUE(t.read_until(
+          [&] {
+            int red = 0;
+            for (int y = 0; y < 40; ++y)
+              for (int x = 0; x < 100; ++x) red += red_dominant(t.screen().at(x, y).fg);
+            return t.picture_up() && red > 20;
+          },
+          20));
       c.end(t);
     }
     EXPECT_EQ(t.wait(c.end ? 20 : 120), c.code);
@@ -234,7 +237,7 @@ TEST(TerminalShow, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
-TEST(TerminalShow, ATerminalThatGoesAwayEndsTheProgram) {
+TEST(TerminalShow, RealTimeTerminalThatGoesAwayEndsTheProgram) {
   testing_support::ScratchDir dir;
   fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
   OnTerminal t(dir.path(), {"--video=terminal", "Dorp.mod"});

@@ -2,7 +2,7 @@
 // frame boundary to the recorder: audio into the WAV file, screenshots, and the window if one
 // is open. Real time runs the show on a thread of its own while this thread presents frames
 // and handles the window; the timer thread of the modelled PC paces both.
-#include "host/session.h"
+#include "app/session.h"
 
 #include <unistd.h>
 
@@ -20,13 +20,17 @@
 
 #include "host/audio.h"
 #include "host/options.h"
+#include "host/paths.h"
 #include "host/png.h"
 #include "host/terminal.h"
 #include "host/terminal_video.h"
 #include "host/window.h"
 #include "modkit/modkit.h"
+#include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
 #include "pc/vga.h"
 #include "show/showmain.h"
 
@@ -34,7 +38,9 @@
 #define GLIMO_VERSION "0"
 #endif
 
-namespace host {
+namespace app {
+
+using namespace host;
 
 namespace {
 
@@ -151,7 +157,9 @@ int run(int argc, char** argv) {
   }
 
   const bool virtual_time = o.fast;
-  pc::reset(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  pc::load_program(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  pc::sound::install(&audio::card());
+  pc::set_data_file_resolver(find_data_file);
 
   std::unique_ptr<Window> window;
   std::unique_ptr<TerminalVideo> in_terminal;
@@ -272,4 +280,4 @@ int run(int argc, char** argv) {
   return code;
 }
 
-}  // namespace host
+}  // namespace app

@@ -1,0 +1,172 @@
+// The machine's clock: virtual or real time, the timer tick at the PIT rate, frame boundaries
+// at the 525-line timing, and the timer thread that raises them in real time.
+#include <algorithm>
+
+#include "pc/machine_state.h"
+
+namespace pc {
+
+namespace detail {
+
+namespace {
+
+std::int64_t pit_to_ns(std::int64_t pit) {
+  return std::int64_t((static_cast<__int128>(pit) * 1000000000 + kPitHz - 1) / kPitHz);
+}
+
+// When the next tick, frame and scripted key fall due, on the machine's clock.
+struct Due {
+  std::int64_t tick_ns, frame_ns, key_ns;
+  std::int64_t next() const { return std::min({tick_ns, frame_ns, key_ns}); }
+};
+
+Due due(Machine& mc) {
+  Due d{pit_to_ns(mc.next_tick_pit), mc.frame_hook ? frame_start_ns(mc.next_frame) : kNever, kNever};
+  std::lock_guard keys(mc.key_mutex);
+  if (!mc.scripted_keys.empty()) d.key_ns = mc.scripted_keys.begin()->first;
+  return d;
+}
+
+void timer_thread_main() {
+  Machine& mc = m();
+  std::unique_lock lock(mc.wake_mutex);
+  while (!mc.stopping) {
+    const Due d = due(mc);
+    mc.timer_wake.wait_until(lock, mc.t0 + std::chrono::nanoseconds(d.next()), [&] { return mc.stopping; });
+    if (mc.stopping) break;
+    const std::int64_t now = real_now(mc);
+    bool raised = false;
+    if (now >= d.tick_ns) {
+      // The PIT's interrupt request is a single latch: a tick the show could not take in time
+      // is lost, not queued.
+      mc.ticks_due.store(1);
+      const std::int64_t div = mc.divisor.load();
+      mc.next_tick_pit += div;
+      const std::int64_t now_pit = std::int64_t(static_cast<__int128>(now) * kPitHz / 1000000000);
+      if (mc.next_tick_pit <= now_pit) mc.next_tick_pit += (now_pit - mc.next_tick_pit) / div * div + div;
+      raised = true;
+    }
+    if (now >= d.frame_ns) {
+      const std::int64_t f = frame_at(now);
+      mc.frame_due.store(f);
+      mc.next_frame = f + 1;
+      raised = true;
+    }
+    if (now >= d.key_ns) {
+      std::lock_guard keys(mc.key_mutex);
+      while (!mc.scripted_keys.empty() && mc.scripted_keys.begin()->first <= now) {
+        push_key_locked(mc, mc.scripted_keys.begin()->second);
+        mc.scripted_keys.erase(mc.scripted_keys.begin());
+      }
+      raised = true;
+    }
+    if (raised) {
+      g_pending.store(true, std::memory_order_relaxed);
+      mc.show_wake.notify_all();
+    }
+  }
+}
+
+}  // namespace
+
+std::int64_t frame_at(std::int64_t t) {
+  std::int64_t n = std::int64_t(static_cast<__int128>(t) * kFrameNsDen / kFrameNsNum);
+  while (frame_start_ns(n + 1) <= t) ++n;
+  while (n > 0 && frame_start_ns(n) > t) --n;
+  return n;
+}
+
+std::int64_t real_now(const Machine& mc) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - mc.t0).count();
+}
+
+void real_wait_until(std::int64_t t_ns) {
+  Machine& mc = m();
+  std::unique_lock lock(mc.wake_mutex);
+  mc.show_wake.wait_until(lock, mc.t0 + std::chrono::nanoseconds(t_ns),
+                          [] { return g_pending.load(std::memory_order_relaxed); });
+}
+
+void wait_until(std::int64_t t_ns) {
+  Machine& mc = m();
+  if (mc.kind == TimeKind::virtual_time) {
+    safe_point();
+    advance_to(t_ns);
+    safe_point();
+    return;
+  }
+  for (;;) {
+    safe_point();
+    if (real_now(mc) >= t_ns) return;
+    real_wait_until(t_ns);
+  }
+}
+
+void deliver_frame(std::int64_t frame) {
+  Machine& mc = m();
+  if (frame <= mc.delivered_frame) return;
+  mc.delivered_frame = frame;
+  if (mc.frame_hook) mc.frame_hook(frame, mc.vga);
+}
+
+}  // namespace detail
+
+using detail::frame_at;
+using detail::m;
+using detail::Machine;
+
+std::int64_t now_ns() { return m().kind == TimeKind::virtual_time ? m().virtual_ns : detail::real_now(m()); }
+
+void set_tick_divisor(std::uint32_t divisor) { m().divisor.store(divisor == 0 ? 65536 : divisor); }
+std::uint32_t tick_divisor() { return m().divisor.load(); }
+
+void set_frame_hook(FrameHook hook) {
+  Machine& mc = m();
+  mc.frame_hook = std::move(hook);
+  mc.next_frame = frame_at(now_ns());
+  if (frame_start_ns(mc.next_frame) < now_ns()) ++mc.next_frame;
+}
+
+void start_real_time() {
+  Machine& mc = m();
+  if (mc.kind != TimeKind::real || mc.timer_thread.joinable()) return;
+  mc.stopping = false;
+  mc.timer_thread = std::thread(detail::timer_thread_main);
+}
+
+void stop_real_time() {
+  Machine& mc = m();
+  if (!mc.timer_thread.joinable()) return;
+  {
+    std::lock_guard lock(mc.wake_mutex);
+    mc.stopping = true;
+  }
+  mc.timer_wake.notify_all();
+  mc.timer_thread.join();
+}
+
+void advance_to(std::int64_t t_ns) {
+  Machine& mc = m();
+  for (;;) {
+    const detail::Due d = detail::due(mc);
+    const std::int64_t next = d.next();
+    if (next > t_ns) break;
+    mc.virtual_ns = std::max(mc.virtual_ns, next);
+    // At one instant: the frame is latched first, then keys arrive, then the tick runs.
+    if (next == d.frame_ns) {
+      detail::deliver_frame(mc.next_frame++);
+    } else if (next == d.key_ns) {
+      std::lock_guard lock(mc.key_mutex);
+      detail::push_key_locked(mc, mc.scripted_keys.begin()->second);
+      mc.scripted_keys.erase(mc.scripted_keys.begin());
+    } else {
+      mc.next_tick_pit += mc.divisor.load();
+      detail::deliver_tick();
+    }
+  }
+  mc.virtual_ns = std::max(mc.virtual_ns, t_ns);
+}
+
+void delay(unsigned ms) { detail::wait_until(now_ns() + std::int64_t(ms) * 1000000); }
+
+}  // namespace pc

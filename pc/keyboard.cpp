@@ -1,0 +1,80 @@
+// The keyboard: keys pressed live (window, terminal), keys scripted at a time of the clock,
+// and the program's kbhit / getch.
+#include "pc/machine_state.h"
+
+namespace pc {
+
+void detail::push_key_locked(Machine& mc, int key) { mc.keys.push_back(key & 0xFF); }
+
+using detail::m;
+using detail::Machine;
+
+void schedule_key(std::int64_t at_ns, int key) {
+  {
+    std::lock_guard lock(m().key_mutex);
+    m().scripted_keys.emplace(at_ns, key);
+  }
+  m().timer_wake.notify_all();
+}
+
+void push_key(int key) {
+  {
+    std::lock_guard lock(m().key_mutex);
+    detail::push_key_locked(m(), key);
+  }
+  detail::raise_pending();
+}
+
+void add_key_source() {
+  std::lock_guard lock(m().key_mutex);
+  ++m().key_sources;
+}
+
+void remove_key_source() {
+  {
+    std::lock_guard lock(m().key_mutex);
+    --m().key_sources;
+  }
+  detail::raise_pending();
+}
+
+int kbhit() {
+  safe_point();
+  std::lock_guard lock(m().key_mutex);
+  return m().keys.empty() ? 0 : 1;
+}
+
+int getch() {
+  Machine& mc = m();
+  for (;;) {
+    safe_point();
+    std::int64_t next_scripted = detail::kNever;
+    bool live = false;
+    {
+      std::lock_guard lock(mc.key_mutex);
+      if (!mc.keys.empty()) {
+        const int key = mc.keys.front();
+        mc.keys.pop_front();
+        return key;
+      }
+      if (!mc.scripted_keys.empty()) next_scripted = mc.scripted_keys.begin()->first;
+      live = mc.key_sources > 0;
+    }
+    if (next_scripted != detail::kNever) {
+      detail::wait_until(next_scripted);
+    } else if (live) {
+      // Wait for a live source; wake now and then to notice it going away.
+      if (mc.kind == TimeKind::virtual_time) {
+        std::unique_lock lock(mc.wake_mutex);
+        mc.show_wake.wait_for(lock, std::chrono::milliseconds(50),
+                              [] { return detail::g_pending.load(std::memory_order_relaxed); });
+      } else {
+        detail::real_wait_until(now_ns() + 50000000);
+      }
+    } else {
+      return -1;
+    }
+  }
+}
+
+}  // namespace pc

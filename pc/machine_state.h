@@ -1,0 +1,101 @@
+// Inside the modelled PC: the one machine's state and the helpers its parts share. Only the
+// files of pc/ that make up the machine (clock, interrupts, retrace timing, keyboard, runtime)
+// include this; everyone else goes through pc/machine.h and pc/dos.h.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+
+namespace pc::detail {
+
+using SteadyClock = std::chrono::steady_clock;
+inline constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+inline void bios_user_timer_hook() {}  // the BIOS's own 1Ch handler: a bare IRET
+
+struct Machine {
+  explicit Machine(TimeKind k) : kind(k), t0(SteadyClock::now()) {}
+
+  vga::Adapter vga;
+  TimeKind kind;
+  SteadyClock::time_point t0;
+  std::int64_t virtual_ns = 0;
+
+  // Timer and interrupt state; touched by the show's thread only.
+  InterruptHandler vector_1c = bios_user_timer_hook;
+  bool interrupts_enabled = true;
+  bool in_interrupt = false;
+  bool tick_held = false;  // a tick came due while interrupts were off
+  std::atomic<std::uint32_t> divisor{kDefaultTickDivisor};
+  std::int64_t next_tick_pit = kDefaultTickDivisor;  // owned by the clock (virtual) or timer thread
+
+  FrameHook frame_hook;
+  std::function<void()> text_mode_hook;
+  std::int64_t next_frame = 0;  // virtual: next boundary to deliver; real: timer thread's
+  std::int64_t delivered_frame = -1;
+
+  std::mutex key_mutex;
+  std::deque<int> keys;
+  std::multimap<std::int64_t, int> scripted_keys;
+  int key_sources = 0;
+
+  // The runtime.
+  std::uint32_t rand_state = 1;
+  std::vector<void (*)()> exit_functions;
+
+  std::int64_t last_status_read_ns = -1;
+
+  // Real time.
+  std::mutex wake_mutex;
+  std::condition_variable show_wake, timer_wake;
+  std::thread timer_thread;
+  bool stopping = false;
+  std::atomic<int> ticks_due{0};
+  std::atomic<std::int64_t> frame_due{-1};
+
+  std::atomic<bool> exit_requested{false};
+  std::atomic<int> exit_code{0};
+};
+
+extern std::unique_ptr<Machine> g_machine;
+inline Machine& m() { return *g_machine; }
+
+// A fresh machine of the given kind in place of the old one (whose timer thread has stopped).
+void power_on(TimeKind kind);
+
+// --- Clock (pc/clock.cpp) ---
+// Index of the frame whose boundary is the last one at or before t.
+std::int64_t frame_at(std::int64_t t);
+std::int64_t real_now(const Machine& mc);
+// Lets the clock reach t_ns: virtual time jumps there, real time sleeps until then.
+void wait_until(std::int64_t t_ns);
+// Real time: sleeps until t_ns or until something is pending, whichever is first.
+void real_wait_until(std::int64_t t_ns);
+// Hands a frame boundary to the frame hook, once per frame.
+void deliver_frame(std::int64_t frame);
+
+// --- Interrupts (pc/interrupts.cpp) ---
+// Raises the pending flag and wakes the show's thread if it waits.
+void raise_pending();
+void run_vector();
+// A tick: runs the 1Ch vector, or holds the tick while interrupts are off.
+void deliver_tick();
+
+// --- Keyboard (pc/keyboard.cpp) ---
+// With key_mutex held.
+void push_key_locked(Machine& mc, int key);
+
+}  // namespace pc::detail

@@ -1,0 +1,91 @@
+// Start-up through the program itself: what it prints, its exit codes, and the sound file of a
+// run, with the data and sound ports wired by the host.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/sound_files.h"
+#include "tools/modwriter.h"
+
+namespace {
+
+using testing_support::ScratchDir;
+
+const char kMenuWithoutOutput[] =
+    "a.    PC Speaker           \r\np.    No sound             \r\n\n\rSelect an output device : ";
+
+// --- Through the program ---
+
+TEST(StartUpBinary, DefaultTuneIsFoundBesideTheProgram) {
+  // Not in the current directory: the program's own, where the build put the tune. The menu
+  // takes the speaker, the space ends the show.
+  ScratchDir dir;
+  const auto r = testing_support::run_command("(printf 'a ' | '" GLIMO_BINARY "' --fast)", dir);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.find("Not a mod!"), std::string::npos) << r.out;
+}
+
+struct BinaryCase {
+  const char* name;
+  std::string args;
+  int code;
+  std::string out;
+  const char* err;  // a part of standard error
+};
+
+TEST(StartUpBinary, ExitCodesAndMessages) {
+  ScratchDir dir;
+  const auto bytes = modwriter::to_bytes(modwriter::tone_module());
+  modwriter::write_file(dir.file("a.mod"), bytes);
+  auto huge = bytes;
+  huge.resize(9u << 20);
+  modwriter::write_file(dir.file("huge.mod"), huge);
+  const std::string long_name = std::string(41, 'y');
+  const BinaryCase cases[] = {
+      {"menu_at_end_of_input", "", 2, std::string(kMenuWithoutOutput) + "\r\n", "No sound"},
+      {"menu_with_a_sound_file", "--wav=" + dir.file("m.wav"), 2,
+       "a.    PC Speaker           \r\nh.    Sound Blaster   (220)\r\np.    No sound             \r\n"
+       "\n\rSelect an output device : \r\n",
+       "No sound"},
+      {"missing_tune", dir.file("missing.mod"), 1, "\nNot a mod!\n", ""},
+      {"too_large", dir.file("huge.mod"), 1, "\nOut of memory!\n", ""},
+      {"name_too_long", long_name, 1, "", "longer than 40"},
+      {"tune_plays", dir.file("a.mod") + " 8000 --key-at=1", 0, "\n", ""},
+      {"bad_option", "--frobnicate " + dir.file("a.mod"), 64, "", "unknown option '--frobnicate'"},
+      {"screenshot_unwritable", "--screenshot=1:" + dir.file("no/such/dir/x.png") + " --key-at=1 " + dir.file("a.mod"),
+       73, "\n", "cannot write"},
+      {"screenshot_after_the_end", "--screenshot=900:" + dir.file("late.png") + " --key-at=1 " + dir.file("a.mod"), 0,
+       "\n", "no screenshot"},
+  };
+  for (const BinaryCase& c : cases) {
+    const auto r = testing_support::run_command(std::string(GLIMO_BINARY) + " --fast " + c.args, dir);
+    EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.name;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
+TEST(StartUpBinary, SoundFileHoldsTheTuneOnTheShowClock) {
+  ScratchDir dir;
+  modwriter::write_file(dir.file("a.mod"), modwriter::to_bytes(modwriter::tone_module()));
+  const std::string wav = dir.file("a.wav");
+  const auto r = testing_support::run_command(
+      std::string(GLIMO_BINARY) + " --fast --key-at=1.5 --wav=" + wav + " " + dir.file("a.mod") + " 8000", dir);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const testing_support::Wav w = testing_support::read_wav(wav);
+  EXPECT_EQ(w.rate, 8000);
+  EXPECT_EQ(w.channels, 2);
+  EXPECT_EQ(w.bits, 16);
+  // The show ends at the key (or later, at its next look at the keyboard).
+  EXPECT_GE(w.frames(), 12000u);
+  bool sound = false;
+  for (std::size_t i = 0; i < 8000 * 2; ++i) sound = sound || w.samples[i] != 0;
+  EXPECT_TRUE(sound);
+  // Every run the same file.
+  const auto first = testing_support::read_bytes(wav);
+  testing_support::run_command(
+      std::string(GLIMO_BINARY) + " --fast --key-at=1.5 --wav=" + wav + " " + dir.file("a.mod") + " 8000", dir);
+  EXPECT_EQ(testing_support::read_bytes(wav), first);
+}
+
+}  // namespace
