@@ -56,7 +56,9 @@ struct Machine {
   std::uint32_t rand_state = 1;
   std::vector<void (*)()> exit_functions;
 
-  std::int64_t last_status_read_ns = -1;
+  // Input status 1: what the last read returned, and how many reads in a row returned it.
+  std::uint8_t last_status = 0xFF;
+  int unchanged_status_reads = 0;
 
   // Real time.
   std::mutex wake_mutex;

@@ -1,5 +1,5 @@
 // The timing of the input status register 3DAh: vertical retrace and display enable at the
-// 525-line timing, and the wait a poll costs when it could see no change.
+// 525-line timing, and what a read of it costs.
 #include "pc/machine_state.h"
 
 namespace pc::detail {
@@ -34,23 +34,33 @@ std::int64_t next_status_change(std::int64_t t) {
   return frame_start_ns(frame_at(t) + 1);
 }
 
+// What one read of the status port costs on the virtual clock, and how many reads in a row
+// that see the same status make a polling loop.
+constexpr std::int64_t kStatusReadNs = 1000;
+constexpr int kPollsBeforeWait = 16;
+
 }  // namespace
 
 std::uint8_t read_input_status() {
   Machine& mc = m();
   std::int64_t t = now_ns();
-  // A poll that could see no change since the previous one waits for the change: a program's
-  // retrace loop costs a wait, not a hot spin (and virtual time moves on instead of stalling).
-  if (mc.last_status_read_ns >= 0) {
-    const std::int64_t change = next_status_change(mc.last_status_read_ns);
-    if (change > t) {
-      wait_until(change);
-      t = change;
-    }
+  if (mc.unchanged_status_reads >= kPollsBeforeWait) {
+    // A loop that keeps polling waits for the next change instead of spinning: in real time
+    // it sleeps, in virtual time the clock moves straight there. The read gives the status as
+    // of the change, so a sleep that ends late still sees a retrace only 64 us long.
+    t = next_status_change(t);
+    wait_until(t);
+  } else if (mc.kind == TimeKind::virtual_time) {
+    // An I/O read on the ISA bus takes about a microsecond; on the virtual clock it is the one
+    // access that costs time, so a read made only to reset the flip-flop costs no more.
+    wait_until(t + kStatusReadNs);
+    t = now_ns();
   }
-  mc.last_status_read_ns = t;
+  const std::uint8_t status = status_at(t);
+  mc.unchanged_status_reads = status == mc.last_status ? mc.unchanged_status_reads + 1 : 0;
+  mc.last_status = status;
   mc.vga.reset_attribute_flipflop();
-  return status_at(t);
+  return status;
 }
 
 }  // namespace pc::detail

@@ -104,6 +104,28 @@ TEST(VirtualClock, DisplayEnableWaitsEnd) {
   EXPECT_NEAR(double(pc::now_ns()), double(pc::frame_start_ns(1) + 35 * line_ns), 100.0);
 }
 
+// A read of the status port takes about a microsecond, as on the ISA bus; only a loop that
+// keeps reading it waits for the beam.
+TEST(VirtualClock, StatusReadsCostAMicrosecondUntilTheyPoll) {
+  pc::load_program();
+  pc::delay(5);
+  const std::int64_t t0 = pc::now_ns();
+  pc::inportb(0x3DA);  // as a flip-flop reset does
+  EXPECT_EQ(pc::now_ns() - t0, 1000);
+  pc::inportb(0x3DA);
+  EXPECT_EQ(pc::now_ns() - t0, 2000);
+  // Nothing else on the bus costs time.
+  pc::outportb(0x3C0, 0x32);
+  pc::inportb(0x3C5);
+  EXPECT_EQ(pc::now_ns() - t0, 2000);
+  // Sixteen reads that saw the same status make a poll: the next read waits for the change.
+  for (int i = 2; i < 17; ++i) pc::inportb(0x3DA);
+  EXPECT_EQ(pc::now_ns() - t0, 17000);
+  const std::int64_t line_ns = pc::frame_start_ns(1) / 525;
+  pc::inportb(0x3DA);
+  EXPECT_NEAR(double(pc::now_ns()), double(pc::frame_start_ns(1) - 10 * line_ns), 100.0);
+}
+
 TEST(VirtualClock, ExitRequestUnwindsAtTheNextAccess) {
   pc::load_program();
   pc::request_exit(130);
