@@ -30,21 +30,6 @@ constexpr char32_t kUpperHalf = U'\u2580';
 bool red_dominant(const Rgb8& c) { return c.r >= 64 && c.r > 2 * (c.g + c.b); }
 bool dark(const Rgb8& c) { return c.r < 32 && c.g < 32 && c.b < 32; }
 
-// The picture's cells in a screen: its top left cell and size.
-struct Box {
-  int left = -1, top = -1, width = 0, height = 0;
-};
-template <typename At>
-Box picture_box(int columns, int rows, At at) {
-  int l = columns, t = rows, r = -1, b = -1;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < columns; ++x)
-      if (at(x, y).ch == kUpperHalf) {
-        l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
-      }
-  return r < 0 ? Box{} : Box{l, t, r - l + 1, b - t + 1};
-}
-
 TEST(TerminalShow, TheTitlesRedBallsWhereTheFrameHasThem) {
   testing_support::ScratchDir dir;
   fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
@@ -75,7 +60,7 @@ TEST(TerminalShow, TheTitlesRedBallsWhereTheFrameHasThem) {
   draw.join();
   screen.feed(pty.read_until_quiet(20));
 
-  const Box b = picture_box(kColumns, kRows, [&](int x, int y) { return screen.at(x, y); });
+  const TerminalScreen::Box b = screen.cells_holding(kUpperHalf);
   ASSERT_GT(b.width, 0);
   // Each half of a cell against the picture pixels under it: red where they are all the title's
   // red, black where they are all black.
@@ -151,8 +136,7 @@ class OnTerminal {
     return true;
   }
   bool picture_up() const {
-    return screen_.alternate() &&
-           picture_box(100, 40, [&](int x, int y) { return screen_.at(x, y); }).width > 0;
+    return screen_.alternate() && screen_.cells_holding(kUpperHalf).width > 0;
   }
   // Waits for the program's end (reading all it writes); its exit code, or -1.
   int wait(double seconds) {

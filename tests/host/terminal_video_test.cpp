@@ -37,25 +37,8 @@ std::vector<std::uint32_t> red_block() {
   return f;
 }
 
-struct Box {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // cells, inclusive
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
-};
-
 // The cells the picture covers on the screen shown now.
-Box picture_box(const TerminalScreen& s) {
-  Box b;
-  for (int y = 0; y < s.rows(); ++y)
-    for (int x = 0; x < s.columns(); ++x)
-      if (s.at(x, y).ch == kUpperHalf) {
-        b.left = std::min(b.left, x);
-        b.right = std::max(b.right, x);
-        b.top = std::min(b.top, y);
-        b.bottom = std::max(b.bottom, y);
-      }
-  return b;
-}
+TerminalScreen::Box picture_box(const TerminalScreen& s) { return s.cells_holding(kUpperHalf); }
 
 bool reddish(const testing_support::Rgb8& c) { return c.r >= 128 && c.g < 64 && c.b < 64; }
 bool dark(const testing_support::Rgb8& c) { return c.r < 48 && c.g < 48 && c.b < 48; }
@@ -105,20 +88,20 @@ TEST_F(TerminalVideoTest, FitsThePictureAtFourToThreeCentredWithItsColours) {
     ASSERT_TRUE(screen_->alternate());
     EXPECT_FALSE(screen_->cursor_shown());
 
-    const Box b = picture_box(*screen_);
-    ASSERT_GT(b.width(), 0);
+    const TerminalScreen::Box b = picture_box(*screen_);
+    ASSERT_GT(b.width, 0);
     // Cells twice as tall as wide: width / (2 height) is 4 / 3 to within a cell.
-    EXPECT_LE(std::abs(3 * b.width() - 8 * b.height()), 8) << b.width() << " x " << b.height();
-    EXPECT_TRUE(b.width() == c.columns || b.height() == c.rows);
-    EXPECT_LE(std::abs(b.left - (c.columns - 1 - b.right)), 1);
-    EXPECT_LE(std::abs(b.top - (c.rows - 1 - b.bottom)), 1);
+    EXPECT_LE(std::abs(3 * b.width - 8 * b.height), 8) << b.width << " x " << b.height;
+    EXPECT_TRUE(b.width == c.columns || b.height == c.rows);
+    EXPECT_LE(std::abs(b.left - (c.columns - 1 - b.right())), 1);
+    EXPECT_LE(std::abs(b.top - (c.rows - 1 - b.bottom())), 1);
 
     // Cells well inside the block are red in both halves; cells well outside are black.
     int red = 0, wrong = 0;
-    for (int y = b.top; y <= b.bottom; ++y)
-      for (int x = b.left; x <= b.right; ++x) {
-        const double u = (x - b.left + 0.5) / b.width(), v = (y - b.top + 0.5) / b.height();
-        const double cell_u = 1.0 / b.width(), cell_v = 1.0 / b.height();
+    for (int y = b.top; y <= b.bottom(); ++y)
+      for (int x = b.left; x <= b.right(); ++x) {
+        const double u = (x - b.left + 0.5) / b.width, v = (y - b.top + 0.5) / b.height;
+        const double cell_u = 1.0 / b.width, cell_v = 1.0 / b.height;
         const auto& cell = screen_->at(x, y);
         const bool inside = u > 0.25 + cell_u && u < 0.75 - cell_u && v > 0.25 + cell_v && v < 0.75 - cell_v;
         const bool outside = u < 0.25 - cell_u || u > 0.75 + cell_u || v < 0.25 - cell_v || v > 0.75 + cell_v;
@@ -129,7 +112,7 @@ TEST_F(TerminalVideoTest, FitsThePictureAtFourToThreeCentredWithItsColours) {
           wrong += !(dark(cell.fg) && dark(cell.bg));
         }
       }
-    EXPECT_GT(red, b.width() * b.height() / 8);
+    EXPECT_GT(red, b.width * b.height / 8);
     EXPECT_EQ(wrong, 0);
     video_.reset();
   }
@@ -147,9 +130,9 @@ TEST_F(TerminalVideoTest, WritesAFrameOnlyWhenThePictureOrTheSizeChanged) {
   const std::string changed = written([&] { video_->present(frame.data()); });
   EXPECT_GT(changed.size(), 0u);
   EXPECT_LT(changed.size(), first.size() / 10);
-  const Box whole = picture_box(*screen_);
+  const TerminalScreen::Box whole = picture_box(*screen_);
   EXPECT_EQ(screen_->at(whole.left, whole.top).fg, (testing_support::Rgb8{255, 255, 255}));
-  EXPECT_EQ(screen_->at(whole.left + whole.width() / 2, whole.top + whole.height() / 2).fg,
+  EXPECT_EQ(screen_->at(whole.left + whole.width / 2, whole.top + whole.height / 2).fg,
             (testing_support::Rgb8{255, 0, 0}));
 
   // A smaller window: the last picture again, fitted to it.
@@ -159,10 +142,10 @@ TEST_F(TerminalVideoTest, WritesAFrameOnlyWhenThePictureOrTheSizeChanged) {
   screen_ = std::make_unique<TerminalScreen>(60, 20);
   screen_->feed("\033[?1049h");
   EXPECT_FALSE(written([&] { video_->refresh(); }).empty());
-  const Box b = picture_box(*screen_);
-  EXPECT_EQ(b.height(), 20);
-  EXPECT_LE(std::abs(3 * b.width() - 8 * b.height()), 8) << b.width() << " x " << b.height();
-  EXPECT_EQ(screen_->at(b.left + b.width() / 2, b.top + b.height() / 2).fg, (testing_support::Rgb8{255, 0, 0}));
+  const TerminalScreen::Box b = picture_box(*screen_);
+  EXPECT_EQ(b.height, 20);
+  EXPECT_LE(std::abs(3 * b.width - 8 * b.height), 8) << b.width << " x " << b.height;
+  EXPECT_EQ(screen_->at(b.left + b.width / 2, b.top + b.height / 2).fg, (testing_support::Rgb8{255, 0, 0}));
 }
 
 TEST_F(TerminalVideoTest, GivesTheTerminalBack) {
@@ -193,7 +176,7 @@ TEST_F(TerminalVideoTest, GivesTheTerminalBack) {
     written([&] { video_->present(frame.data()); });
     EXPECT_TRUE(screen_->alternate());
     EXPECT_FALSE(screen_->cursor_shown());
-    EXPECT_GT(picture_box(*screen_).width(), 0);
+    EXPECT_GT(picture_box(*screen_).width, 0);
     video_.reset();  // closes
     screen_->feed(pty_->read_until_quiet(50));
     EXPECT_FALSE(screen_->alternate());
@@ -227,14 +210,14 @@ TEST_F(TerminalVideoTest, ImagesWhereTheTerminalHasThemAndSaysItsCellSize) {
     EXPECT_LE(w, 800);
     EXPECT_LE(h, 480 - 20);  // clear of the last row, which could scroll
     EXPECT_NEAR(double(w) / h, 4.0 / 3.0, 0.05) << w << " x " << h;
-    EXPECT_LT(picture_box(*screen_).right, 0) << "no cells";
+    EXPECT_EQ(picture_box(*screen_).width, 0) << "no cells";
   }
   {
     SCOPED_TRACE("cell size unknown: half-block cells");
     open(80, 24, sixels);
     const std::string out = written([&] { video_->present(frame.data()); });
     EXPECT_EQ(out.find("\033P"), std::string::npos);
-    EXPECT_EQ(picture_box(*screen_).width(), 64);
+    EXPECT_EQ(picture_box(*screen_).width, 64);
   }
 }
 

@@ -5,6 +5,7 @@
 // and skips other sequences whole.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,20 @@ class TerminalScreen {
 
   void feed(const std::string& bytes) {
     for (unsigned char c : bytes) step(c);
+  }
+
+  // The cells holding `ch`, as the smallest box around them (empty: width 0).
+  struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+    int right() const { return left + width - 1; }
+    int bottom() const { return top + height - 1; }
+  };
+  Box cells_holding(char32_t ch) const {
+    int l = columns_, t = rows_, r = -1, b = -1;
+    for (int y = 0; y < rows_; ++y)
+      for (int x = 0; x < columns_; ++x)
+        if (at(x, y).ch == ch) l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+    return r < 0 ? Box{} : Box{l, t, r - l + 1, b - t + 1};
   }
 
   bool alternate() const { return alternate_; }
