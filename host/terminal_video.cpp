@@ -292,6 +292,9 @@ void TerminalVideo::draw_locked(const std::uint32_t* frame) {
 bool TerminalVideo::write_all(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
+    // A signal handler gave the terminal back between two parts of a frame: the rest would land
+    // on the user's screen. The next frame enters again and draws it all.
+    if (up_ && done > 0 && g_restore_fd.load() < 0) return true;
     const ssize_t r = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (r > 0) {
       done += std::size_t(r);
