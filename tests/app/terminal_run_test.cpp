@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -154,7 +155,9 @@ class OnTerminal {
   }
   bool settings_kept() const {
     termios after{};
-    return tcgetattr(pty_.slave(), &after) == 0 && testing_support::same_settings(before_, after);
+    return tcgetattr(pty_.slave(), &after) == 0 && after.c_iflag == before_.c_iflag &&
+           after.c_oflag == before_.c_oflag && after.c_cflag == before_.c_cflag && after.c_lflag == before_.c_lflag &&
+           std::equal(std::begin(after.c_cc), std::end(after.c_cc), std::begin(before_.c_cc));
   }
 
   Pty& pty() { return pty_; }

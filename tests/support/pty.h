@@ -70,10 +70,4 @@ class Pty {
   bool ok_ = false;
 };
 
-// The settings a program may change, compared whole.
-inline bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
-}
-
 }  // namespace testing_support
