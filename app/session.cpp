@@ -103,6 +103,7 @@ struct FrameMailbox {
   std::condition_variable ready;
   std::unique_ptr<pc::vga::Snapshot> pending = std::make_unique<pc::vga::Snapshot>();
   bool fresh = false;
+  bool graphics = false;  // the pending frame's: text mode leaves the terminal to the text
   bool show_done = false;
 };
 
@@ -225,6 +226,7 @@ int run(int argc, char** argv) {
         {
           std::lock_guard lock(mailbox.mutex);
           vga.snapshot(*mailbox.pending);
+          mailbox.graphics = vga.graphics();
           mailbox.fresh = true;
         }
         mailbox.ready.notify_one();
@@ -241,7 +243,7 @@ int run(int argc, char** argv) {
       auto front = std::make_unique<pc::vga::Snapshot>();
       std::vector<std::uint32_t> shown(picture.size());
       for (;;) {
-        bool fresh = false;
+        bool fresh = false, graphics = false;
         {
           // A frame the terminal is not ready for stays in the mailbox, where newer ones replace it.
           const bool take = window || in_terminal->due();
@@ -251,6 +253,7 @@ int run(int argc, char** argv) {
           if (mailbox.show_done) break;
           if (take && mailbox.fresh) {
             std::swap(front, mailbox.pending);
+            graphics = mailbox.graphics;
             mailbox.fresh = false;
             fresh = true;
           }
@@ -258,7 +261,7 @@ int run(int argc, char** argv) {
         if (fresh) {
           pc::vga::compose(*front, shown.data());
           if (window) window->present(shown.data());
-          if (in_terminal && front->graphics) in_terminal->present(shown.data());
+          if (in_terminal && graphics) in_terminal->present(shown.data());
         }
         if (in_terminal) in_terminal->refresh();
         if (window && !window->pump_events()) pc::request_exit(kExitInterrupted);

@@ -224,6 +224,30 @@ TEST(TerminalShow, RealTimeEveryWayOutGivesTheTerminalBack) {
   }
 }
 
+// The device menu is text: no picture while it waits, and it is still there afterwards.
+TEST(TerminalShow, RealTimeMenuStaysText) {
+  testing_support::ScratchDir dir;
+  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  OnTerminal t(dir.path(), {"--video=terminal"});
+  ASSERT_TRUE(t.pty().ok());
+  const std::string prompt = "Select an output device : ";
+  ASSERT_TRUE(t.read_until([&] { return t.out().find(prompt) != std::string::npos; }, 20)) << t.out();
+  t.read_until([] { return false; }, 0.5);
+  EXPECT_FALSE(t.screen().alternate());
+  t.pty().type("a");
+  ASSERT_TRUE(t.read_until([&] { return t.picture_up(); }, 20));
+  t.pty().type("\003");
+  EXPECT_EQ(t.wait(20), 130);
+  ASSERT_FALSE(t.screen().alternate());
+  bool menu_shown = false;
+  for (int y = 0; y < 40; ++y) {
+    std::string row;
+    for (int x = 0; x < 100; ++x) row += char(t.screen().at(x, y).ch);
+    menu_shown = menu_shown || row.rfind(prompt + "a", 0) == 0;
+  }
+  EXPECT_TRUE(menu_shown);
+}
+
 TEST(TerminalShow, RealTimeTerminalThatGoesAwayEndsTheProgram) {
   testing_support::ScratchDir dir;
   fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
