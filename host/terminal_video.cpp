@@ -78,6 +78,11 @@ std::unique_ptr<TerminalVideo> TerminalVideo::open(int fd, char** envp, std::str
     error = "standard output is not a terminal";
     return nullptr;
   }
+  const gchar* term = g_environ_getenv(envp, "TERM");
+  if (term && std::strcmp(term, "dumb") == 0) {
+    error = "the terminal (TERM=dumb) cannot place the cursor";
+    return nullptr;
+  }
   std::unique_ptr<TerminalVideo> v(new TerminalVideo(fd));
   Chafa& c = *v->chafa_;
   ChafaTermDb* db = chafa_term_db_get_default();

@@ -221,7 +221,7 @@ TEST_F(TerminalVideoTest, ImagesWhereTheTerminalHasThemAndSaysItsCellSize) {
   }
 }
 
-TEST(TerminalVideo, NeedsATerminal) {
+TEST(TerminalVideo, NeedsATerminalThatPlacesTheCursor) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   std::string error;
@@ -229,6 +229,11 @@ TEST(TerminalVideo, NeedsATerminal) {
   EXPECT_NE(error.find("not a terminal"), std::string::npos);
   close(fds[0]);
   close(fds[1]);
+
+  Pty pty(80, 24);
+  char* dumb[] = {const_cast<char*>("TERM=dumb"), nullptr};
+  EXPECT_FALSE(host::TerminalVideo::open(pty.slave(), dumb, error));
+  EXPECT_NE(error.find("dumb"), std::string::npos);
 }
 
 }  // namespace
