@@ -10,8 +10,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <string_view>
 #include <ctime>
+#include <string_view>
 
 #include "pc/vga.h"
 
