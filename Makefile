@@ -2,9 +2,17 @@
 PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libchafa-dev libpng-dev libgtest-dev libbenchmark-dev
 # Used by the tests only: a second MOD player to read the generated tune.
 TEST_PACKAGES := openmpt123
+# The web build: emscripten, the source packages of SDL2 and libxmp (dpkg-dev unpacks them),
+# Chromium and npm for the browser test.
+WEB_PACKAGES := emscripten dpkg-dev chromium python3
 JOBS ?= $(shell nproc)
+# SDL2 and libxmp for WebAssembly, built once and kept outside the work tree, so a fresh clone
+# (CI's) and `make clean` keep them.
+WEB_DEPS_DIR ?= $(HOME)/.cache/glimo/web-deps
+EMSCRIPTEN_VERSION = $(shell emcc -dumpversion 2>/dev/null)
+export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run test deps test-deps build sanitize tsan bench clean
+.PHONY: run test deps test-deps build sanitize tsan bench clean web web-deps web-sources web-serve web-test
 
 deps:
 	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
@@ -29,6 +37,7 @@ run: build
 test:
 	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(TEST_PACKAGES)"
 	ctest --preset default
+	@$(MAKE) --no-print-directory web-test
 
 # For contributors: the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
@@ -46,5 +55,47 @@ tsan:
 bench: build
 	./build/glimo_bench
 
+# --- The show in a web page ---
+
+# apt-get source needs a deb-src line for the suite the machine runs.
+web-sources:
+	@if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then \
+	  if [ "$$(id -u)" != 0 ]; then echo "No deb-src line for apt-get source: add one as root"; exit 1; fi; \
+	  . /etc/os-release; echo "Adding a deb-src line for $$VERSION_CODENAME"; \
+	  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+	    "$$VERSION_CODENAME" >/etc/apt/sources.list.d/glimo-deb-src.sources; \
+	  apt-get update -qq; \
+	fi
+
+web-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WEB_PACKAGES)"
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory deps EXTRA_PACKAGES=npm
+	@if [ ! -f $(WEB_DEPS_DIR)/emscripten-$(EMSCRIPTEN_VERSION)/done-libxmp ]; then $(MAKE) --no-print-directory web-sources; fi
+	web/deps.sh $(WEB_DEPS_DIR) $(JOBS)
+
+# The default tune, from the score in tools/, made by a native build of its composer.
+build-web/Dorp.mod: tools/make_dorp.cpp tools/modwriter.h
+	@mkdir -p build-web/tools
+	c++ -std=c++20 -O1 -I. tools/make_dorp.cpp -o build-web/tools/make_dorp
+	build-web/tools/make_dorp $@
+
+web: web-deps build-web/Dorp.mod
+	emcmake cmake -S web -B build-web -DGLIMO_WEB_DEPS=$(WEB_DEPS_DIR)/emscripten-$(EMSCRIPTEN_VERSION) >/dev/null
+	cmake --build build-web -j $(JOBS)
+	@cd build-web && ls -l index.html page.css page.js sw.js glimo.js glimo.wasm glimo.data | \
+	  awk '{ n += $$5 } END { printf "The page downloads %d bytes (%.0f KiB)\n", n, n / 1024 }'
+
+# The page at http://127.0.0.1:8000/ (PORT=... for another port).
+PORT ?= 8000
+web-serve: web
+	@echo "Serving the show at http://127.0.0.1:$(PORT)/  (Ctrl-C stops)"
+	cd build-web && python3 -m http.server $(PORT) --bind 127.0.0.1
+
+# The probe in WebAssembly against the native one, then the page in headless Chromium.
+web-test: build web
+	cd tests/web && npm ci --no-audit --no-fund --silent
+	GLIMO_NATIVE_PROBE=$(CURDIR)/build/frame_probe GLIMO_WEB_BUILD=$(CURDIR)/build-web \
+	  node --test --test-concurrency=1 tests/web/
+
 clean:
-	rm -rf build build-sanitize build-tsan
+	rm -rf build build-sanitize build-tsan build-web

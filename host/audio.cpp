@@ -11,7 +11,9 @@
 #include "host/audio.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,9 @@ namespace {
 // On a machine without a sound card ALSA, which SDL loads on demand, prints its failures to
 // standard error itself; SDL's answer (no device) is all the program needs. Loading the same
 // library first lets its report hook be turned off. Without ALSA there is nothing to quiet.
+#ifdef __EMSCRIPTEN__
+void quiet_alsa() {}
+#else
 void ignore_alsa_report(const char*, int, const char*, int, const char*, ...) {}
 
 void quiet_alsa() {
@@ -47,6 +52,7 @@ void quiet_alsa() {
   }();
   (void)done;
 }
+#endif
 
 // The file's format when nothing ever played: the music kit's default mix rate, mono.
 constexpr int kIdleRate = 6000;
@@ -187,6 +193,11 @@ class Output final : public pc::sound::Card {
 
   bool probe_device() {
     if (!init_sdl_audio()) return false;
+#ifdef __EMSCRIPTEN__
+    // A browser has WebAudio when SDL's driver came up. Opening a device to find out would make
+    // an AudioContext before the page's first key press, which the browser refuses to start.
+    return true;
+#endif
     SDL_AudioSpec want{};
     want.freq = 22050;
     want.format = AUDIO_S16SYS;

@@ -87,9 +87,11 @@ void real_wait_until(std::int64_t t_ns) {
                           [] { return g_pending.load(std::memory_order_relaxed); });
 }
 
+// Virtual time jumps to t_ns, paced time jumps there as the wall clock gets there, real time
+// sleeps until then.
 void wait_until(std::int64_t t_ns) {
   Machine& mc = m();
-  if (mc.kind == TimeKind::virtual_time) {
+  if (clock_virtual(mc)) {
     safe_point();
     advance_to(t_ns);
     safe_point();
@@ -115,7 +117,7 @@ using detail::frame_at;
 using detail::m;
 using detail::Machine;
 
-std::int64_t now_ns() { return m().kind == TimeKind::virtual_time ? m().virtual_ns : detail::real_now(m()); }
+std::int64_t now_ns() { return detail::clock_virtual(m()) ? m().virtual_ns : detail::real_now(m()); }
 
 void set_tick_divisor(std::uint32_t divisor) { m().divisor.store(divisor == 0 ? 65536 : divisor); }
 std::uint32_t tick_divisor() { return m().divisor.load(); }
@@ -151,6 +153,7 @@ void advance_to(std::int64_t t_ns) {
     const detail::Due d = detail::due(mc);
     const std::int64_t next = d.next();
     if (next > t_ns) break;
+    detail::pace_to(mc, next);
     mc.virtual_ns = std::max(mc.virtual_ns, next);
     // At one instant: the frame is latched first, then keys arrive, then the tick runs.
     if (next == d.frame_ns) {
@@ -164,6 +167,7 @@ void advance_to(std::int64_t t_ns) {
       detail::deliver_tick();
     }
   }
+  detail::pace_to(mc, t_ns);
   mc.virtual_ns = std::max(mc.virtual_ns, t_ns);
 }
 

@@ -17,8 +17,9 @@ struct Header {
   std::size_t bytes;
   std::uint64_t load;
 };
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-static_assert(sizeof(Header) <= kHeader);
+// The header, rounded up so that the block after it keeps the allocator's alignment.
+constexpr std::size_t kHeader =
+    (sizeof(Header) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
 std::size_t g_limit = std::numeric_limits<std::size_t>::max();
 std::size_t g_in_use = 0;

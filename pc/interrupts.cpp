@@ -74,7 +74,7 @@ void enable() {
   mc.interrupts_enabled = true;
   if (mc.tick_held && !mc.in_interrupt) {
     mc.tick_held = false;
-    if (mc.kind == TimeKind::virtual_time) detail::run_vector();
+    if (detail::clock_virtual(mc)) detail::run_vector();
   }
   if (mc.kind == TimeKind::real) detail::service_pending();
 }

@@ -68,6 +68,9 @@ int getch() {
         std::unique_lock lock(mc.wake_mutex);
         mc.show_wake.wait_for(lock, std::chrono::milliseconds(50),
                               [] { return detail::g_pending.load(std::memory_order_relaxed); });
+      } else if (mc.kind == TimeKind::paced) {
+        // A live key is taken at a frame boundary, where the host passes it on.
+        detail::wait_until(frame_start_ns(detail::frame_at(now_ns()) + 1));
       } else {
         detail::real_wait_until(now_ns() + 50000000);
       }

@@ -5,7 +5,11 @@
 // that falls due is delivered in time order, so a run is exactly repeatable. Real time follows
 // the host's steady clock: a timer thread raises a pending flag when a tick or frame is due and
 // the show's thread delivers it at its next port access, memory access or wait ("safe point"),
-// so a tick never splits one access and the adapter needs no lock.
+// so a tick never splits one access and the adapter needs no lock. Paced time is virtual time
+// held back by the wall clock: before each tick, frame or key falls due, the show's thread
+// sleeps until the host's steady clock has reached it, then delivers it exactly as virtual time
+// does. It needs no timer thread (a browser page runs the show so, sleeping by yielding to the
+// page), and a run with the same keys at the same instants gives the same frames as --fast.
 #pragma once
 
 #include <atomic>
@@ -17,7 +21,7 @@
 
 namespace pc {
 
-enum class TimeKind { real, virtual_time };
+enum class TimeKind { real, virtual_time, paced };
 
 // Programmable interval timer input clock and the standard tick divisor.
 inline constexpr std::int64_t kPitHz = 1193182;
@@ -66,7 +70,7 @@ void stop_real_time();
 // ExitRequest{code} at its next safe point. Any thread; not from a signal handler.
 void request_exit(int code);
 
-// Virtual time only: run the clock forward to `t_ns`, delivering everything on the way.
+// Virtual and paced time: run the clock forward to `t_ns`, delivering everything on the way.
 void advance_to(std::int64_t t_ns);
 
 }  // namespace pc

@@ -86,6 +86,10 @@ std::int64_t real_now(const Machine& mc);
 void wait_until(std::int64_t t_ns);
 // Real time: sleeps until t_ns or until something is pending, whichever is first.
 void real_wait_until(std::int64_t t_ns);
+// Virtual and paced time: the clock moves only when the show waits.
+inline bool clock_virtual(const Machine& mc) { return mc.kind != TimeKind::real; }
+// Paced time: sleeps until the wall clock has reached t_ns; nothing in the other kinds.
+void pace_to(const Machine& mc, std::int64_t t_ns);
 // Hands a frame boundary to the frame hook, once per frame.
 void deliver_frame(std::int64_t frame);
 

@@ -50,7 +50,7 @@ std::uint8_t read_input_status() {
     // of the change, so a sleep that ends late still sees a retrace only 64 us long.
     t = next_status_change(t);
     wait_until(t);
-  } else if (mc.kind == TimeKind::virtual_time) {
+  } else if (clock_virtual(mc)) {
     // An I/O read on the ISA bus takes about a microsecond; on the virtual clock it is the one
     // access that costs time, so a read made only to reset the flip-flop costs no more.
     wait_until(t + kStatusReadNs);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -184,5 +185,58 @@ TEST(RealClock, RetraceWaitSleepsInsteadOfSpinning) {
   const double cpu_s = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
   EXPECT_GT(pc::now_ns(), 450000000);  // 30 frames take about half a second
   EXPECT_LT(cpu_s, 0.2);              // nearly all of it asleep
+  pc::load_program();
+}
+
+namespace {
+
+// What a short run delivers, in order: 't' for a tick, 'f' for a frame, with the clock's time.
+struct Delivery {
+  char what;
+  std::int64_t at_ns;
+  std::int64_t wall_ns;
+  bool operator==(const Delivery& o) const { return what == o.what && at_ns == o.at_ns; }
+};
+std::vector<Delivery>* g_log = nullptr;
+std::chrono::steady_clock::time_point g_wall0;
+std::int64_t wall_since_start() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - g_wall0).count();
+}
+void log_tick() { g_log->push_back({'t', pc::now_ns(), wall_since_start()}); }
+
+std::vector<Delivery> record_run(pc::TimeKind kind) {
+  std::vector<Delivery> log;
+  g_log = &log;
+  g_wall0 = std::chrono::steady_clock::now();  // no later than the machine's own start
+  pc::load_program(kind);
+  pc::setvect(0x1C, log_tick);
+  pc::set_frame_hook([&](std::int64_t, const pc::vga::Adapter&) { log.push_back({'f', pc::now_ns(), wall_since_start()}); });
+  pc::delay(150);
+  while (!(pc::inportb(0x3DA) & 0x08)) {
+  }
+  log.push_back({'e', pc::now_ns(), wall_since_start()});
+  pc::load_program();
+  g_log = nullptr;
+  return log;
+}
+
+}  // namespace
+
+TEST(PacedClock, DeliversWhatVirtualTimeDeliversNeverBeforeTheWallClock) {
+  const std::vector<Delivery> paced = record_run(pc::TimeKind::paced);
+  EXPECT_EQ(paced, record_run(pc::TimeKind::virtual_time));
+  ASSERT_GE(paced.size(), 12u);  // 10 frames, 2 ticks, the end
+  for (const Delivery& d : paced) EXPECT_GE(d.wall_ns, d.at_ns) << d.what << " at " << d.at_ns;
+}
+
+TEST(PacedClock, LiveKeyIsTakenAtTheFrameBoundaryItArrivesAt) {
+  pc::load_program(pc::TimeKind::paced);
+  pc::add_key_source();
+  pc::set_frame_hook([](std::int64_t frame, const pc::vga::Adapter&) {
+    if (frame == 3) pc::push_key('h');
+  });
+  EXPECT_EQ(pc::getch(), 'h');
+  EXPECT_EQ(pc::now_ns(), pc::frame_start_ns(3));
+  pc::remove_key_source();
   pc::load_program();
 }

@@ -1,0 +1,170 @@
+// The page in headless Chromium, served as a person would serve it: it loads without a console
+// error, shows the device menu, starts the show on the key that picks a device, draws exactly
+// the frames the show draws in virtual time (the run replayed by the probe with the same keys at
+// the same instants), plays sound, and ends at the next stage after a key, with its closing line.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import puppeteer from 'puppeteer-core';
+
+import { kHeight, kWidth, probeFrame, runProbe, webBuild } from './probe.mjs';
+
+const kChromium = process.env.GLIMO_CHROMIUM ?? '/usr/bin/chromium';
+const kClosingLine = 'WOW!!, That was a fantastic demo!';
+const kFrameNs = 16800000000 / 1007;
+
+let server;
+let browser;
+let profile;
+let origin;
+
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    let seen = '';
+    child.stdout.on('data', (d) => {
+      seen += d;
+      const m = /port (\d+)/.exec(seen);
+      if (m) resolve({ child, origin: `http://127.0.0.1:${m[1]}` });
+    });
+    child.on('exit', (code) => reject(new Error(`http.server exited with ${code}`)));
+  });
+}
+
+before(async () => {
+  ({ child: server, origin } = await serve(webBuild));
+  profile = await mkdtemp(path.join(tmpdir(), 'glimo-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`,
+                '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: kChromium, headless: true, args, defaultViewport: null });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  if (profile) await rm(profile, { recursive: true, force: true });
+});
+
+// Pixels of the lit (non-black) dots of a canvas capture in scan lines [y0, y1).
+function litDots(rgba, y0, y1) {
+  let n = 0;
+  for (let i = y0 * 640 * 4; i < y1 * 640 * 4; i += 4) if (rgba[i] | rgba[i + 1] | rgba[i + 2]) ++n;
+  return n;
+}
+
+test('the page plays the show as the show runs in virtual time', { timeout: 120000 }, async () => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  const problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page: ${e.message}`));
+  page.on('response', (r) => { if (!r.ok()) problems.push(`response: ${r.status()} ${r.url()}`); });
+  page.on('requestfailed', (r) => problems.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+
+  await page.goto(`${origin}/`);
+  assert.equal(await page.title(), 'glimo');
+  await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
+                             { timeout: 30000 });
+  const menu = await page.$eval('#text', (e) => e.textContent);
+  assert.match(menu, /h\. {4}Sound Blaster/);
+
+  // Sound Blaster: the key is the gesture that starts the sound too.
+  await page.keyboard.press('h');
+  await page.waitForFunction(() => window.glimo.graphics, { timeout: 10000 });
+  const menuKey = await page.evaluate(() => window.glimo.keys[0]);
+  assert.equal(menuKey.code, 104);
+
+  // One second in: the title in the upper window, the first intro line in the lower one.
+  const firstFrame = Math.ceil(menuKey.ns / kFrameNs);
+  await page.waitForFunction((f) => window.glimo.frame >= f, { timeout: 10000 }, firstFrame + 60);
+  const shot = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    return { frame: window.glimo.frame, width: c.width, height: c.height, rgba: Array.from(data) };
+  });
+  assert.deepEqual([shot.width, shot.height], [640, 480]);
+  assert.ok(litDots(shot.rgba, 0, 417) > 2000, 'no title in the upper window');
+  assert.ok(litDots(shot.rgba, 417, 480) > 500, 'no intro line in the lower window');
+  if (process.env.GLIMO_WEB_SCREENSHOT) await page.screenshot({ path: process.env.GLIMO_WEB_SCREENSHOT });
+
+  // The sound: SDL's audio callback fills WebAudio's buffers with the tune.
+  const sound = await page.evaluate(() => new Promise((resolve) => {
+    const node = Module.SDL2.audio.scriptProcessorNode;
+    const callback = node.onaudioprocess;
+    let calls = 0;
+    let peak = 0;
+    node.onaudioprocess = (e) => {
+      callback(e);
+      ++calls;
+      for (const v of e.outputBuffer.getChannelData(0)) peak = Math.max(peak, Math.abs(v));
+    };
+    setTimeout(() => resolve({ calls, peak, state: Module.SDL2.audioContext.state }), 1500);
+  }));
+  assert.equal(sound.state, 'running');
+  assert.ok(sound.calls > 0, 'the audio callback never ran');
+  assert.ok(sound.peak > 0, 'the audio callback played silence');
+
+  // A key in the intro ends it at the next intro line, and the show after the pause before the
+  // first stage, where it looks for a key again.
+  await page.keyboard.press('ArrowDown');  // a key without a character: 0, then its code
+  await page.waitForFunction(() => window.glimo.ended, { timeout: 10000 });
+  const end = await page.evaluate(() => ({ ...window.glimo, text: document.getElementById('text').textContent }));
+  assert.equal(end.exitCode, 0);
+  assert.deepEqual(end.keys.slice(1).map((k) => k.code), [0, 0x50]);
+  assert.equal(end.keys[1].ns, end.keys[2].ns);
+  assert.ok(end.text.includes(kClosingLine), `the page shows: ${end.text}`);
+  assert.equal(await page.$eval('#screen', (e) => e.classList.contains('graphics')), false);
+
+  // The same run in virtual time: the frame the canvas showed, and the end at the same instant.
+  const replay = await runProbe('wasm', [...end.keys.map((k) => `--key=${k.ns}:${k.code}`), `--frame=${shot.frame}`]);
+  assert.equal(Number(replay.report.end_ns), end.endNs);
+  const wait = end.endNs - end.keys[1].ns;
+  assert.ok(wait > 3000e6 && wait <= 6010e6, `the show ended ${wait} ns after the key`);
+  const expected = probeFrame(replay.frames, 0);
+  let differing = 0;
+  for (let y = 0; y < kHeight; ++y) {
+    for (let x = 0; x < 2 * kWidth; ++x) {
+      const v = expected[y * kWidth + (x >> 1)];
+      const i = (y * 640 + x) * 4;
+      if (shot.rgba[i] !== (v >>> 16 & 255) || shot.rgba[i + 1] !== (v >>> 8 & 255) || shot.rgba[i + 2] !== (v & 255)
+          || shot.rgba[i + 3] !== 255) ++differing;
+    }
+  }
+  assert.equal(differing, 0, `${differing} dots of frame ${shot.frame} differ from the show's`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('full screen on the button and on F, which does not reach the show', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
+                             { timeout: 30000 });
+  await page.keyboard.press('f');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', { timeout: 5000 });
+  await page.keyboard.press('f');
+  await page.waitForFunction(() => !document.fullscreenElement, { timeout: 5000 });
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', { timeout: 5000 });
+  assert.deepEqual(await page.evaluate(() => window.glimo.keys), []);
+  await page.close();
+});
+
+test('once loaded, the page opens again without the network', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 20000 });
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
+                             { timeout: 30000 });
+  await page.setOfflineMode(false);
+  await page.close();
+});
