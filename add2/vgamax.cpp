@@ -83,8 +83,6 @@ void StartOff(std::uint16_t START) {
   pc::outport(kCrtc, std::uint16_t(0x0D | (START << 8)));
 }
 
-void MapMask(std::uint16_t MMASK) { pc::outport(kSeq, std::uint16_t(0x02 | (MMASK << 8))); }
-
 void ReadMask(std::uint16_t RMASK) { pc::outport(kGc, std::uint16_t(0x04 | (RMASK << 8))); }
 
 void WriteMode(std::int16_t wm) {
@@ -113,13 +111,6 @@ void PlaneEnable(std::int16_t p) {
   pc::inportb(0x3DA);        // back to the index state of the attribute flip-flop
   pc::outportb(0x3C0, 0x32);  // index 12h, bit 5 keeps the picture on
   pc::outportb(0x3C0, std::uint8_t(p));
-}
-
-void Point(std::int16_t cx, std::int16_t cy, std::int16_t c) {
-  MapMask(PlaneBit(cx));
-  const std::uint16_t segment = std::uint16_t(kVideo + 5 * cy);  // 5 paragraphs: one 80-byte row
-  const std::uint16_t offset = std::uint16_t(std::uint16_t(SOFF + cx) >> 2);
-  pc::pokeb(segment, offset, std::uint8_t(c));
 }
 
 void XPoint(std::uint16_t X, std::uint16_t Y, std::uint8_t C) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "pc/bus.h"
+
 // Drawing offset: Point adds it to x (in pixels); other routines use it as they document.
 extern std::uint16_t SOFF;
 
@@ -12,7 +14,8 @@ extern std::uint16_t SOFF;
 void VGAMax();
 void Line240();
 void Line480();
-void MapMask(std::uint16_t MMASK);
+// One 16-bit write: index 02h in the low byte, the mask in the high byte.
+inline void MapMask(std::uint16_t MMASK) { pc::outport(0x3C4, std::uint16_t(0x02 | (MMASK << 8))); }
 void ReadMask(std::uint16_t RMASK);
 void StartOff(std::uint16_t START);
 
@@ -34,7 +37,13 @@ inline std::uint16_t PlaneBit(std::int16_t x) {
   const std::int16_t r = std::int16_t(x % 4);
   return r < 0 ? 0 : std::uint16_t(1u << r);
 }
-void Point(std::int16_t cx, std::int16_t cy, std::int16_t c);
+// Inline, so that the port decode of its map-mask write folds away at each call.
+inline void Point(std::int16_t cx, std::int16_t cy, std::int16_t c) {
+  MapMask(PlaneBit(cx));
+  const std::uint16_t segment = std::uint16_t(0xA000 + 5 * cy);  // 5 paragraphs: one 80-byte row
+  const std::uint16_t offset = std::uint16_t(std::uint16_t(SOFF + cx) >> 2);
+  pc::pokeb(segment, offset, std::uint8_t(c));
+}
 void XPoint(std::uint16_t X, std::uint16_t Y, std::uint8_t C);
 void ClearMem(std::int16_t c, std::int16_t m);
 void ClearMem2(std::int16_t c, std::int16_t m1, std::int16_t m2);

@@ -29,6 +29,7 @@
 #include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/port_trace.h"
 #include "pc/program.h"
 #include "pc/sound.h"
 #include "pc/vga.h"
@@ -157,6 +158,12 @@ int run(int argc, char** argv) {
     return 0;
   }
 
+  std::unique_ptr<pc::PortTraceWriter> port_trace;
+  if (!o.trace_ports_path.empty() && !(port_trace = pc::PortTraceWriter::open(o.trace_ports_path, error))) {
+    std::fprintf(stderr, "glimo: %s\n", error.c_str());
+    return kExitNoScreenshot;
+  }
+
   const bool virtual_time = o.fast;
   pc::load_program(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
   pc::sound::install(&audio::card());
@@ -189,7 +196,7 @@ int run(int argc, char** argv) {
 
   Screenshots shots(o.screenshots);
   std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
-  auto snapshot = std::make_unique<pc::vga::Snapshot>();
+  auto frame_picture = std::make_unique<pc::vga::Frame>();
   int code = 0;
 
   if (virtual_time) {
@@ -201,8 +208,8 @@ int run(int argc, char** argv) {
       const bool show = window && now - last_present >= std::chrono::milliseconds(16);
       const bool draw = in_terminal && vga.graphics() && in_terminal->due();
       if (!shot && !show && !draw) return;
-      vga.snapshot(*snapshot);
-      pc::vga::compose(*snapshot, picture.data());
+      vga.compose(*frame_picture);
+      frame_picture->to_rgb(picture.data());
       shots.take(frame, picture.data());
       if (draw) in_terminal->present(picture.data());
       if (show) {
@@ -218,8 +225,8 @@ int run(int argc, char** argv) {
     if (window || in_terminal || !o.screenshots.empty()) {
       pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
         if (shots.due(frame)) {
-          vga.snapshot(*snapshot);
-          pc::vga::compose(*snapshot, picture.data());
+          vga.compose(*frame_picture);
+          frame_picture->to_rgb(picture.data());
           shots.take(frame, picture.data());
         }
         if (!window && !in_terminal) return;

@@ -1,4 +1,4 @@
-// The whole show in virtual time with a picture composed for every frame of the 59.94 Hz
+// The whole show in virtual time with a picture (of DAC indices) for every frame of the 59.94 Hz
 // timing, as a window would show it: wall time per run, and how many times faster than the
 // show's own length that is.
 #include <benchmark/benchmark.h>
@@ -37,17 +37,22 @@ class QuietStdout {
   int saved_;
 };
 
-void BM_WholeShowComposingEveryFrame(benchmark::State& state) {
-  auto snapshot = std::make_unique<pc::vga::Snapshot>();
-  std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
+// The whole show, composing every frame or only those in which something scan-out reads has
+// changed (the others are the frame before).
+void whole_show(benchmark::State& state, bool skip_unchanged) {
+  auto frame = std::make_unique<pc::vga::Frame>();
   double show_s = 0, wall_s = 0;
-  std::int64_t frames = 0;
+  std::int64_t frames = 0, composed = 0;
   for (auto _ : state) {
     pc::load_program(pc::TimeKind::virtual_time);
     pc::set_frame_hook([&](std::int64_t, const pc::vga::Adapter& a) {
-      a.snapshot(*snapshot);
-      pc::vga::compose(*snapshot, picture.data());
-      benchmark::DoNotOptimize(picture.data());
+      if (skip_unchanged) {
+        composed += a.compose_if_changed(*frame);
+      } else {
+        a.compose(*frame);
+        ++composed;
+      }
+      benchmark::DoNotOptimize(frame->pixels.data());
       ++frames;
     });
     StartUp s;
@@ -66,8 +71,14 @@ void BM_WholeShowComposingEveryFrame(benchmark::State& state) {
   }
   state.counters["show_s"] = benchmark::Counter(show_s, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+  state.counters["composed"] = benchmark::Counter(double(composed), benchmark::Counter::kAvgIterations);
   state.counters["x_realtime"] = show_s / wall_s;
 }
+
+void BM_WholeShowComposingEveryFrame(benchmark::State& state) { whole_show(state, false); }
 BENCHMARK(BM_WholeShowComposingEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WholeShowComposingChangedFrames(benchmark::State& state) { whole_show(state, true); }
+BENCHMARK(BM_WholeShowComposingChangedFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Costs of the adapter's hot paths: a pixel through the port bus and the memory path (beside a
-// plain byte store, for the ratio), a full latch fill, and one frame's snapshot and composition.
+// plain byte store, for the ratio), a full latch fill, a snapshot, one frame's composition and
+// its expansion to RGB.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -29,9 +30,10 @@ void show_mode() {
     }
 }
 
-// The same addressing as Point, into host memory.
+// The same addressing as Point, into host memory. The array escapes, so every store is kept.
 void BM_PlainStore(benchmark::State& state) {
   static std::array<std::uint8_t, 65536> mem{};
+  benchmark::DoNotOptimize(mem.data());
   int x = 0, y = 0;
   for (auto _ : state) {
     mem[(80 * y + (x >> 2)) & 0xFFFF] = std::uint8_t(x);
@@ -72,14 +74,12 @@ void BM_Snapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);
 
-// Composes frames of what the adapter holds now.
+// Composes frames of DAC indices straight from what the adapter holds now.
 void compose_frames(benchmark::State& state) {
-  auto snap = std::make_unique<pc::vga::Snapshot>();
-  pc::adapter().snapshot(*snap);
-  std::vector<std::uint32_t> frame(pc::vga::kWidth * pc::vga::kHeight);
+  auto frame = std::make_unique<pc::vga::Frame>();
   for (auto _ : state) {
-    pc::vga::compose(*snap, frame.data());
-    benchmark::DoNotOptimize(frame.data());
+    pc::adapter().compose(*frame);
+    benchmark::DoNotOptimize(frame->pixels.data());
     benchmark::ClobberMemory();
   }
 }
@@ -97,5 +97,19 @@ void BM_ComposeLine480(benchmark::State& state) {
   compose_frames(state);
 }
 BENCHMARK(BM_ComposeLine480)->Unit(benchmark::kMicrosecond);
+
+// What an output that takes 0x00RRGGBB pays on top: the palette lookup of every pixel.
+void BM_FrameToRgb(benchmark::State& state) {
+  show_mode();
+  auto frame = std::make_unique<pc::vga::Frame>();
+  pc::adapter().compose(*frame);
+  std::vector<std::uint32_t> rgb(pc::vga::kWidth * pc::vga::kHeight);
+  for (auto _ : state) {
+    frame->to_rgb(rgb.data());
+    benchmark::DoNotOptimize(rgb.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameToRgb)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

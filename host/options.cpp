@@ -100,6 +100,9 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     } else if (name == "--wav") {
       if (!needs_value()) return std::nullopt;
       o.wav_path = std::string(value);
+    } else if (name == "--trace-ports") {
+      if (!needs_value()) return std::nullopt;
+      o.trace_ports_path = std::string(value);
     } else if (name == "--separation") {
       if (!needs_value()) return std::nullopt;
       int percent = 0;
@@ -136,6 +139,7 @@ std::string usage(const char* program) {
          "  --screenshot=S:FILE.png write the picture shown S seconds after start (repeatable)\n"
          "  --key-at=S              a key press arrives S seconds after start (repeatable)\n"
          "  --wav=FILE              record the sound output to a WAV file\n"
+         "  --trace-ports=FILE      write every I/O port access to FILE, one line each\n"
          "  --separation=PERCENT    how far apart the card's stereo mix sets the left and right\n"
          "                          channels: 0 mono to 100 hard left and right (default 60)\n"
          "  --help                  this text\n"
@@ -145,7 +149,7 @@ std::string usage(const char* program) {
          "Keys: any key ends the show (Shift, Ctrl, Alt and the lock keys alone are none).\n"
          "Closing the window or Ctrl-C in the terminal ends the program at once.\n"
          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
-         "73 a screenshot could not be written, 129 the terminal hung up,\n"
+         "73 a screenshot or the port trace could not be written, 129 the terminal hung up,\n"
          "130 interrupted (Ctrl-C or window closed).\n";
 }
 

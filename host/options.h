@@ -21,6 +21,7 @@ struct Options {
   std::vector<Screenshot> screenshots;
   std::vector<std::int64_t> keys_at_ns;
   std::string wav_path;
+  std::string trace_ports_path;  // empty: no trace
   std::optional<int> separation;  // stereo separation of the card's mix, percent
   bool help = false;
   bool version = false;

@@ -10,9 +10,34 @@
 
 namespace pc {
 
+// One access of the port bus, as an observer sees it.
+struct PortAccess {
+  std::int64_t time_ns;  // the machine's clock when the access was made
+  bool in;               // a read (IN); otherwise a write (OUT)
+  std::uint8_t width;    // 8 or 16 bits
+  std::uint16_t port;
+  std::uint16_t value;  // what was written, or what the read returned
+};
+
+// Sees every port access the program makes (a trace, a test of a routine's port sequence).
+class PortObserver {
+ public:
+  virtual ~PortObserver() = default;
+  virtual void on_access(const PortAccess& access) = 0;
+};
+
+// Installs `observer` (nullptr: none) and returns the one it replaces. Install from the show's
+// thread, or while the show is not running. While one is installed every safe point takes the
+// slow way (tracing costs time; nothing else changes).
+PortObserver* set_port_observer(PortObserver* observer);
+
 namespace detail {
 extern std::atomic<bool> g_pending;
 extern vga::Adapter* g_vga;
+extern PortObserver* g_port_observer;
+void observe(bool in, std::uint8_t width, std::uint16_t port, std::uint16_t value);
+// A port write's safe point with the flag up: delivers what is due, then tells the observer.
+void port_attention(bool in, std::uint8_t width, std::uint16_t port, std::uint16_t value);
 void service_pending();
 // Input status 1 (3DAh): the retrace bit follows the machine's clock.
 std::uint8_t read_input_status();
@@ -30,20 +55,30 @@ inline void safe_point() {
 
 // Port bus. A 16-bit write sends the low byte to `port` and the high byte to `port` + 1, as an
 // OUT DX, AX does; with an index/data pair that is "index, then data".
+//
+// An installed port observer holds the pending flag up, so the bus's one test of that flag also
+// covers it: with no observer a port access costs nothing more.
 inline void outportb(std::uint16_t port, std::uint8_t value) {
-  safe_point();
+  if (detail::g_pending.load(std::memory_order_relaxed)) [[unlikely]]
+    detail::port_attention(false, 8, port, value);
   detail::g_vga->port_write(port, value);
 }
 
 inline std::uint8_t inportb(std::uint16_t port) {
-  safe_point();
-  if (port == 0x3DA) return detail::read_input_status();
-  return detail::g_vga->port_read(port);
+  const bool attention = detail::g_pending.load(std::memory_order_relaxed);
+  if (attention) [[unlikely]]
+    detail::service_pending();
+  const std::uint8_t value =
+      port == vga::port::kInputStatus1 ? detail::read_input_status() : detail::g_vga->port_read(port);
+  if (attention && detail::g_port_observer) [[unlikely]]
+    detail::observe(true, 8, port, value);
+  return value;
 }
 
 // One instruction on the PC, so nothing is delivered between the two bytes.
 inline void outport(std::uint16_t port, std::uint16_t value) {
-  safe_point();
+  if (detail::g_pending.load(std::memory_order_relaxed)) [[unlikely]]
+    detail::port_attention(false, 16, port, value);
   detail::g_vga->port_write(port, std::uint8_t(value & 0xFF));
   detail::g_vga->port_write(std::uint16_t(port + 1), std::uint8_t(value >> 8));
 }

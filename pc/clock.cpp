@@ -61,6 +61,7 @@ void timer_thread_main() {
       raised = true;
     }
     if (raised) {
+      g_wake.store(true, std::memory_order_relaxed);
       g_pending.store(true, std::memory_order_relaxed);
       mc.show_wake.notify_all();
     }
@@ -84,7 +85,7 @@ void real_wait_until(std::int64_t t_ns) {
   Machine& mc = m();
   std::unique_lock lock(mc.wake_mutex);
   mc.show_wake.wait_until(lock, mc.t0 + std::chrono::nanoseconds(t_ns),
-                          [] { return g_pending.load(std::memory_order_relaxed); });
+                          [] { return g_wake.load(std::memory_order_relaxed); });
 }
 
 // Virtual time jumps to t_ns, paced time jumps there as the wall clock gets there, real time

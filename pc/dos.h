@@ -13,8 +13,9 @@ namespace pc {
 
 // Port bus (outportb, inportb, outport) and far memory (pokeb, peekb): pc/bus.h.
 
-// Video BIOS, INT 10h. Supported: AX=0013h (mode 13h) and AX=1130h (font pointer in ES:BP,
-// CX = bytes per glyph, DL = rows - 1). Other functions leave the registers as they are.
+// Video BIOS, INT 10h. Supported: AX=0013h (mode 13h), AH=00h with AL 0-3 (the text modes),
+// and AX=1130h (font pointer in ES:BP; CX = height of the current screen font, 8 in mode 13h
+// and 16 in text; DL = rows - 1). Other functions leave the registers as they are.
 struct Regs {
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, es = 0;
 };

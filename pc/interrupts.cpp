@@ -9,6 +9,7 @@ namespace detail {
 void raise_pending() {
   {
     std::lock_guard lock(m().wake_mutex);
+    g_wake.store(true, std::memory_order_relaxed);
     g_pending.store(true, std::memory_order_relaxed);
   }
   m().show_wake.notify_all();
@@ -32,7 +33,8 @@ void deliver_tick() {
 
 void service_pending() {
   Machine& mc = m();
-  g_pending.store(false, std::memory_order_relaxed);
+  g_wake.store(false, std::memory_order_relaxed);
+  g_pending.store(g_port_observer != nullptr, std::memory_order_relaxed);  // see set_port_observer
   if (mc.exit_requested.load()) {
     mc.exit_requested.store(false);
     throw ExitRequest{mc.exit_code.load()};

@@ -67,7 +67,7 @@ int getch() {
       if (mc.kind == TimeKind::virtual_time) {
         std::unique_lock lock(mc.wake_mutex);
         mc.show_wake.wait_for(lock, std::chrono::milliseconds(50),
-                              [] { return detail::g_pending.load(std::memory_order_relaxed); });
+                              [] { return detail::g_wake.load(std::memory_order_relaxed); });
       } else if (mc.kind == TimeKind::paced) {
         // A live key is taken at a frame boundary, where the host passes it on.
         detail::wait_until(frame_start_ns(detail::frame_at(now_ns()) + 1));

@@ -10,13 +10,15 @@ namespace detail {
 
 std::unique_ptr<Machine> g_machine = std::make_unique<Machine>(TimeKind::virtual_time);
 std::atomic<bool> g_pending{false};
+std::atomic<bool> g_wake{false};
 vga::Adapter* g_vga = &g_machine->vga;
 
 void power_on(TimeKind kind) {
   stop_real_time();
   g_machine = std::make_unique<Machine>(kind);
   g_vga = &g_machine->vga;
-  g_pending.store(false);
+  g_wake.store(false);
+  g_pending.store(g_port_observer != nullptr);
 }
 
 std::uint8_t peek_outside_window(std::uint32_t linear) {
@@ -25,6 +27,8 @@ std::uint8_t peek_outside_window(std::uint32_t linear) {
 }
 
 }  // namespace detail
+
+bios::VideoData& bios::video_data() { return detail::m().bios_video; }
 
 TimeKind time_kind() { return detail::m().kind; }
 vga::Adapter& adapter() { return detail::m().vga; }

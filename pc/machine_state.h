@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
@@ -51,6 +52,8 @@ struct Machine {
   std::deque<int> keys;
   std::multimap<std::int64_t, int> scripted_keys;
   int key_sources = 0;
+
+  bios::VideoData bios_video;
 
   // The runtime.
   std::uint32_t rand_state = 1;
@@ -96,6 +99,9 @@ void deliver_frame(std::int64_t frame);
 // --- Interrupts (pc/interrupts.cpp) ---
 // Raises the pending flag and wakes the show's thread if it waits.
 void raise_pending();
+// Something (a tick, a frame, a key, an end) waits to be delivered: what the show's thread
+// sleeps on. g_pending, the bus's own flag, is also held up while a port observer is installed.
+extern std::atomic<bool> g_wake;
 void run_vector();
 // A tick: runs the 1Ch vector, or holds the tick while interrupts are off.
 void deliver_tick();

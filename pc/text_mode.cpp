@@ -1,4 +1,6 @@
-// Leaving graphics for text mode, and telling the host.
+// Leaving graphics for text mode: the runtime sets it through the video BIOS, which tells the
+// host.
+#include "pc/dos.h"
 #include "pc/machine_state.h"
 
 namespace pc {
@@ -14,9 +16,9 @@ void text_mode_set() {
 void set_text_mode_hook(std::function<void()> hook) { detail::m().text_mode_hook = std::move(hook); }
 
 void textmode(int mode) {
-  safe_point();
-  detail::g_vga->set_text_mode(std::uint8_t(mode));
-  detail::text_mode_set();
+  Regs r;
+  r.ax = std::uint16_t(mode & 0xFF);
+  int10h(r);
 }
 
 }  // namespace pc

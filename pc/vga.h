@@ -9,26 +9,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/frame.h"
+#include "pc/vga_regs.h"
+
 namespace pc::vga {
 
 inline constexpr std::uint32_t kPlaneSize = 65536;
-inline constexpr int kWidth = 320;   // pixels of a composed frame
-inline constexpr int kHeight = 480;  // scan lines of a composed frame
 
 // Byte p of a cell is plane p.
 inline constexpr std::uint8_t plane_byte(std::uint32_t cell, int p) { return std::uint8_t(cell >> (8 * p)); }
 
-// Everything scan-out needs, copied at one instant so a frame is consistent.
+// Everything scan-out needs, copied at one instant so a frame is consistent: the register set
+// and the memory.
 struct Snapshot {
+  Registers regs;
   std::array<std::uint32_t, kPlaneSize> memory{};  // interleaved planes, as in the adapter
-  std::array<std::uint8_t, 0x19> crtc{};
-  std::array<std::uint8_t, 0x15> attr{};
-  std::array<std::uint8_t, 9> gc{};
-  std::array<std::uint8_t, 5> seq{};
-  std::array<std::uint8_t, 768> dac{};  // 6-bit components
-  std::uint8_t pel_mask = 0xFF;
-  bool attr_palette_enabled = true;  // attribute index bit 5 (PAS): the picture is on
-  bool graphics = false;             // false in text mode: nothing is composed
 
   std::uint8_t plane(int p, std::uint32_t offset) const { return plane_byte(memory[offset & 0xFFFF], p); }
 };
@@ -37,21 +32,18 @@ class Adapter {
  public:
   Adapter() { power_on(); }
 
-  // State at power-on: text mode, registers cleared, DAC black.
+  // State at power-on: registers cleared (text, the picture off), DAC black, memory zero.
   void power_on();
-  // INT 10h AX=0013h: the standard register values of mode 13h and the default palette.
-  void set_mode_13h();
-  // INT 10h modes 0-3 (textmode): leaves graphics; nothing of the picture is composed then.
-  void set_text_mode(std::uint8_t mode);
-  bool graphics() const { return graphics_; }
+  // Attribute mode control bit 0; scan-out composes nothing in text modes.
+  bool graphics() const { return regs_.graphics(); }
 
   // The sequencer pair carries a map-mask write before every pixel, so it is decoded here;
   // everything else goes through the full decoder.
   void port_write(std::uint16_t port, std::uint8_t value) {
-    if (port == 0x3C4) {
-      seq_index_ = value;
-    } else if (port == 0x3C5 && seq_index_ == 0x02) {
-      seq_[0x02] = value;
+    if (port == port::kSeqIndex) {
+      regs_.seq_index = value & seq::kIndexBits;
+    } else if (port == port::kSeqData && regs_.seq_index == seq::kMapMask) {
+      regs_.seq[seq::kMapMask] = value;
       map_mask32_ = expand_nibble(value);
     } else {
       port_write_slow(port, value);
@@ -60,11 +52,13 @@ class Adapter {
   std::uint8_t port_read(std::uint16_t port);
   // A read of 3DAh (input status 1) resets the attribute index/data flip-flop; the status bits
   // themselves depend on the beam and so on the clock, which the bus supplies.
-  void reset_attribute_flipflop() { attr_flipflop_data_ = false; }
+  void reset_attribute_flipflop() { regs_.attr_flipflop_data = false; }
 
   // CPU access at A000:offset.
   void mem_write(std::uint16_t offset, std::uint8_t value) {
     std::uint32_t& cell = memory_[offset];
+    // One masked store of the whole cell, also when the map mask selects a single plane: a
+    // store of that plane's byte alone measured slower (BM_Point, the ball text).
     switch (write_path_) {
       case WritePath::replace:
         cell = (cell & ~map_mask32_) | (value * 0x01010101u & map_mask32_);
@@ -83,9 +77,26 @@ class Adapter {
 
   void snapshot(Snapshot& out) const;
 
+  // The picture scan-out makes of the adapter as it stands (at a frame boundary, from the
+  // frame hook).
+  void compose(Frame& out) const;
+  // Whether anything scan-out reads (memory, the CRTC and attribute registers, the DAC, the
+  // PEL mask) was written since the last compose_if_changed.
+  bool scanout_changed() const { return scanout_changed_; }
+  // Composes into `out` only if scan-out has changed since the last call, which left the
+  // picture in `out`; returns whether it composed. One consumer, one frame buffer.
+  bool compose_if_changed(Frame& out) const {
+    if (!scanout_changed_) return false;
+    compose(out);
+    scanout_changed_ = false;
+    write_path_ = WritePath::first_write;
+    return true;
+  }
+
   // Direct views for tests and the frame composer.
   std::uint8_t plane(int p, std::uint32_t offset) const { return plane_byte(memory_[offset & 0xFFFF], p); }
   void set_plane(int p, std::uint32_t offset, std::uint8_t v) {
+    scanout_changed_ = true;
     std::uint32_t& cell = memory_[offset & 0xFFFF];
     cell = (cell & ~(0xFFu << (8 * p))) | (std::uint32_t(v) << (8 * p));
   }
@@ -95,21 +106,21 @@ class Adapter {
     for (std::uint32_t i = 0; i < kPlaneSize; ++i) bytes[i] = plane_byte(memory_[i], p);
     return bytes;
   }
-  std::uint8_t seq(int i) const { return seq_[i]; }
-  std::uint8_t gc(int i) const { return gc_[i]; }
-  std::uint8_t crtc(int i) const { return crtc_[i]; }
-  std::uint8_t attr(int i) const { return attr_[i]; }
-  std::uint8_t misc() const { return misc_; }
+  std::uint8_t seq(int i) const { return regs_.seq[i]; }
+  std::uint8_t gc(int i) const { return regs_.gc[i]; }
+  std::uint8_t crtc(int i) const { return regs_.crtc[i]; }
+  std::uint8_t attr(int i) const { return regs_.attr[i]; }
+  std::uint8_t misc() const { return regs_.misc; }
   std::uint8_t latch(int p) const { return plane_byte(latch_, p); }
   // Component c (0 red, 1 green, 2 blue) of DAC entry i, 6 bits.
-  std::uint8_t dac(int i, int c) const { return dac_[i * 3 + c]; }
-  std::uint8_t dac_write_index() const { return dac_write_index_; }
-  std::uint8_t dac_read_index() const { return dac_read_index_; }
+  std::uint8_t dac(int i, int c) const { return regs_.dac[i * 3 + c]; }
+  std::uint8_t dac_write_index() const { return regs_.dac_write_index; }
+  std::uint8_t dac_read_index() const { return regs_.dac_read_index; }
 
   // Geometry the CRTC registers give, as scan-out reads them.
-  std::uint16_t display_start() const { return std::uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]); }
-  std::uint16_t line_compare() const;
-  std::uint16_t vertical_display_end() const;
+  std::uint16_t display_start() const { return regs_.display_start(); }
+  std::uint16_t line_compare() const { return regs_.line_compare(); }
+  std::uint16_t vertical_display_end() const { return regs_.vertical_display_end(); }
 
  private:
   // How a CPU write reaches the planes under the current registers.
@@ -117,6 +128,9 @@ class Adapter {
     replace,  // write mode 0, no set/reset, function replace, no rotation, bit mask FFh
     latches,  // write mode 1
     general,  // anything else, chain-4 included
+    // The first memory write since the flag was cleared: it sets the flag and puts the path
+    // of the registers back, so the writes after it store nothing but the cell.
+    first_write,
   };
 
   // Bit p of n set: byte p all ones.
@@ -130,42 +144,34 @@ class Adapter {
   static std::uint32_t expand_nibble(std::uint8_t n) { return kNibbleBytes[n & 0x0F]; }
 
   void port_write_slow(std::uint16_t port, std::uint8_t value);
+  void attr_write(std::uint8_t value);
+  void dac_write(std::uint8_t value);
+  void crtc_write(std::uint8_t value);
   void mem_write_slow(std::uint16_t offset, std::uint8_t value);
   std::uint8_t mem_read_slow(std::uint16_t offset);
   std::uint32_t alu(std::uint32_t value) const;
   // Recomputes the ready-made state from the sequencer and graphics registers.
   void refresh_memory_path();
 
+  Registers regs_;
   std::array<std::uint32_t, kPlaneSize> memory_{};
   std::uint32_t latch_ = 0;
 
-  std::array<std::uint8_t, 5> seq_{};      // 3C4h/3C5h
-  std::array<std::uint8_t, 9> gc_{};       // 3CEh/3CFh
-  std::array<std::uint8_t, 0x19> crtc_{};  // 3D4h/3D5h
-  std::array<std::uint8_t, 0x15> attr_{};  // 3C0h write, 3C1h read
-  std::uint8_t misc_ = 0;                  // 3C2h write, 3CCh read
-  std::uint8_t seq_index_ = 0, gc_index_ = 0, crtc_index_ = 0, attr_index_ = 0;
-  bool attr_flipflop_data_ = false;
-
   // Ready-made memory path.
   std::uint32_t map_mask32_ = 0;  // sequencer 02h bits 0-3, one byte per plane
-  WritePath write_path_ = WritePath::general;
+  mutable WritePath write_path_ = WritePath::general;  // compose_if_changed sets first_write
   bool read_plain_ = false;  // read mode 0 without chain-4: the read map's byte of the cell
   unsigned read_shift_ = 0;  // 8 * read map (graphics 04h)
 
-  std::array<std::uint8_t, 768> dac_{};
-  std::uint8_t dac_write_index_ = 0, dac_read_index_ = 0;
-  int dac_write_step_ = 0, dac_read_step_ = 0;
-  std::uint8_t dac_write_latch_[3] = {};
-  std::uint8_t pel_mask_ = 0xFF;
-  // 3C7h read: 0 after a write index was set (DAC in write mode), 3 after a read index.
-  std::uint8_t dac_state_ = 0;
-
-  bool graphics_ = false;
+  // Set by the writes scan-out reads; memory writes set it through the first_write path.
+  mutable bool scanout_changed_ = true;
 };
 
-// Composes the picture of a snapshot: 480 scan lines of 320 pixels, 0x00RRGGBB, each 6-bit
-// DAC component v shown as (v << 2) | (v >> 4).
-void compose(const Snapshot& s, std::uint32_t* out /* kWidth * kHeight */);
+// Scan-out (vga_compose.cpp): the picture that registers and memory make.
+void compose(const Registers& regs, const std::uint32_t* memory /* kPlaneSize cells */, Frame& out);
+inline void compose(const Snapshot& s, Frame& out) { compose(s.regs, s.memory.data(), out); }
+inline void Adapter::compose(Frame& out) const { vga::compose(regs_, memory_.data(), out); }
+// The picture of a snapshot as kWidth * kHeight values 0x00RRGGBB (Frame::to_rgb of it).
+void compose(const Snapshot& s, std::uint32_t* out);
 
 }  // namespace pc::vga

@@ -1,17 +1,25 @@
 // Scan-out: how the CRTC turns video memory into the 480 scan lines of a frame.
 //
 // The row counter runs over physical scan lines 0 to the vertical display end. A memory row
-// lasts (maximum scan line + 1) scan lines, twice that with scan doubling (CRTC 09h bit 7).
-// Each row starts at the display start plus offset * 2 address units per row before it; in
-// byte mode (CRTC 17h bit 6) one unit is one byte, in word mode two, and in doubleword mode
-// (CRTC 14h bit 6, as after mode 13h) four. After the scan line equal to the 10-bit line
-// compare the address and the row's scan counter restart at 0: the split screen. In 256-colour
-// mode every address unit shows four pixels, one from each plane, plane 0 leftmost.
+// lasts (maximum scan line + 1) scan lines, twice that with scan doubling. Each row starts at
+// the display start plus offset * 2 address units per row before it; in byte mode one unit is
+// one byte, in word mode two, and in doubleword mode (as after mode 13h) four. After the scan
+// line equal to the 10-bit line compare the address and the row's scan counter restart at 0:
+// the split screen. In 256-colour mode every address unit shows four pixels, one from each
+// plane, plane 0 leftmost; a cell of the adapter's memory is those four bytes in that order, so
+// a row is a copy of 80 cells.
 //
-// The scan lines of one row are the same picture, so a line whose row address equals the line
-// above it is a copy of it; that halves the work under scan doubling.
+// The scan lines of one row are the same picture, so the row is fetched once and stored to each
+// of its lines; that halves the work under scan doubling.
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pc/vga.h"
 
@@ -19,87 +27,133 @@ namespace pc::vga {
 
 namespace {
 
+constexpr int kUnits = kWidth / 4;  // address units of a row
+constexpr std::size_t kLineBytes = kWidth;
+
+// A 6-bit DAC component v as 8 bits, (v << 2) | (v >> 4); the DAC keeps 6 bits, so 64 entries.
+constexpr std::array<std::uint32_t, 64> kWiden = [] {
+  std::array<std::uint32_t, 64> t{};
+  for (std::uint32_t v = 0; v < 64; ++v) t[v] = (v << 2) | (v >> 4);
+  return t;
+}();
+
 std::uint32_t to_rgb(const std::uint8_t* dac) {
-  auto widen = [](std::uint8_t v) { return std::uint32_t((v << 2) | (v >> 4)); };
-  return widen(dac[0]) << 16 | widen(dac[1]) << 8 | widen(dac[2]);
+  return kWiden[dac[0] & 63] << 16 | kWiden[dac[1] & 63] << 8 | kWiden[dac[2] & 63];
 }
 
-// One row of 80 address units from memory address counter `ma`. Shift 0 is byte mode,
-// 1 word mode (the counter's bit 13 or 15, by CRTC 17h bit 5, wraps into address bit 0),
-// 2 doubleword mode.
-void draw_row(const Snapshot& s, const std::uint32_t (&rgb)[256], std::uint32_t ma, int shift,
-              int wrap_bit, std::uint32_t* dst) {
-  constexpr int kUnits = kWidth / 4;
-  auto emit = [&](int unit, std::uint32_t cell) {
-    std::uint32_t* d = dst + unit * 4;
-    d[0] = rgb[cell & 0xFF];
-    d[1] = rgb[(cell >> 8) & 0xFF];
-    d[2] = rgb[(cell >> 16) & 0xFF];
-    d[3] = rgb[cell >> 24];
-  };
-  const std::uint32_t* memory = s.memory.data();
-  switch (shift) {
-    case 0:
-      for (int unit = 0; unit < kUnits; ++unit) emit(unit, memory[(ma + unit) & 0xFFFF]);
+// One scan line's bytes into `count` lines from dst down: explicit 16-byte moves, each load
+// stored to every line (a library copy of this size becomes a string instruction with a high
+// start-up cost).
+void fan_out(const std::uint8_t* src, std::uint8_t* dst, int count) {
+#if defined(__SSE2__)
+  static_assert(kLineBytes % 64 == 0);
+  for (std::size_t i = 0; i < kLineBytes; i += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
+    for (int k = 0; k < count; ++k) {
+      std::uint8_t* line = dst + std::size_t(k) * kLineBytes + i;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 16), b);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 32), c);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 48), d);
+    }
+  }
+#else
+  for (int k = 0; k < count; ++k) std::memcpy(dst + std::size_t(k) * kLineBytes, src, kLineBytes);
+#endif
+}
+
+void store_cell(std::uint8_t* dst, std::uint32_t cell) {
+  static_assert(std::endian::native == std::endian::little, "a cell's byte p is plane p");
+  std::memcpy(dst, &cell, 4);
+}
+
+// One row of 80 address units from memory address counter `ma`. In word mode the counter's
+// bit 13 or 15 wraps into address bit 0.
+void draw_row(const std::uint32_t* memory, std::uint32_t ma, AddressSize size, int wrap_bit, std::uint8_t* dst) {
+  switch (size) {
+    case AddressSize::byte:
+      for (int unit = 0; unit < kUnits; ++unit) store_cell(dst + unit * 4, memory[(ma + unit) & 0xFFFF]);
       break;
-    case 1:
+    case AddressSize::word:
       for (int unit = 0; unit < kUnits; ++unit) {
         const std::uint32_t m = ma + unit;
-        emit(unit, memory[((m << 1) | ((m >> wrap_bit) & 1)) & 0xFFFF]);
+        store_cell(dst + unit * 4, memory[((m << 1) | ((m >> wrap_bit) & 1)) & 0xFFFF]);
       }
       break;
-    default:
-      for (int unit = 0; unit < kUnits; ++unit) emit(unit, memory[((ma + unit) << 2) & 0xFFFF]);
+    case AddressSize::doubleword:
+      for (int unit = 0; unit < kUnits; ++unit) store_cell(dst + unit * 4, memory[((ma + unit) << 2) & 0xFFFF]);
       break;
+  }
+}
+
+// Colour plane enable and the PEL mask on every pixel of a line.
+void mask_line(std::uint8_t* line, std::uint8_t mask) {
+  const std::uint64_t m = mask * 0x0101010101010101ull;
+  for (std::size_t i = 0; i < kLineBytes; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, line + i, 8);
+    v &= m;
+    std::memcpy(line + i, &v, 8);
   }
 }
 
 }  // namespace
 
-void compose(const Snapshot& s, std::uint32_t* out) {
-  constexpr std::size_t kLineBytes = kWidth * sizeof(std::uint32_t);
-  if (!s.graphics || !s.attr_palette_enabled) {
-    std::memset(out, 0, kLineBytes * kHeight);
+void compose(const Registers& r, const std::uint32_t* memory, Frame& out) {
+  for (int i = 0; i < 256; ++i) out.palette[i] = to_rgb(&r.dac[i * 3]);
+  std::uint8_t* const pixels = out.pixels.data();
+  if (!r.graphics() || !r.picture_on()) {
+    out.shown_lines = 0;
+    std::memset(pixels, 0, out.pixels.size());
     return;
   }
 
-  // Colour plane enable (attribute 12h) masks the 4-bit values the attribute controller takes
-  // in; in 256-colour mode a pixel is two of them, its high and its low nibble. Both it and the
-  // PEL mask act on the pixel value alone, so they are folded into the colour table.
-  const std::uint8_t plane_enable = std::uint8_t((s.attr[0x12] & 0x0F) * 0x11);
-  std::uint32_t rgb[256];
-  for (int i = 0; i < 256; ++i) rgb[i] = to_rgb(&s.dac[(i & plane_enable & s.pel_mask) * 3]);
+  const int display_end = r.vertical_display_end();
+  const int shown = display_end + 1 < kHeight ? display_end + 1 : kHeight;
+  const int line_compare = r.line_compare();
+  const int lines_per_row = r.lines_per_row();
+  const AddressSize size = r.address_size();
+  const int wrap_bit = r.word_wrap_bit();
+  const std::uint32_t pitch = r.row_pitch();
+  const std::uint8_t pixel_mask = r.pixel_mask();
 
-  const int display_end = s.crtc[0x12] | ((s.crtc[0x07] & 0x02) << 7) | ((s.crtc[0x07] & 0x40) << 3);
-  const int line_compare = s.crtc[0x18] | ((s.crtc[0x07] & 0x10) << 4) | ((s.crtc[0x09] & 0x40) << 3);
-  const int lines_per_row = ((s.crtc[0x09] & 0x1F) + 1) * ((s.crtc[0x09] & 0x80) ? 2 : 1);
-  const int shift = (s.crtc[0x14] & 0x40) ? 2 : ((s.crtc[0x17] & 0x40) ? 0 : 1);
-  const int wrap_bit = (s.crtc[0x17] & 0x20) ? 15 : 13;
-  const std::uint32_t pitch = std::uint32_t(s.crtc[0x13]) * 2;
-
-  std::uint32_t row_start = std::uint32_t(s.crtc[0x0C] << 8 | s.crtc[0x0D]);
+  // Row by row: the lines a row covers from `line` on end at the row's last scan line, at the
+  // line compare, or at the last line shown.
+  std::uint32_t row_start = r.display_start();
   int scan_in_row = 0;
-  bool above_is_row = false;  // the line above shows the row that this line shows
-  for (int line = 0; line < kHeight; ++line) {
-    std::uint32_t* dst = out + line * kWidth;
-    if (line > display_end) {
-      std::memset(dst, 0, kLineBytes);
-    } else if (above_is_row) {
-      std::memcpy(dst, dst - kWidth, kLineBytes);
+  for (int line = 0; line < shown;) {
+    int count = lines_per_row - scan_in_row;
+    if (line <= line_compare && line_compare - line + 1 < count) count = line_compare - line + 1;
+    if (shown - line < count) count = shown - line;
+    std::uint8_t* dst = pixels + std::size_t(line) * kLineBytes;
+    if (size == AddressSize::byte && row_start + kUnits <= kPlaneSize && pixel_mask == 0xFF) {
+      // The row's cells are the line's bytes as they lie in memory.
+      fan_out(reinterpret_cast<const std::uint8_t*>(memory + row_start), dst, count);
     } else {
-      draw_row(s, rgb, row_start, shift, wrap_bit, dst);
+      draw_row(memory, row_start, size, wrap_bit, dst);
+      if (pixel_mask != 0xFF) mask_line(dst, pixel_mask);
+      fan_out(dst, dst + kLineBytes, count - 1);
     }
-    above_is_row = line <= display_end;
-    if (line == line_compare) {
-      row_start = 0;
+    line += count;
+    if (line - 1 == line_compare) {
+      row_start = 0;  // the split: the lines below start again at address 0
       scan_in_row = 0;
-      above_is_row = false;
-    } else if (++scan_in_row == lines_per_row) {
+    } else if ((scan_in_row += count) == lines_per_row) {
       row_start = (row_start + pitch) & 0xFFFF;
       scan_in_row = 0;
-      above_is_row = false;
     }
   }
+  out.shown_lines = shown;
+  std::memset(pixels + shown * kLineBytes, 0, (kHeight - shown) * kLineBytes);
+}
+
+void compose(const Snapshot& s, std::uint32_t* out) {
+  static thread_local auto frame = std::make_unique<Frame>();
+  compose(s, *frame);
+  frame->to_rgb(out);
 }
 
 }  // namespace pc::vga

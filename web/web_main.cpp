@@ -56,16 +56,17 @@ int main() {
   host::audio::configure({true, true, ""});
   pc::add_key_source();  // the page
 
-  auto snapshot = std::make_unique<pc::vga::Snapshot>();
+  auto composed = std::make_unique<pc::vga::Frame>();
   std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
   pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
     take_keys();
-    vga.snapshot(*snapshot);
-    if (snapshot->graphics) {
-      pc::vga::compose(*snapshot, picture.data());
+    const bool graphics = vga.graphics();
+    if (graphics) {
+      vga.compose(*composed);
+      composed->to_rgb(picture.data());
       canvas->present(picture.data());
     }
-    EM_ASM({ Module.glimoFrame($0, $1); }, double(frame), snapshot->graphics ? 1 : 0);
+    EM_ASM({ Module.glimoFrame($0, $1); }, double(frame), graphics ? 1 : 0);
   });
 
   char program[] = "glimo";

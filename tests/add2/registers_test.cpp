@@ -1,5 +1,5 @@
 // Mode set-up and the register helpers, checked on a fresh machine against the registers they
-// leave and, for the split screen, against the picture.
+// leave, the port accesses they make and, for the split screen, against the picture.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "add2/vgamax.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/port_trace.h"
 #include "pc/program.h"
 
 namespace {
@@ -185,6 +186,112 @@ TEST(PlaneEnable, WritesAttribute12hAndKeepsThePictureOn) {
   EXPECT_EQ(pc::adapter().attr(0x12), 0x05);
   EXPECT_EQ(pc::adapter().attr(0x10), 0x41);  // untouched by the stray index write
   EXPECT_EQ(pc::inportb(0x3C0) & 0x20, 0x20);
+}
+
+// The port accesses made while it is alive.
+class PortLog : public pc::PortObserver {
+ public:
+  PortLog() : previous_(pc::set_port_observer(this)) {}
+  ~PortLog() override { pc::set_port_observer(previous_); }
+  void on_access(const pc::PortAccess& a) override { accesses.push_back(a); }
+  std::vector<pc::PortAccess> accesses;
+
+ private:
+  pc::PortObserver* previous_;
+};
+
+struct Access {
+  bool in;
+  int width, port;
+  int value;  // -1: any (the status port's bits follow the beam)
+};
+constexpr bool kIn = true, kOut = false;
+
+// The exact port sequence each helper writes: order, widths, and the reads of read-modify-write.
+TEST(RegisterHelpers, WriteTheirPortSequences) {
+  const struct {
+    const char* what;
+    void (*call)();
+    std::vector<Access> expected;
+  } cases[] = {
+      {"MapMask: one 16-bit write, index in the low byte", [] { MapMask(0x0105); }, {{kOut, 16, 0x3C4, 0x0502}}},
+      {"ReadMask", [] { ReadMask(2); }, {{kOut, 16, 0x3CE, 0x0204}}},
+      {"StartOff: the high byte first", [] { StartOff(0x1234); },
+       {{kOut, 16, 0x3D4, 0x120C}, {kOut, 16, 0x3D4, 0x340D}}},
+      {"WriteMode: read, modify, write back", [] { WriteMode(1); },
+       {{kOut, 8, 0x3CE, 0x05}, {kIn, 8, 0x3CF, 0x40}, {kOut, 8, 0x3CF, 0x41}}},
+      {"ReadMode", [] { ReadMode(1); }, {{kOut, 8, 0x3CE, 0x05}, {kIn, 8, 0x3CF, 0x40}, {kOut, 8, 0x3CF, 0x48}}},
+      {"BitMask: byte writes", [] { BitMask(0x0F); }, {{kOut, 8, 0x3CE, 0x08}, {kOut, 8, 0x3CF, 0x0F}}},
+      {"Function", [] { Function(3); }, {{kOut, 8, 0x3CE, 0x03}, {kIn, 8, 0x3CF, 0x00}, {kOut, 8, 0x3CF, 0x18}}},
+      {"LineCompare: 18h, then bit 8 into 07h, bit 9 into 09h", [] { LineCompare(416); },
+       {{kOut, 8, 0x3D4, 0x18}, {kOut, 8, 0x3D5, 0xA0}, {kOut, 8, 0x3D4, 0x07}, {kIn, 8, 0x3D5, 0x3E},
+        {kOut, 8, 0x3D5, 0x3E}, {kOut, 8, 0x3D4, 0x09}, {kIn, 8, 0x3D5, 0x40}, {kOut, 8, 0x3D5, 0x00}}},
+      {"Line240", [] { Line240(); }, {{kOut, 8, 0x3D4, 0x09}, {kIn, 8, 0x3D5, 0x40}, {kOut, 8, 0x3D5, 0xC0}}},
+      {"PlaneEnable: the flip-flop reset by a status read, then index and data",
+       [] { PlaneEnable(5); }, {{kIn, 8, 0x3DA, -1}, {kOut, 8, 0x3C0, 0x32}, {kOut, 8, 0x3C0, 0x05}}},
+      {"SetColor", [] { SetColor(7, 1, 2, 3); },
+       {{kOut, 8, 0x3C8, 7}, {kOut, 8, 0x3C9, 1}, {kOut, 8, 0x3C9, 2}, {kOut, 8, 0x3C9, 3}}},
+      {"Point: the map mask of its column, the rest is memory", [] { Point(6, 2, 9); },
+       {{kOut, 16, 0x3C4, 0x0402}}},
+  };
+  for (const auto& c : cases) {
+    fresh_vgamax();
+    PortLog log;
+    c.call();
+    ASSERT_EQ(log.accesses.size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      const pc::PortAccess& got = log.accesses[i];
+      const Access& want = c.expected[i];
+      EXPECT_EQ(got.in, want.in) << c.what << ", access " << i;
+      EXPECT_EQ(got.width, want.width) << c.what << ", access " << i;
+      EXPECT_EQ(got.port, want.port) << c.what << ", access " << i;
+      if (want.value >= 0) {
+        EXPECT_EQ(got.value, want.value) << c.what << ", access " << i;
+      }
+    }
+  }
+}
+
+TEST(RegisterHelpers, SetPalWritesIndex0ThenEveryComponentInTurn) {
+  fresh_vgamax();
+  std::vector<std::uint8_t> palette(768);
+  for (int i = 0; i < 768; ++i) palette[i] = std::uint8_t(i % 61);
+  PortLog log;
+  SetPal(palette.data());
+  ASSERT_EQ(log.accesses.size(), 769u);
+  EXPECT_EQ(log.accesses[0].port, 0x3C8);
+  EXPECT_EQ(log.accesses[0].value, 0);
+  for (int i = 0; i < 768; ++i) {
+    const pc::PortAccess& a = log.accesses[i + 1];
+    ASSERT_TRUE(!a.in && a.width == 8 && a.port == 0x3C9 && a.value == palette[i]) << "component " << i;
+  }
+}
+
+// A scroll waits for the start of a retrace: it polls 3DAh while bit 3 is set, then until it is
+// set again, and touches no other port.
+TEST(RegisterHelpers, ScrollUpPollsTheStatusPortUntilARetraceStarts) {
+  fresh_vgamax();
+  pc::advance_to(pc::frame_start_ns(3) + 1000);  // inside a retrace
+  PortLog log;
+  ScrollUp(0, 1, 0);
+  const auto& a = log.accesses;
+  ASSERT_GE(a.size(), 3u);
+  for (const auto& x : a) ASSERT_TRUE(x.in && x.width == 8 && x.port == 0x3DA);
+  EXPECT_EQ(a.front().value & 0x08, 0x08);
+  EXPECT_EQ(a[a.size() - 2].value & 0x08, 0);
+  EXPECT_EQ(a.back().value & 0x08, 0x08);
+  // The next retrace starts at the next frame boundary.
+  EXPECT_GE(a.back().time_ns, pc::frame_start_ns(4));
+  EXPECT_LT(a.back().time_ns, pc::frame_start_ns(4) + 50000);
+}
+
+TEST(PortTrace, OneLinePerAccessInHex) {
+  const std::pair<pc::PortAccess, const char*> cases[] = {
+      {{16683350, false, 16, 0x3C4, 0x0F02}, "16683350 out 16 03C4 0F02"},
+      {{0, true, 8, 0x3DA, 0x09}, "0 in 8 03DA 09"},
+      {{5, false, 8, 0x3C9, 0x3F}, "5 out 8 03C9 3F"},
+  };
+  for (const auto& [access, line] : cases) EXPECT_EQ(pc::format_port_access(access), line);
 }
 
 }  // namespace

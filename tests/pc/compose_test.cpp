@@ -177,4 +177,93 @@ TEST(Compose, TextModeAndPaletteAccessShowBlack) {
   EXPECT_EQ(frame()[0], 0u);
 }
 
+// The frame itself: DAC indices with the PEL mask and colour plane enable applied, the DAC's
+// colours beside them, and black lines past the display end as lines not shown.
+TEST(Compose, FrameHoldsMaskedIndicesAndTheDacColours) {
+  mode_13h();
+  pc::outportb(0x3C8, 0x35);
+  for (std::uint8_t v : {63, 1, 32}) pc::outportb(0x3C9, v);
+  pc::pokeb(0xA000, 320 * 3 + 7, 0xB5);  // (7, 3)
+  auto frame = std::make_unique<pc::vga::Frame>();
+  pc::adapter().compose(*frame);
+  EXPECT_EQ(frame->shown_lines, 400);
+  EXPECT_EQ(frame->pixels[6 * kWidth + 7], 0xB5);
+  EXPECT_EQ(frame->pixels[7 * kWidth + 7], 0xB5);  // doubled
+  EXPECT_EQ(frame->palette[0x35], 0xFF0482u);
+  EXPECT_EQ(frame->palette[15], 0xFFFFFFu);
+  EXPECT_EQ(frame->rgb(0, 400), 0u);
+
+  pc::inportb(0x3DA);
+  pc::outportb(0x3C0, 0x32);  // colour plane enable 7: bit 3 of each nibble off
+  pc::outportb(0x3C0, 0x07);
+  pc::outportb(0x3C6, 0x7F);  // PEL mask: bit 7 off
+  pc::adapter().compose(*frame);
+  EXPECT_EQ(frame->pixels[6 * kWidth + 7], 0x35);
+  EXPECT_EQ(frame->rgb(7, 6), 0xFF0482u);
+
+  pc::textmode(2);
+  pc::adapter().compose(*frame);
+  EXPECT_EQ(frame->shown_lines, 0);
+  EXPECT_EQ(frame->pixels[6 * kWidth + 7], 0);
+  EXPECT_EQ(frame->rgb(7, 6), 0u);
+}
+
+// What counts as a change of the picture: a write to memory, to the CRTC or attribute
+// controller, to the DAC (once an entry is complete) or the PEL mask. Sequencer, graphics and
+// miscellaneous writes and every read leave it as it was.
+TEST(Compose, ScanOutChangesWithTheWritesItReads) {
+  const struct {
+    const char* what;
+    void (*access)();
+    bool changes;
+  } cases[] = {
+      {"memory write", [] { pc::pokeb(0xA000, 1000, 1); }, true},
+      {"graphics mode, then a latch write", [] {
+         pc::outport(0x3CE, 0x4105);
+         pc::pokeb(0xA000, 1000, 1);
+         pc::outport(0x3CE, 0x4005);
+       }, true},
+      {"DAC entry", [] {
+         pc::outportb(0x3C8, 9);
+         for (int c = 0; c < 3; ++c) pc::outportb(0x3C9, 5);
+       }, true},
+      {"DAC entry two components in", [] {
+         pc::outportb(0x3C8, 9);
+         pc::outportb(0x3C9, 5);
+         pc::outportb(0x3C9, 5);
+       }, false},
+      {"PEL mask", [] { pc::outportb(0x3C6, 0x0F); }, true},
+      {"display start", [] { crtc(0x0C, 0x12); }, true},
+      {"attribute index (the picture off)", [] { pc::outportb(0x3C0, 0x12); }, true},
+      {"map mask", [] { pc::outport(0x3C4, 0x0302); }, false},
+      {"graphics bit mask", [] { pc::outport(0x3CE, 0xFF08); }, false},
+      {"miscellaneous output", [] { pc::outportb(0x3C2, 0x63); }, false},
+      {"memory read", [] { pc::peekb(0xA000, 1000); }, false},
+      {"DAC read", [] {
+         pc::outportb(0x3C7, 3);
+         pc::inportb(0x3C9);
+       }, false},
+      {"status read", [] { pc::inportb(0x3DA); }, false},
+      {"mode set", [] {
+         pc::Regs r;
+         r.ax = 0x0013;
+         pc::int10h(r);
+       }, true},
+  };
+  auto frame = std::make_unique<pc::vga::Frame>();
+  for (const auto& c : cases) {
+    mode_13h();
+    const auto& a = pc::adapter();
+    EXPECT_TRUE(a.compose_if_changed(*frame)) << c.what;
+    EXPECT_FALSE(a.scanout_changed()) << c.what;
+    c.access();
+    EXPECT_EQ(a.scanout_changed(), c.changes) << c.what;
+    EXPECT_EQ(a.compose_if_changed(*frame), c.changes) << c.what;
+    // Written memory is there, flag or not.
+    pc::pokeb(0xA000, 2000, 0x5A);
+    EXPECT_TRUE(a.scanout_changed()) << c.what;
+    EXPECT_EQ(pc::peekb(0xA000, 2000), 0x5A) << c.what;
+  }
+}
+
 }  // namespace
