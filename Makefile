@@ -1,7 +1,11 @@
 # Two commands: `make run` and `make test`. Both install what is missing (as root) and build.
 PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libchafa-dev libpng-dev libgtest-dev libbenchmark-dev
-# Used by the tests only: a second MOD player to read the generated tune.
-TEST_PACKAGES := openmpt123
+# Used by the tests only: a second MOD player to read the generated tune; an X server of their
+# own and a tool to close a window from outside.
+TEST_PACKAGES := openmpt123 xvfb xdotool
+# The fuzz build: clang and its libFuzzer runtime.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
 # The web build: emscripten, the source packages of SDL2 and libxmp (dpkg-dev unpacks them),
 # Chromium and npm for the browser test.
 WEB_PACKAGES := emscripten dpkg-dev chromium python3
@@ -12,7 +16,7 @@ WEB_DEPS_DIR ?= $(HOME)/.cache/glimo/web-deps
 EMSCRIPTEN_VERSION = $(shell emcc -dumpversion 2>/dev/null)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run test deps test-deps build sanitize tsan bench clean web web-deps web-sources web-serve web-test
+.PHONY: run test deps test-deps build sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test
 
 deps:
 	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
@@ -45,6 +49,28 @@ sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize
+
+# The whole show in virtual time from the sanitizer build, recording a sound file, in a window
+# on an X server of its own (SDL's plain X11 drawing: see .ci/lsan.supp on GLX drivers).
+sanitize-show:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TEST_PACKAGES)"
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS) --target glimo
+	LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp SDL_AUDIODRIVER=dummy \
+	  xvfb-run -a -s "-nolisten tcp -extension GLX" \
+	  build-sanitize/glimo --fast --video=window --wav=build-sanitize/show.wav build-sanitize/Dorp.mod </dev/null
+
+# A short libFuzzer run on the music kit's module checks and loader, from the default tune and
+# the kit's test modules; what it finds stays in build-fuzz/corpus for the next run.
+fuzz:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	rm -rf build-fuzz/seeds && mkdir -p build-fuzz/seeds build-fuzz/corpus
+	build-fuzz/make_dorp build-fuzz/seeds/Dorp.mod
+	build-fuzz/make_seeds build-fuzz/seeds
+	build-fuzz/fuzz_module -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	  -artifact_prefix=build-fuzz/ build-fuzz/corpus build-fuzz/seeds
 
 tsan:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TEST_PACKAGES)"
@@ -98,4 +124,4 @@ web-test: build web
 	  node --test --test-concurrency=1 tests/web/
 
 clean:
-	rm -rf build build-sanitize build-tsan build-web
+	rm -rf build build-sanitize build-tsan build-fuzz build-web

@@ -10,18 +10,23 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "host/audio.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "host/paths.h"
 #include "host/png.h"
+#include "host/signals.h"
 #include "host/terminal.h"
 #include "host/terminal_video.h"
 #include "host/window.h"
@@ -45,11 +50,25 @@ using namespace host;
 
 namespace {
 
-std::atomic<int> g_signal{0};
-extern "C" void on_signal(int sig) { g_signal.store(sig); }
-
 constexpr int kExitInterrupted = 130;
-constexpr int kExitNoScreenshot = 73;  // a picture asked for could not be written (EX_CANTCREAT)
+constexpr int kExitUsage = 64;         // a bad option, or an output that is the tune (EX_USAGE)
+constexpr int kExitSoftware = 70;      // an error inside the program (EX_SOFTWARE)
+constexpr int kExitOsError = 71;       // the system refused something, a thread above all (EX_OSERR)
+constexpr int kExitNotWritten = 73;    // a picture or the sound file could not be written (EX_CANTCREAT)
+constexpr int kExitDisplayLost = 74;   // the window or its display went away (EX_IOERR)
+
+// The terminal while a run has it, for the way out when the display connection breaks.
+std::atomic<Terminal*> g_terminal{nullptr};
+
+// The display connection broke: the window system gives no way back into the program, so the
+// terminal and the sound file are finished here and the program ends at once.
+[[noreturn]] void display_lost() {
+  std::fprintf(stderr, "glimo: the connection to the display was lost\n");
+  if (Terminal* t = g_terminal.load()) t->restore();
+  audio::shutdown();
+  std::fflush(stdout);
+  std::_Exit(kExitDisplayLost);
+}
 
 // Runs the show's main; returns the code it exits with.
 int run_show(std::vector<char*> argv) {
@@ -57,9 +76,12 @@ int run_show(std::vector<char*> argv) {
     showmain(int(argv.size()), argv.data());
   } catch (const pc::ExitRequest& e) {
     return e.code;
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "glimo: %s\n", e.what());
+    return kExitOsError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glimo: %s\n", e.what());
-    return 70;
+    return kExitSoftware;
   }
 }
 
@@ -108,60 +130,66 @@ struct FrameMailbox {
   bool show_done = false;
 };
 
-// Turns SIGINT/SIGTERM into an orderly end of the show.
-class SignalWatch {
+// SDL shut down on every way out, after everything that used it.
+struct SdlQuit {
+  SdlQuit() = default;
+  SdlQuit(const SdlQuit&) = delete;
+  SdlQuit& operator=(const SdlQuit&) = delete;
+  ~SdlQuit() { SDL_Quit(); }
+};
+
+// The end of a run, on every way out, an exception included: the clock's thread stopped, the
+// hooks that use the run's state cleared, the sound file finished, the window closed, the
+// terminal's picture taken down.
+class RunEnd {
  public:
-  SignalWatch() {
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &old_int_);
-    sigaction(SIGTERM, &sa, &old_term_);
-    sigaction(SIGHUP, &sa, &old_hup_);  // the terminal closed
-    thread_ = std::thread([this] {
-      while (!stop_.load()) {
-        if (const int sig = g_signal.exchange(0)) pc::request_exit(sig == SIGINT ? kExitInterrupted : 128 + sig);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    });
-  }
-  ~SignalWatch() {
-    stop_.store(true);
-    thread_.join();
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGTERM, &old_term_, nullptr);
-    sigaction(SIGHUP, &old_hup_, nullptr);
+  RunEnd(std::unique_ptr<Window>& window, std::unique_ptr<TerminalVideo>& in_terminal)
+      : window_(window), in_terminal_(in_terminal) {}
+  ~RunEnd() { finish(); }
+  RunEnd(const RunEnd&) = delete;
+  RunEnd& operator=(const RunEnd&) = delete;
+
+  // False when the sound file could not be written.
+  bool finish() {
+    if (!done_) {
+      done_ = true;
+      pc::stop_real_time();
+      pc::set_frame_hook(nullptr);
+      pc::set_text_mode_hook(nullptr);
+      sound_ok_ = audio::shutdown();
+      window_.reset();
+      in_terminal_.reset();
+      Window::on_lost_display(nullptr);
+      g_terminal.store(nullptr);
+    }
+    return sound_ok_;
   }
 
  private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  struct sigaction old_int_ {}, old_term_ {}, old_hup_ {};
+  std::unique_ptr<Window>& window_;
+  std::unique_ptr<TerminalVideo>& in_terminal_;
+  bool done_ = false;
+  bool sound_ok_ = true;
 };
 
-}  // namespace
+// The window was closed (130) or lost (the display's own code, said once).
+void window_gone(const Window& window) {
+  static std::atomic<bool> said{false};
+  if (!window.lost()) {
+    pc::request_exit(kExitInterrupted);
+    return;
+  }
+  if (!said.exchange(true)) std::fprintf(stderr, "glimo: the window was destroyed from outside\n");
+  pc::request_exit(kExitDisplayLost);
+}
 
-int run(int argc, char** argv) {
+// The show with everything the host shows and records; the exit code.
+int play(const Options& o, char* program) {
   std::string error;
-  const auto parsed = parse_options(argc, argv, error);
-  if (!parsed) {
-    std::fprintf(stderr, "glimo: %s\nTry 'glimo --help' for more information.\n", error.c_str());
-    return 64;
-  }
-  const Options& o = *parsed;
-  if (o.help) {
-    std::fputs(usage("glimo").c_str(), stdout);
-    return 0;
-  }
-  if (o.version) {
-    std::printf("glimo %s\n", GLIMO_VERSION);
-    return 0;
-  }
-
   std::unique_ptr<pc::PortTraceWriter> port_trace;
   if (!o.trace_ports_path.empty() && !(port_trace = pc::PortTraceWriter::open(o.trace_ports_path, error))) {
     std::fprintf(stderr, "glimo: %s\n", error.c_str());
-    return kExitNoScreenshot;
+    return kExitNotWritten;
   }
 
   const bool virtual_time = o.fast;
@@ -169,6 +197,12 @@ int run(int argc, char** argv) {
   pc::sound::install(&audio::card());
   pc::set_data_file_resolver(find_data_file);
 
+  Screenshots shots(o.screenshots);
+  std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
+  auto frame_picture = std::make_unique<pc::vga::Frame>();
+  FrameMailbox mailbox;
+
+  SdlQuit sdl_quit;
   std::unique_ptr<Window> window;
   std::unique_ptr<TerminalVideo> in_terminal;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
@@ -182,21 +216,21 @@ int run(int argc, char** argv) {
     in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
     if (!in_terminal) std::fprintf(stderr, "glimo: no picture in the terminal (%s)\n", error.c_str());
   }
-  // The closing line is printed in text mode: the picture makes way for it first.
-  if (in_terminal) pc::set_text_mode_hook([&] { in_terminal->close(); });
 
   SignalWatch signals;
   Terminal terminal(true);
+  g_terminal.store(&terminal);
+  Window::on_lost_display(display_lost);
   audio::configure({!virtual_time, true, o.wav_path});
   if (o.separation) modkit::set_stereo_separation(*o.separation);
   for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
-  std::vector<char*> show_argv{argv[0]};
+  std::vector<char*> show_argv{program};
   for (const std::string& arg : o.positional) show_argv.push_back(const_cast<char*>(arg.c_str()));
 
-  Screenshots shots(o.screenshots);
-  std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
-  auto frame_picture = std::make_unique<pc::vga::Frame>();
+  RunEnd end(window, in_terminal);
+  // The closing line is printed in text mode: the picture makes way for it first.
+  if (in_terminal) pc::set_text_mode_hook([&] { in_terminal->close(); });
   int code = 0;
 
   if (virtual_time) {
@@ -215,13 +249,12 @@ int run(int argc, char** argv) {
       if (show) {
         window->present(picture.data());
         last_present = now;
-        if (!window->pump_events()) pc::request_exit(kExitInterrupted);
+        if (!window->pump_events()) window_gone(*window);
       }
     });
     code = run_show(show_argv);
     audio::advance_to(pc::now_ns());
   } else {
-    FrameMailbox mailbox;
     if (window || in_terminal || !o.screenshots.empty()) {
       pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
         if (shots.due(frame)) {
@@ -242,6 +275,9 @@ int run(int argc, char** argv) {
     pc::start_real_time();
     std::thread show([&] {
       code = run_show(show_argv);
+      // The show opens the sound device from here; SDL frees its per-thread data (the error
+      // text) by itself only for threads it made.
+      SDL_TLSCleanup();
       std::lock_guard lock(mailbox.mutex);
       mailbox.show_done = true;
       mailbox.ready.notify_one();
@@ -271,23 +307,51 @@ int run(int argc, char** argv) {
           if (in_terminal && graphics) in_terminal->present(shown.data());
         }
         if (in_terminal) in_terminal->refresh();
-        if (window && !window->pump_events()) pc::request_exit(kExitInterrupted);
+        if (window && !window->pump_events()) window_gone(*window);
       }
     }
     show.join();
-    pc::stop_real_time();
   }
 
   shots.report_missed(pc::now_ns());
-  if (code == 0 && shots.failed()) code = kExitNoScreenshot;
-  pc::set_frame_hook(nullptr);
-  pc::set_text_mode_hook(nullptr);
-  audio::shutdown();
-  window.reset();
-  in_terminal.reset();
+  const bool sound_ok = end.finish();
   terminal.restore();
   std::fflush(stdout);
+  // A signal after the show's end (SIGPIPE from its closing line) still counts.
+  if (code == 0) code = signals.exit_code();
+  if (code == 0 && (shots.failed() || !sound_ok)) code = kExitNotWritten;
   return code;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  std::string error;
+  const auto parsed = parse_options(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "glimo: %s\nTry 'glimo --help' for more information.\n", error.c_str());
+    return kExitUsage;
+  }
+  const Options& o = *parsed;
+  if (o.help) {
+    std::fputs(usage("glimo").c_str(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("glimo %s\n", GLIMO_VERSION);
+    return 0;
+  }
+  if (const std::string clash = output_naming_tune(o); !clash.empty()) {
+    std::fprintf(stderr, "glimo: %s\n", clash.c_str());
+    return kExitUsage;
+  }
+  try {
+    return play(o, argv[0]);
+  } catch (const std::system_error& e) {
+    // A thread of the host's own could not be made; everything begun is undone on the way here.
+    std::fprintf(stderr, "glimo: %s\n", e.what());
+    return kExitOsError;
+  }
 }
 
 }  // namespace app

@@ -54,7 +54,7 @@ void quiet_alsa() {
 }
 #endif
 
-// The file's format when nothing ever played: the music kit's default mix rate, mono.
+// The format until the first source plays: the music kit's default mix rate, mono.
 constexpr int kIdleRate = 6000;
 constexpr int kIdleChannels = 1;
 
@@ -65,20 +65,17 @@ class Output final : public pc::sound::Card {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
   }
 
-  bool configure(const Config& config) {
+  void configure(const Config& config) {
     shutdown();
     std::lock_guard lock(mutex_);
     config_ = config;
-    if (config.wav_path.empty()) return true;
-    if (wav_.open(config.wav_path)) return true;
-    std::fprintf(stderr, "glimo: cannot create the sound file '%s'\n", config.wav_path.c_str());
-    return false;
+    wav_failed_ = false;
   }
 
   bool output_available() {
     {
       std::lock_guard lock(mutex_);
-      if (wav_.is_open()) return true;
+      if (!config_.wav_path.empty()) return true;
       if (!config_.real_time || !config_.device_allowed) return false;
     }
     if (probe_ < 0) probe_ = probe_device() ? 1 : 0;
@@ -95,10 +92,17 @@ class Output final : public pc::sound::Card {
         format_set_ = true;
         rate_hz_ = rate_hz;
         channels_ = std::clamp(channels, 1, 2);
-        wav_.set_format(rate_hz_, channels_);
         // Everything before the first sound was silence: the stream starts now.
         frames_done_ = frames_due(pc::now_ns());
-        if (wav_.is_open()) wav_.write_silence(std::size_t(frames_done_));
+        if (!config_.wav_path.empty()) {
+          if (wav_.open(config_.wav_path)) {
+            wav_.set_format(rate_hz_, channels_);
+            wav_.write_silence(std::size_t(frames_done_));
+          } else {
+            std::fprintf(stderr, "glimo: cannot create the sound file '%s'\n", config_.wav_path.c_str());
+            wav_failed_ = true;
+          }
+        }
         open_device = config_.real_time;
       }
       source_ = std::move(src);
@@ -129,28 +133,31 @@ class Output final : public pc::sound::Card {
   void open(int rate_hz, int channels, Source source) override { play(rate_hz, channels, std::move(source)); }
   void render_to(std::int64_t t_ns) override { advance_to(t_ns); }
 
-  void shutdown() {
+  bool shutdown() {
     stop_pacer();
     if (device_ != 0) {
       SDL_CloseAudioDevice(device_);
       device_ = 0;
     }
+    bool ok = true;
     {
       std::lock_guard lock(mutex_);
       device_open_ = false;
       queue_.clear();
       queue_primed_ = false;
       if (wav_.is_open()) {
-        if (!format_set_) wav_.set_format(kIdleRate, kIdleChannels);
         // The file ends where the show ends.
-        const std::int64_t due = frames_due(pc::now_ns(), format_set_ ? rate_hz_ : kIdleRate);
-        if (format_set_) {
-          render_stream_to(due);
-        } else {
-          wav_.write_silence(std::size_t(std::max<std::int64_t>(due, 0)));
+        render_stream_to(frames_due(pc::now_ns()));
+        if (!wav_.close()) {
+          std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", config_.wav_path.c_str());
+          wav_failed_ = true;
         }
-        if (!wav_.close()) std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", config_.wav_path.c_str());
       }
+      ok = !wav_failed_;
+      wav_failed_ = false;
+      // A tune that starts after the end (on the show's thread, while the program is on its
+      // way out) makes no new file over the finished one.
+      config_.wav_path.clear();
       source_ = nullptr;
       format_set_ = false;
       frames_done_ = 0;
@@ -160,6 +167,7 @@ class Output final : public pc::sound::Card {
       sdl_audio_ = false;
     }
     probe_ = -1;
+    return ok;
   }
 
   // Back to the output at load: what a run left unfinished is closed without its source, so
@@ -337,6 +345,7 @@ class Output final : public pc::sound::Card {
   std::mutex mutex_;
   Config config_;
   WavWriter wav_;
+  bool wav_failed_ = false;  // the file asked for could not be created or written
   bool format_set_ = false;
   int rate_hz_ = kIdleRate;
   int channels_ = kIdleChannels;
@@ -370,12 +379,12 @@ const pc::ResetAtLoad kReset{[] { output().reset(); }};
 
 }  // namespace
 
-bool configure(const Config& config) { return output().configure(config); }
+void configure(const Config& config) { output().configure(config); }
 bool output_available() { return output().output_available(); }
 void play(int rate_hz, int channels, Source src) { output().play(rate_hz, channels, std::move(src)); }
 void stop() { output().stop(); }
 void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
-void shutdown() { output().shutdown(); }
+bool shutdown() { return output().shutdown(); }
 pc::sound::Card& card() { return output(); }
 
 }  // namespace host::audio

@@ -22,13 +22,14 @@ struct Config {
 };
 
 // Once, before the show starts (again only after shutdown; a new configure ends the old run).
-// False, with a message on standard error, when the WAV file cannot be created.
-bool configure(const Config& config);
+void configure(const Config& config);
 // Whether an output can be opened: an SDL audio device (real time) or the WAV file.
 bool output_available();
 // Starts pulling from src at rate_hz with 1 or 2 channels; replaces any current source. The
 // first call fixes the output's rate and channels; a later source in another format is
-// converted to it.
+// converted to it. The WAV file is created here, at the first call (so only once a tune has
+// been read), holding the silence since time 0; when it cannot be, a message goes to standard
+// error and the show goes on.
 void play(int rate_hz, int channels, Source src);
 // Silence from now on (the WAV file goes on recording silence).
 void stop();
@@ -38,8 +39,10 @@ void stop();
 // in real time a thread of the output calls it every few milliseconds, and the device's
 // callback before it takes samples. Never runs back.
 void advance_to(std::int64_t t_ns);
-// End of run: flushes and closes the WAV file, closes the device.
-void shutdown();
+// End of run: flushes and closes the WAV file, closes the device. False (with a message on
+// standard error) when the WAV file asked for could not be created or written; nothing of it
+// is left then. Nothing played, no file.
+bool shutdown();
 
 // The output as the sound card of the modelled PC (present = output_available, open = play).
 pc::sound::Card& card();

@@ -1,6 +1,5 @@
 #include "host/options.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -10,14 +9,23 @@ namespace host {
 
 namespace {
 
-// Seconds as a decimal number, at least 0, to nanoseconds.
+// Seconds written in decimal (digits, at most one point: "16", "2.5", ".5"), up to a million,
+// to nanoseconds. No sign, exponent, hexadecimal or "inf".
 bool parse_seconds(std::string_view text, std::int64_t& ns) {
-  if (text.empty()) return false;
-  std::string s(text);
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 1e6) return false;
+  int digits = 0, points = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || points > 1) return false;
+  const std::string s(text);
+  const double v = std::strtod(s.c_str(), nullptr);
+  if (!(v <= 1e6)) return false;
   ns = std::int64_t(std::llround(v * 1e9));
   return true;
 }
@@ -29,6 +37,9 @@ bool parse_percent(std::string_view text, int& percent) {
   return percent <= 100;
 }
 
+// After the tune, "-5" is a mix rate or a volume (read as the show reads numbers), not an option.
+bool negative_number(std::string_view arg) { return arg.size() >= 2 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9'; }
+
 }  // namespace
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
@@ -36,7 +47,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (options_done || arg.size() < 2 || arg[0] != '-') {
+    if (options_done || arg.size() < 2 || arg[0] != '-' || (!o.positional.empty() && negative_number(arg))) {
       o.positional.emplace_back(arg);
       continue;
     }
@@ -148,9 +159,10 @@ std::string usage(const char* program) {
          "\n"
          "Keys: any key ends the show (Shift, Ctrl, Alt and the lock keys alone are none).\n"
          "Closing the window or Ctrl-C in the terminal ends the program at once.\n"
-         "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option,\n"
-         "73 a screenshot or the port trace could not be written, 129 the terminal hung up,\n"
-         "130 interrupted (Ctrl-C or window closed).\n";
+         "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option\n"
+         "or an output that is the tune, 70 internal error, 71 no thread, 73 a screenshot, the sound\n"
+         "file or the port trace could not be written, 74 display lost, 128+N ended by signal N\n"
+         "(129 hang-up, 130 Ctrl-C or window closed, 131 Ctrl-\\, 141 output pipe closed, 143 SIGTERM).\n";
 }
 
 }  // namespace host

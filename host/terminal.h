@@ -1,12 +1,13 @@
 // Standard input as a keyboard: a terminal in raw mode (no echo, no line buffering, Ctrl-C
 // still interrupts) whose keys become the DOS keys (host/keys.h), or a pipe or file whose
 // bytes are key presses. Restores the terminal.
+//
+// The terminal is only touched while this program is its foreground job: started in the
+// background it is left as it is and no key is read from it until `fg`. Ctrl-Z gives it back
+// as it was before the program stops, and `fg` makes it raw again.
 #pragma once
 
-#include <atomic>
 #include <thread>
-
-#include <termios.h>
 
 namespace host {
 
@@ -18,13 +19,13 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  // Stops reading keys and gives the terminal back as it was, for good.
   void restore();
 
  private:
   void read_keys();
 
-  bool raw_ = false;
-  termios saved_{};
+  bool tty_ = false;
   int stop_pipe_[2] = {-1, -1};
   std::thread reader_;
 };

@@ -328,8 +328,12 @@ void TerminalVideo::close() {
 }
 
 void TerminalVideo::restore_from_signal() {
-  const int fd = g_restore_fd.exchange(-1);
-  if (fd >= 0) (void)!::write(fd, g_restore, g_restore_len);
+  const int fd = g_restore_fd.load();
+  if (fd < 0) return;
+  // From the background the terminal is the foreground job's (and a write could stop us).
+  const pid_t foreground = tcgetpgrp(fd);
+  if ((foreground > 0 && foreground != getpgrp()) || g_restore_fd.exchange(-1) < 0) return;
+  (void)!::write(fd, g_restore, g_restore_len);
 }
 
 }  // namespace host

@@ -37,9 +37,9 @@ class TerminalVideo {
   // Takes the picture down and gives the terminal back; later frames are ignored. Any thread.
   void close();
 
-  // What close() writes, for a signal handler: one write(2) of a fixed sequence to the terminal
-  // while a picture is up (it also cancels a sequence a frame left half-written).
-  // Async-signal-safe.
+  // What close() writes, for a signal handler (Ctrl-Z): one write(2) of a fixed sequence to the
+  // terminal while a picture is up and the program is in the foreground (it also cancels a
+  // sequence a frame left half-written). The next frame enters again. Async-signal-safe.
   static void restore_from_signal();
 
  private:

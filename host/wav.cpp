@@ -1,6 +1,8 @@
 // WAV writing: RIFF header, "fmt " chunk for PCM, "data" chunk, little-endian throughout.
 #include "host/wav.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -19,10 +21,14 @@ bool WavWriter::open(const std::string& path) {
   close();
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) return false;
+  struct stat st {};
+  path_ = path;
+  regular_ = ::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
   frames_ = 0;
   failed_ = false;
   write_header();
-  return !failed_;
+  if (failed_) close();
+  return is_open();
 }
 
 void WavWriter::set_format(int rate_hz, int channels) {
@@ -49,7 +55,7 @@ void WavWriter::write_header() {
 }
 
 void WavWriter::write(const std::int16_t* samples, std::size_t frames) {
-  if (!file_ || frames == 0) return;
+  if (!file_ || failed_ || frames == 0) return;
   const std::size_t n = frames * std::size_t(channels_);
   std::vector<std::uint8_t> bytes(n * 2);
   for (std::size_t i = 0; i < n; ++i) put_le(&bytes[2 * i], std::uint16_t(samples[i]), 2);
@@ -69,9 +75,10 @@ void WavWriter::write_silence(std::size_t frames) {
 
 bool WavWriter::close() {
   if (!file_) return true;
-  write_header();
+  if (!failed_) write_header();
   const bool ok = std::fclose(file_) == 0 && !failed_;
   file_ = nullptr;
+  if (!ok && regular_) std::remove(path_.c_str());
   return ok;
 }
 

@@ -1,8 +1,11 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +14,52 @@
 #include "pc/vga.h"
 
 namespace host {
+
+namespace {
+
+// X11 errors. By default Xlib ends the program on any of them with exit(), in the middle of
+// whatever the other threads do; these handlers take over once the window exists. SDL loads
+// Xlib itself, so it is reached the same way.
+std::atomic<bool> g_x_error{false};
+std::atomic<Window::LostDisplay> g_lost_display{nullptr};
+
+// A protocol error (the window destroyed from outside, say): the window is given up.
+int on_x_error(Display*, XErrorEvent*) {
+  g_x_error.store(true);
+  return 0;
+}
+
+// The connection is gone (the X server ended): Xlib would exit on return.
+int on_x_io_error(Display*) {
+  if (const Window::LostDisplay handler = g_lost_display.load()) handler();
+  return 0;
+}
+
+template <typename F>
+F xlib_function(const char* name) {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);  // loaded by SDL, if on X11
+  if (xlib == nullptr) return nullptr;
+  auto f = reinterpret_cast<F>(::dlsym(xlib, name));
+  ::dlclose(xlib);  // SDL keeps it loaded
+  return f;
+}
+
+// The window's X display, or nullptr when it is not on X11.
+Display* x_display(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+void handle_x_errors() {
+  if (auto set = xlib_function<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler")) set(on_x_error);
+  if (auto set = xlib_function<XIOErrorHandler (*)(XIOErrorHandler)>("XSetIOErrorHandler")) set(on_x_io_error);
+}
+
+}  // namespace
+
+void Window::on_lost_display(LostDisplay handler) { g_lost_display.store(handler); }
 
 std::unique_ptr<Window> Window::open(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -45,6 +94,9 @@ std::unique_ptr<Window> Window::open(std::string& error) {
     error = SDL_GetError();
     return nullptr;
   }
+  g_x_error.store(false);
+  w->x_display_ = x_display(w->window_);
+  if (w->x_display_) handle_x_errors();
   pc::add_key_source();
   SDL_SetRenderDrawColor(w->renderer_, 0, 0, 0, 255);
   SDL_RenderClear(w->renderer_);
@@ -59,6 +111,9 @@ Window::~Window() {
   }
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  // SDL puts Xlib's own handler back before it closes the display: the errors of a window
+  // destroyed from outside are taken here, while ours is in place.
+  if (auto sync = xlib_function<int (*)(Display*, Bool)>("XSync"); sync && x_display_) sync(x_display_, False);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -90,7 +145,9 @@ bool Window::pump_events() {
       for (int i = 0; i < key.length; ++i) pc::push_key(key.bytes[std::size_t(i)]);
     }
   }
-  return open;
+  return open && !lost();
 }
+
+bool Window::lost() const { return g_x_error.load(); }
 
 }  // namespace host

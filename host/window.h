@@ -13,6 +13,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct _XDisplay;  // Xlib's Display
 
 namespace host {
 
@@ -27,14 +28,21 @@ class Window {
   // Shows a composed frame (pc::vga::kWidth x kHeight, 0x00RRGGBB).
   void present(const std::uint32_t* frame);
   // Handles pending window events: key presses go to the keyboard. False once the user has
-  // closed the window.
+  // closed the window, or once it is lost.
   bool pump_events();
+  // The window is gone without being closed: destroyed from outside, or its display failed.
+  bool lost() const;
+  // Called when the connection to the display breaks. The window system gives no way back,
+  // so `handler` must end the program (it runs on whichever thread noticed).
+  using LostDisplay = void (*)();
+  static void on_lost_display(LostDisplay handler);
 
  private:
   Window() = default;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  _XDisplay* x_display_ = nullptr;  // on X11
   // The last picture sent to the window.
   std::vector<std::uint32_t> shown_ = std::vector<std::uint32_t>(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
   bool redraw_ = true;

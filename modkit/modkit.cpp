@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "modkit/module_file.h"
 #include "modkit/speaker.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -47,13 +48,6 @@ const char* const kDeviceNames[16] = {
     "No sound",
 };
 
-// A module of four channels: 31 sample headers, song length, restart, 128 orders, signature.
-constexpr std::size_t kHeaderBytes = 1084;
-constexpr std::size_t kPatternBytes = 64 * 4 * 4;
-// The largest such module is 1084 + 128 patterns + 31 samples of 128 KiB, about 4.2 MB. A
-// file of more than twice that is no module of this kind, and the card's memory would not
-// have held it.
-constexpr long kMaxModuleBytes = 8L << 20;
 constexpr std::size_t kMaxNameChars = 52;
 
 // The card's sample interrupt ran from the timer, whose 8-bit count sets the lowest rate
@@ -62,7 +56,8 @@ constexpr unsigned kMinMixHz = 4661;
 constexpr unsigned kMaxMixHz = XMP_MAX_SRATE;
 constexpr unsigned kTimerHz = unsigned(pc::kPitHz);
 
-enum Status : std::int16_t { kPlaying = 0, kNotAMod = 1, kAlreadyPlaying = 2, kOutOfMemory = 4 };
+using modkit::Status;
+using modkit::kPlaying, modkit::kNotAMod, modkit::kAlreadyPlaying, modkit::kOutOfMemory;
 
 // Everything the kit holds, as at load.
 struct KitState {
@@ -93,79 +88,6 @@ struct Kit : KitState {
 Kit& kit() {
   static Kit k;
   return k;
-}
-
-// --- The module file ---
-
-bool four_channel_signature(const std::uint8_t* sig) {
-  static const char* const kSignatures[] = {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN"};
-  for (const char* s : kSignatures)
-    if (std::memcmp(sig, s, 4) == 0) return true;
-  return false;
-}
-
-unsigned be16(const std::uint8_t* p) { return unsigned(p[0]) << 8 | p[1]; }
-
-// Patterns stored in the file: as many as the highest of all 128 orders names.
-int pattern_count(const std::uint8_t* h) {
-  int patterns = 0;
-  for (int i = 0; i < 128; ++i) patterns = std::max(patterns, int(h[952 + i]) + 1);
-  return patterns;
-}
-
-// The bytes the header promises: the patterns and the sample data.
-std::size_t promised_size(const std::uint8_t* h) {
-  const int patterns = pattern_count(h);
-  std::size_t samples = 0;
-  for (int i = 0; i < 31; ++i) samples += 2 * std::size_t(be16(h + 20 + 30 * i + 22));
-  return kHeaderBytes + std::size_t(patterns) * kPatternBytes + samples;
-}
-
-bool header_ok(const std::uint8_t* h) {
-  const int length = h[950];
-  return four_channel_signature(h + 1080) && length >= 1 && length <= 128;
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// Reads and checks the module; the status when it cannot be played.
-Status read_module(const char* name, std::vector<std::uint8_t>& bytes) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(name, "rb"));
-  if (!f) return kNotAMod;
-  std::array<std::uint8_t, kHeaderBytes> header;
-  if (std::fread(header.data(), 1, header.size(), f.get()) != header.size() || !header_ok(header.data()))
-    return kNotAMod;
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) return kNotAMod;
-  const long size = std::ftell(f.get());
-  if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return kNotAMod;
-  if (size > kMaxModuleBytes) return kOutOfMemory;
-  try {
-    bytes.resize(std::size_t(size));
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
-  if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return kNotAMod;
-  if (bytes.size() < promised_size(bytes.data())) return kNotAMod;
-  return kPlaying;
-}
-
-// With the volume slide switched off: Axy goes, and 5xy / 6xy keep only their tone
-// portamento / vibrato part (3 and 4 with parameter 0 carry on the one under way).
-void strip_volume_slides(std::vector<std::uint8_t>& bytes) {
-  const std::size_t end = bytes.size() - (bytes.size() - kHeaderBytes) % 4;
-  const std::size_t last = std::min(end, kHeaderBytes + std::size_t(pattern_count(bytes.data())) * kPatternBytes);
-  for (std::size_t at = kHeaderBytes; at + 4 <= last; at += 4) {
-    std::uint8_t& fx = bytes[at + 2];
-    std::uint8_t& param = bytes[at + 3];
-    switch (fx & 0x0F) {
-      case 0xA: fx &= 0xF0; param = 0; break;
-      case 0x5: fx = std::uint8_t((fx & 0xF0) | 0x3); param = 0; break;
-      case 0x6: fx = std::uint8_t((fx & 0xF0) | 0x4); param = 0; break;
-      default: break;
-    }
-  }
 }
 
 // --- Playback ---
@@ -240,18 +162,13 @@ Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool 
                     xmp_context& out) {
   xmp_context ctx = xmp_create_context();
   if (!ctx) return kOutOfMemory;
-  const int loaded = xmp_load_module_from_memory(ctx, bytes.data(), long(bytes.size()));
-  if (loaded != 0) {
+  const Status loaded = modkit::load_module(ctx, bytes);
+  if (loaded != kPlaying) {
     xmp_free_context(ctx);
-    return loaded == -XMP_ERROR_SYSTEM ? kOutOfMemory : kNotAMod;
+    return loaded;
   }
   xmp_module_info info;
   xmp_get_module_info(ctx, &info);
-  if (info.mod->chn != 4) {
-    xmp_release_module(ctx);
-    xmp_free_context(ctx);
-    return kNotAMod;
-  }
   // Repeating, the tune goes on at the first position after the last, whatever restart the
   // file names. (Played once, libxmp's own end of the song, from the file's restart, holds.)
   if (repeat) info.mod->rst = 0;
@@ -347,12 +264,12 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
   }
 
   std::vector<std::uint8_t> bytes;
-  Status status = read_module(md, bytes);
+  Status status = modkit::read_module(md, bytes);
   if (status != kPlaying) {
     *stat = status;
     return;
   }
-  if (slide == 1) strip_volume_slides(bytes);
+  if (slide == 1) modkit::strip_volume_slides(bytes);
 
   const unsigned rate = mix_rate(k, mix);
   const int device = present_device(dev);

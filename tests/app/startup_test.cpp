@@ -2,6 +2,9 @@
 // run, with the data and sound ports wired by the host.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
 #include "support/sound_files.h"
@@ -41,6 +44,12 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
   huge.resize(9u << 20);
   modwriter::write_file(dir.file("huge.mod"), huge);
   const std::string long_name = std::string(41, 'y');
+  std::filesystem::create_hard_link(dir.file("a.mod"), dir.file("link.mod"));
+  ASSERT_EQ(::mkfifo(dir.file("fifo.mod").c_str(), 0600), 0);
+  auto mk = modwriter::tone_module();
+  mk.signature = {'M', '&', 'K', '!'};
+  modwriter::write_file(dir.file("mk.mod"), modwriter::to_bytes(mk));
+  const std::string play = " --key-at=1 " + dir.file("a.mod");
   const BinaryCase cases[] = {
       {"menu_at_end_of_input", "", 2, std::string(kMenuWithoutOutput) + "\r\n", "No sound"},
       {"menu_with_a_sound_file", "--wav=" + dir.file("m.wav"), 2,
@@ -56,6 +65,21 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
        73, "\n", "cannot write"},
       {"screenshot_after_the_end", "--screenshot=900:" + dir.file("late.png") + " --key-at=1 " + dir.file("a.mod"), 0,
        "\n", "no screenshot"},
+      // Outputs that are the tune itself, by any name: refused before anything is written.
+      {"sound_file_is_the_tune", "--wav=" + dir.file("a.mod") + play, 64, "", "is the tune"},
+      {"screenshot_is_a_link_to_the_tune", "--screenshot=1:" + dir.file("link.mod") + play, 64, "", "is the tune"},
+      {"port_trace_is_the_tune", "--trace-ports=" + dir.file("a.mod") + play, 64, "", "is the tune"},
+      // A run that cannot start its tune leaves no sound file.
+      {"no_sound_file_without_a_tune", "--wav=" + dir.file("x.wav") + " " + dir.file("missing.mod"), 1,
+       "\nNot a mod!\n", ""},
+      {"no_sound_file_at_no_sound", "--wav=" + dir.file("x.wav"), 2, "", "No sound"},
+      {"fifo_is_refused_at_once", dir.file("fifo.mod"), 1, "\nNot a mod!\n", ""},
+      {"m_and_k_signature", dir.file("mk.mod"), 1, "\nNot a mod!\n", ""},
+      {"sound_file_unwritable", "--wav=" + dir.file("no/such/dir/x.wav") + play, 73, "\n", "cannot create"},
+      {"sound_file_on_a_full_device", "--wav=/dev/full" + play, 73, "\n", "writing the sound file"},
+      {"negative_volume_after_the_tune", dir.file("a.mod") + " 8000 -5 --key-at=1", 0, "\n", ""},
+      {"negative_number_before_the_tune", "-5 " + dir.file("a.mod"), 64, "", "unknown option '-5'"},
+      {"hexadecimal_seconds", "--key-at=0x10" + play, 64, "", "--key-at wants"},
   };
   for (const BinaryCase& c : cases) {
     const auto r = testing_support::run_command(std::string(GLIMO_BINARY) + " --fast " + c.args, dir);
@@ -63,6 +87,9 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
     EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.name;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
   }
+  // The runs that did not start a tune left no sound file; the refused ones the tune as it was.
+  EXPECT_FALSE(std::filesystem::exists(dir.file("x.wav")));
+  EXPECT_EQ(testing_support::read_bytes(dir.file("a.mod")), bytes);
 }
 
 TEST(StartUpBinary, SoundFileHoldsTheTuneOnTheShowClock) {

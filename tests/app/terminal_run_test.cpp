@@ -17,6 +17,7 @@
 #include "host/terminal_video.h"
 #include "show/show_model.h"
 #include "support/pty.h"
+#include "support/pty_job.h"
 #include "support/sound_files.h"
 #include "support/terminal_screen.h"
 
@@ -256,6 +257,64 @@ TEST(TerminalShow, RealTimeTerminalThatGoesAwayEndsTheProgram) {
   ASSERT_TRUE(t.read_until([&] { return t.picture_up(); }, 20));
   t.pty().close_master();
   EXPECT_EQ(t.wait(20), 129);
+}
+
+// Ctrl-Z takes the picture down with the terminal's settings, fg puts both back; a run started
+// in the background draws nothing until fg.
+TEST(TerminalShow, RealTimeStopAndBackgroundLeaveTheTerminalAlone) {
+  const std::string tune = (fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod").string();
+  const std::vector<std::string> env = {"TERM=xterm-256color", "COLORTERM=truecolor", "SDL_AUDIODRIVER=dummy"};
+  const std::string enter = "\033[?1049h";
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  auto within = [](double seconds, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+  };
+  auto screen_of = [](const std::string& out) {
+    TerminalScreen screen(80, 24);  // the terminal tells no size: the picture's is 80 x 24
+    screen.feed(out);
+    return screen;
+  };
+  {
+    SCOPED_TRACE("Ctrl-Z, then fg");
+    testing_support::PtyJob job({GLIMO_BINARY, "--video=terminal", tune}, true, env);
+    ASSERT_TRUE(within(20, [&] { return count(job.output(), enter) == 1; }));
+    job.type("\x1a");
+    const int stopped = job.wait();
+    ASSERT_TRUE(WIFSTOPPED(stopped));
+    TerminalScreen down = screen_of(job.output());
+    EXPECT_FALSE(down.alternate());
+    EXPECT_TRUE(down.cursor_shown());
+    EXPECT_TRUE(testing_support::same_settings(job.settings(), job.before()));
+    job.foreground();
+    EXPECT_TRUE(within(20, [&] { return count(job.output(), enter) == 2; }));
+    EXPECT_TRUE(screen_of(job.output()).alternate());
+    job.type("\x03");
+    const int ended = job.wait();
+    EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 130);
+    const TerminalScreen after = screen_of(job.output());
+    EXPECT_FALSE(after.alternate());
+    EXPECT_TRUE(after.cursor_shown());
+    EXPECT_TRUE(testing_support::same_settings(job.settings(), job.before()));
+  }
+  {
+    SCOPED_TRACE("started in the background, then fg");
+    testing_support::PtyJob job({GLIMO_BINARY, "--video=terminal", tune}, false, env);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(count(job.output(), enter), 0);
+    job.foreground();
+    EXPECT_TRUE(within(20, [&] { return count(job.output(), enter) == 1; }));
+    job.type("\x03");
+    const int ended = job.wait();
+    EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 130);
+    EXPECT_FALSE(screen_of(job.output()).alternate());
+    EXPECT_TRUE(testing_support::same_settings(job.settings(), job.before()));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "host/audio.h"
@@ -22,7 +23,7 @@ class AudioOutput : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::load_program(pc::TimeKind::virtual_time);
-    ASSERT_TRUE(host::audio::configure({false, true, wav}));
+    host::audio::configure({false, true, wav});
   }
   void TearDown() override { host::audio::shutdown(); }
 
@@ -79,22 +80,33 @@ TEST_F(AudioOutput, LaterSourceInAnotherFormatIsConverted) {
   }
 }
 
-TEST_F(AudioOutput, FileOfARunWithoutSoundIsSilenceAtTheDefaultRate) {
+TEST_F(AudioOutput, NothingPlayedNoFile) {
   pc::delay(2500);
-  host::audio::shutdown();
-  const auto w = read_wav(wav);
-  EXPECT_EQ(w.rate, 6000);
-  EXPECT_EQ(w.channels, 1);
-  EXPECT_EQ(w.frames(), 15000u);
+  EXPECT_TRUE(host::audio::shutdown());
+  EXPECT_FALSE(std::filesystem::exists(wav));
 }
 
-TEST_F(AudioOutput, NoOutputWithoutFileInVirtualTimeOrWhenTheFileCannotBeMade) {
+TEST_F(AudioOutput, NoOutputWithoutFileInVirtualTime) {
   host::audio::shutdown();
-  ASSERT_TRUE(host::audio::configure({false, true, ""}));
+  host::audio::configure({false, true, ""});
   EXPECT_FALSE(host::audio::output_available());
-  host::audio::shutdown();
-  EXPECT_FALSE(host::audio::configure({false, true, dir.file("no/such/dir/x.wav")}));
-  EXPECT_FALSE(host::audio::output_available());
+}
+
+// A file that cannot be made or written whole is reported at the end and not left behind, but
+// a device such as /dev/full is never removed.
+TEST_F(AudioOutput, FailedRecordingIsReportedAndLeavesNoFile) {
+  const std::string cases[] = {dir.file("no/such/dir/x.wav"), "/dev/full"};
+  for (const std::string& path : cases) {
+    host::audio::shutdown();
+    host::audio::configure({false, true, path});
+    EXPECT_TRUE(host::audio::output_available());
+    host::audio::play(8000, 1, counter(1));
+    pc::delay(2000);
+    host::audio::advance_to(pc::now_ns());
+    EXPECT_FALSE(host::audio::shutdown()) << path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/dir/x.wav")));
+  EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
 
 // Real time: what the show does at an instant of its clock lands at that instant of the file,
@@ -108,7 +120,7 @@ TEST(AudioOutputRealTime, FileFollowsTheShowClock) {
     pc::load_program(pc::TimeKind::real);
     ScratchDir dir;
     const std::string wav = dir.file("rt.wav");
-    ASSERT_TRUE(host::audio::configure({true, device, wav}));
+    host::audio::configure({true, device, wav});
     constexpr int kRate = 6000;
     auto due = [](std::int64_t t_ns) { return std::size_t(t_ns * kRate / 1000000000); };
     std::atomic<int> level{1000};

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "modkit/modkit.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -136,6 +138,18 @@ TEST_F(ModKit, StatusOfEachKindOfFile) {
   empty.orders.clear();
   std::vector<std::uint8_t> huge = bytes;
   huge.resize(9u << 20);
+  // Signatures of formats that are no four-channel MOD, though libxmp knows them (the loader
+  // behind "M&K!" reads out of bounds on crafted files).
+  auto signed_as = [&](const char* s) {
+    Module m = good;
+    std::copy_n(s, 4, m.signature.begin());
+    return modwriter::to_bytes(m);
+  };
+  // A good module whose first bytes make libxmp take it for another format.
+  std::vector<std::uint8_t> other_format = bytes;
+  std::copy_n("Extended Module: ", 17, other_format.begin());
+  const std::string fifo = dir.file("fifo.mod");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
   const struct {
     std::string path;
@@ -143,12 +157,23 @@ TEST_F(ModKit, StatusOfEachKindOfFile) {
   } cases[] = {
       {dir.file("missing.mod"), 1},
       {file("short_header.mod", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 600)), 1},
+      {file("header_but_one.mod", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 1083)), 1},
+      {file("empty.mod", {}), 1},
       {file("truncated.mod", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 2)), 1},
       {file("wrong_signature.mod", modwriter::to_bytes(sig)), 1},
       {file("eight_channels.mod", modwriter::to_bytes(eight)), 1},
+      {file("m_and_k.mod", signed_as("M&K!")), 1},
+      {file("fest.mod", signed_as("FEST")), 1},
+      {file("nt.mod", signed_as("N.T.")), 1},
+      {file("other_format.mod", other_format), 1},
+      {file("m_bang_k.mod", signed_as("M!K!")), 0},
+      {file("flt4.mod", signed_as("FLT4")), 0},
+      {file("4chn.mod", signed_as("4CHN")), 0},
       {file("empty_song.mod", modwriter::to_bytes(empty)), 1},
       {file("huge.mod", huge), 4},
-      {dir.path().string(), 1},  // a directory opens but cannot be read
+      {dir.path().string(), 1},  // a directory
+      {fifo, 1},                 // refused at once: nothing waits for a writer
+      {"/dev/zero", 1},
       {file("good.mod", bytes), 0},
   };
   for (const auto& c : cases) {

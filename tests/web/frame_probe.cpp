@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "frame_probe: cannot write in %s\n", dir.c_str());
     return 73;
   }
-  if (!host::audio::configure({false, false, dir + "/sound.wav"})) return 73;
+  host::audio::configure({false, false, dir + "/sound.wav"});
 
   auto snapshot = std::make_unique<pc::vga::Snapshot>();
   std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   host::audio::advance_to(pc::now_ns());
   pc::set_frame_hook(nullptr);
-  host::audio::shutdown();
-  const bool frames_ok = std::fclose(frames_out) == 0;
+  const bool sound_ok = host::audio::shutdown();
+  const bool frames_ok = std::fclose(frames_out) == 0 && sound_ok;
 
   std::FILE* report = std::fopen((dir + "/report.txt").c_str(), "w");
   if (!report || !frames_ok) return 73;

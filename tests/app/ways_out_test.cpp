@@ -1,0 +1,272 @@
+// Every way out of a run besides the show's own end, through the program on a pseudo-terminal:
+// signals, Ctrl-Z and fg, a run in the background, a standard output nobody reads, threads that
+// cannot be made, a display that goes away. Each leaves the terminal as it was and the sound
+// file whole (its header matching its data).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/pty_job.h"
+#include "support/sound_files.h"
+#include "tools/modwriter.h"
+
+namespace {
+
+using testing_support::PtyJob;
+using testing_support::raw;
+using testing_support::same_settings;
+using testing_support::ScratchDir;
+
+// SDL's dummy driver stands in for a sound card, the same on every machine.
+const std::vector<std::string> kEnv = {"SDL_AUDIODRIVER=dummy"};
+
+// A WAV file whose RIFF and data sizes match its length (with some sound in it, unless the run
+// may have ended as it began).
+void expect_whole_wav(const std::string& path, bool sound = true) {
+  const std::vector<std::uint8_t> b = testing_support::read_bytes(path);
+  ASSERT_GE(b.size(), sound ? 45u : 44u) << path;
+  auto le32 = [&](std::size_t at) { return std::uint32_t(b[at]) | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24; };
+  EXPECT_EQ(le32(4) + 8, b.size()) << path;
+  EXPECT_EQ(le32(40) + 44, b.size()) << path;
+}
+
+// Waits until the tune plays into the sound file (its first block of sound is on disk).
+bool sound_flows(const std::string& path) {
+  for (int i = 0; i < 500; ++i) {
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > 44 && !ec) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+class WaysOut : public ::testing::Test {
+ protected:
+  void SetUp() override { modwriter::write_file(tune, modwriter::to_bytes(modwriter::tone_module())); }
+
+  // The program in real time without a window, recording, until it is ended from outside.
+  std::vector<std::string> args(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> a = {GLIMO_BINARY, "--video=none", "--wav=" + wav};
+    a.insert(a.end(), extra.begin(), extra.end());
+    a.push_back(tune);
+    return a;
+  }
+
+  ScratchDir dir;
+  std::string tune = dir.file("a.mod");
+  std::string wav = dir.file("a.wav");
+};
+
+TEST_F(WaysOut, SignalsEndTheRunCleanly) {
+  const struct {
+    const char* name;
+    int sig;            // sent with kill, or
+    const char* typed;  // typed on the terminal
+    int code;
+  } cases[] = {
+      {"Ctrl-C", 0, "\x03", 130},
+      {"Ctrl-\\", 0, "\x1c", 131},
+      {"SIGHUP", SIGHUP, nullptr, 129},
+      {"SIGTERM", SIGTERM, nullptr, 143},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(wav);
+    PtyJob job(args(), true, kEnv);
+    ASSERT_TRUE(job.settings_become(raw)) << job.output();
+    ASSERT_TRUE(sound_flows(wav)) << job.output();
+    if (c.typed) {
+      job.type(c.typed);
+    } else {
+      ::kill(job.pid(), c.sig);
+    }
+    const int status = job.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    EXPECT_TRUE(same_settings(job.settings(), job.before()));
+    expect_whole_wav(wav);
+  }
+}
+
+TEST_F(WaysOut, CtrlZLeavesTheTerminalUsableAndFgMakesItRawAgain) {
+  PtyJob job(args(), true, kEnv);
+  ASSERT_TRUE(job.settings_become(raw)) << job.output();
+  ASSERT_TRUE(sound_flows(wav)) << job.output();
+  job.type("\x1a");
+  const int stopped = job.wait();
+  ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
+  EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
+  EXPECT_TRUE(same_settings(job.settings(), job.before()));
+
+  job.foreground();
+  EXPECT_TRUE(job.settings_become(raw));
+  job.type("x");  // a key ends the show at its next look at the keyboard, raw or not
+  job.type("\x03");
+  const int status = job.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(same_settings(job.settings(), job.before()));
+  expect_whole_wav(wav);
+}
+
+TEST_F(WaysOut, InTheBackgroundTheTerminalIsLeftAloneUntilFg) {
+  {
+    SCOPED_TRACE("the whole show in virtual time runs through");
+    PtyJob job({GLIMO_BINARY, "--fast", "--video=none", tune}, false, kEnv);
+    const int status = job.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;  // not stopped by the terminal
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_settings(job.settings(), job.before()));
+  }
+  SCOPED_TRACE("in real time it keeps its hands off the terminal, then takes it at fg");
+  PtyJob job(args(), false, kEnv);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_TRUE(same_settings(job.settings(), job.before()));
+  job.foreground();
+  EXPECT_TRUE(job.settings_become(raw));
+  job.type("\x03");
+  const int status = job.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(same_settings(job.settings(), job.before()));
+}
+
+// The closing line goes to a pipe whose reader has gone: the run still ends in order, with
+// the code a shell expects of a writer the pipe stopped.
+TEST_F(WaysOut, ClosedStandardOutputEndsWith141AndKeepsTheSoundFile) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int p[2];
+    if (::pipe(p) != 0) ::_exit(126);
+    ::close(p[0]);
+    ::dup2(p[1], 1);
+    ::execl(GLIMO_BINARY, GLIMO_BINARY, "--fast", "--video=none", "--key-at=1", ("--wav=" + wav).c_str(), tune.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 141);
+  expect_whole_wav(wav);
+}
+
+#ifdef GLIMO_FAIL_THREAD_LIB
+// Each thread of a real-time run in turn cannot be made: the run ends at once with 71 and a
+// message (or goes on, where SDL does without its thread), and never aborts.
+TEST_F(WaysOut, AThreadThatCannotBeMadeEndsTheRunCleanly) {
+  int refused = 0;
+  for (int n = 1; n <= 8; ++n) {
+    SCOPED_TRACE("thread " + std::to_string(n));
+    std::filesystem::remove(wav);
+    std::vector<std::string> env = kEnv;
+    env.push_back("LD_PRELOAD=" GLIMO_FAIL_THREAD_LIB);
+    env.push_back("GLIMO_FAIL_THREAD=" + std::to_string(n));
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    PtyJob job(args({"--key-at=0"}), true, env);
+    const int status = job.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << job.output();
+    const int code = WEXITSTATUS(status);
+    EXPECT_TRUE(code == 0 || code == 71) << code << "\n" << job.output();
+    if (code == 71) {
+      ++refused;
+      EXPECT_NE(job.output().find("Resource temporarily unavailable"), std::string::npos) << job.output();
+    }
+    EXPECT_TRUE(same_settings(job.settings(), job.before()));
+    if (std::filesystem::exists(wav)) expect_whole_wav(wav, false);
+  }
+  // The key reader, the signal watch, the clock and the show's own thread at least.
+  EXPECT_GE(refused, 4);
+}
+#endif
+
+// An X server of the test's own on a free display; "" when there is none to be had.
+class Xvfb {
+ public:
+  Xvfb() {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) return;
+    int p[2];
+    if (::pipe(p) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(p[1], 3);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      // Without GLX: SDL draws through plain X11, and nothing of a GL driver is left for the
+      // leak checker of a sanitizer build.
+      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(p[1]);
+    char buf[32] = {};
+    const ssize_t n = ::read(p[0], buf, sizeof buf - 1);  // the display number, once it serves
+    ::close(p[0]);
+    if (n <= 0) return;
+    const std::string display = ":" + std::string(buf, std::size_t(n - (buf[n - 1] == '\n')));
+    // Serving, and serving this process (another server may have claimed the same number).
+    const std::string probe = "timeout 10 sh -c 'until DISPLAY=" + display +
+                              " xdotool getmouselocation >/dev/null 2>&1; do sleep 0.1; done'";
+    if (std::system(probe.c_str()) == 0) display_ = display;
+  }
+  ~Xvfb() { stop(); }
+  const std::string& display() const { return display_; }
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The window destroyed from outside, or the X server gone: a message, the display's own exit
+// code, and nothing lost.
+TEST_F(WaysOut, ALostDisplayEndsTheRunWithItsCode) {
+  for (const bool server_ends : {false, true}) {
+    SCOPED_TRACE(server_ends ? "the X server ends" : "xdotool windowclose");
+    std::filesystem::remove(wav);
+    // A fresh server on a busy machine now and then turns a first client away: the program
+    // then runs without a window, and is tried again on another server.
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<PtyJob> job;
+    std::string xdotool;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      job.reset();
+      x = std::make_unique<Xvfb>();
+      if (x->display().empty()) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
+      std::vector<std::string> env = kEnv;
+      env.push_back("DISPLAY=" + x->display());
+      job = std::make_unique<PtyJob>(std::vector<std::string>{GLIMO_BINARY, "--wav=" + wav, tune}, true, env);
+      xdotool = "DISPLAY=" + x->display() + " xdotool search --name '^glimo$'";
+      const std::string until_shown = "timeout 10 sh -c \"until " + xdotool + " >/dev/null 2>&1; do sleep 0.1; done\"";
+      if (std::system(until_shown.c_str()) == 0) break;
+      ASSERT_NE(job->output().find("no display"), std::string::npos) << job->output();
+    }
+    ASSERT_TRUE(job->settings_become(raw));
+    ASSERT_TRUE(sound_flows(wav)) << job->output();
+    if (server_ends) {
+      x->stop();
+    } else {
+      ASSERT_EQ(std::system((xdotool + " windowclose").c_str()), 0);
+    }
+    const int status = job->wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << job->output();
+    EXPECT_EQ(WEXITSTATUS(status), 74) << job->output();
+    EXPECT_NE(job->output().find(server_ends ? "connection to the display was lost" : "window was destroyed"),
+              std::string::npos)
+        << job->output();
+    EXPECT_TRUE(same_settings(job->settings(), job->before()));
+    expect_whole_wav(wav);
+  }
+}
+
+}  // namespace
