@@ -1,12 +1,12 @@
 // The show in a terminal: the title frame of a virtual-time run drawn into a pseudo-terminal of
-// a known size, and the program itself run on one, ended each way a user can end it.
+// a known size, and the program itself run on one: ended each way a user can end it, stopped
+// and continued, started in the background.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -156,9 +156,7 @@ class OnTerminal {
   }
   bool settings_kept() const {
     termios after{};
-    return tcgetattr(pty_.slave(), &after) == 0 && after.c_iflag == before_.c_iflag &&
-           after.c_oflag == before_.c_oflag && after.c_cflag == before_.c_cflag && after.c_lflag == before_.c_lflag &&
-           std::equal(std::begin(after.c_cc), std::end(after.c_cc), std::begin(before_.c_cc));
+    return tcgetattr(pty_.slave(), &after) == 0 && testing_support::same_settings(before_, after);
   }
 
   Pty& pty() { return pty_; }
