@@ -31,6 +31,7 @@
 #include "host/progress.h"
 #include "host/signals.h"
 #include "host/terminal.h"
+#include "host/terminal_video.h"
 #include "host/video_file.h"
 #include "host/viewer.h"
 #include "host/window.h"
@@ -161,6 +162,7 @@ struct FrameMailbox {
   std::condition_variable ready;
   std::unique_ptr<pc::vga::Snapshot> pending = std::make_unique<pc::vga::Snapshot>();
   bool fresh = false;
+  bool graphics = false;  // the pending frame's: text mode leaves the terminal to the text
   bool show_done = false;
 };
 
@@ -173,10 +175,12 @@ struct SdlQuit {
 };
 
 // The end of a run, on every way out, an exception included: the clock's thread stopped, the
-// hooks that use the run's state cleared, the sound file finished, the window closed.
+// hooks that use the run's state cleared, the sound file finished, the window closed, the
+// terminal's picture taken down.
 class RunEnd {
  public:
-  explicit RunEnd(std::unique_ptr<Window>& window) : window_(window) {}
+  RunEnd(std::unique_ptr<Window>& window, std::unique_ptr<TerminalVideo>& in_terminal)
+      : window_(window), in_terminal_(in_terminal) {}
   ~RunEnd() { finish(); }
   RunEnd(const RunEnd&) = delete;
   RunEnd& operator=(const RunEnd&) = delete;
@@ -187,8 +191,10 @@ class RunEnd {
       done_ = true;
       pc::stop_real_time();
       pc::set_frame_hook(nullptr);
+      pc::set_text_mode_hook(nullptr);
       sound_ok_ = audio::shutdown();
       window_.reset();
+      in_terminal_.reset();
       Window::on_lost_display(nullptr);
       g_terminal.store(nullptr);
     }
@@ -197,6 +203,7 @@ class RunEnd {
 
  private:
   std::unique_ptr<Window>& window_;
+  std::unique_ptr<TerminalVideo>& in_terminal_;
   bool done_ = false;
   bool sound_ok_ = true;
 };
@@ -244,10 +251,18 @@ int play(const Options& o, char* program) {
 
   SdlQuit sdl_quit;
   std::unique_ptr<Window> window;
+  std::unique_ptr<TerminalVideo> in_terminal;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
     window = Window::open({o.fullscreen, o.integer_scale}, error);
-    if (!window) std::fprintf(stderr, "glimo: no display (%s); running without a window\n", error.c_str());
+    std::string why;
+    if (!window && o.video == Video::automatic) in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, why);
+    if (!window)
+      std::fprintf(stderr, "glimo: no display (%s); %s\n", error.c_str(),
+                   in_terminal ? "showing the picture in the terminal" : "running without a window");
     if (window) std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", Window::keys_hint());
+  } else if (o.video == Video::terminal) {
+    in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
+    if (!in_terminal) std::fprintf(stderr, "glimo: no picture in the terminal (%s)\n", error.c_str());
   }
   std::unique_ptr<Viewer> viewer;
   if (window) viewer = std::make_unique<Viewer>(*window, !virtual_time);
@@ -263,7 +278,9 @@ int play(const Options& o, char* program) {
   std::vector<char*> show_argv{program};
   for (const std::string& arg : o.positional) show_argv.push_back(const_cast<char*>(arg.c_str()));
 
-  RunEnd end(window);
+  RunEnd end(window, in_terminal);
+  // The closing line is printed in text mode: the picture makes way for it first.
+  if (in_terminal) pc::set_text_mode_hook([&] { in_terminal->close(); });
   int code = 0;
 
   if (virtual_time) {
@@ -279,15 +296,17 @@ int play(const Options& o, char* program) {
       const auto now = std::chrono::steady_clock::now();
       const bool show = window && now - last_present >= std::chrono::milliseconds(16);
       const bool record = video && video->wants(frame);
-      if (!shot && !show && !record) return;
+      const bool draw = in_terminal && vga.graphics() && in_terminal->due();
+      if (!shot && !show && !record && !draw) return;
       vga.compose(*frame_picture);
       if (record) {
         video->frame(frame, *frame_picture);
         progress->update(pc::frame_start_ns(frame + 1) - pc::frame_start_ns(video->first_frame()));
       }
-      if (!shot && !show) return;
+      if (!shot && !show && !draw) return;
       frame_picture->to_rgb(picture.data());
       shots.take(frame, picture.data());
+      if (draw) in_terminal->present(picture.data());
       if (show) {
         window->present(picture.data());
         last_present = now;
@@ -308,7 +327,7 @@ int play(const Options& o, char* program) {
     for (;;) {
       leading = start_ns > 0;
       mailbox.fresh = mailbox.show_done = false;
-      if (window || !o.screenshots.empty() || leading) {
+      if (window || in_terminal || !o.screenshots.empty() || leading) {
         pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
           if (leading) {
             audio::advance_to(pc::frame_start_ns(frame));
@@ -325,10 +344,11 @@ int play(const Options& o, char* program) {
             frame_picture->to_rgb(picture.data());
             shots.take(frame, picture.data());
           }
-          if (!window) return;
+          if (!window && !in_terminal) return;
           {
             std::lock_guard lock(mailbox.mutex);
             vga.snapshot(*mailbox.pending);
+            mailbox.graphics = vga.graphics();
             mailbox.fresh = true;
           }
           mailbox.ready.notify_one();
@@ -345,26 +365,32 @@ int play(const Options& o, char* program) {
         mailbox.ready.notify_one();
       });
       std::int64_t seek_to = -1;
-      if (window) {
+      if (window || in_terminal) {
         auto front = std::make_unique<pc::vga::Snapshot>();
         std::vector<std::uint32_t> shown(picture.size());
         for (;;) {
-          bool fresh = false;
+          bool fresh = false, graphics = false;
           {
+            // A frame the terminal is not ready for stays in the mailbox, where newer ones replace it.
+            const bool take = window || in_terminal->due();
             std::unique_lock lock(mailbox.mutex);
             mailbox.ready.wait_for(lock, std::chrono::milliseconds(10),
-                                   [&] { return mailbox.fresh || mailbox.show_done; });
+                                   [&] { return (take && mailbox.fresh) || mailbox.show_done; });
             if (mailbox.show_done) break;
-            if (mailbox.fresh) {
+            if (take && mailbox.fresh) {
               std::swap(front, mailbox.pending);
+              graphics = mailbox.graphics;
               mailbox.fresh = false;
               fresh = true;
             }
           }
           if (fresh) {
             pc::vga::compose(*front, shown.data());
-            window->present(shown.data());
+            if (window) window->present(shown.data());
+            if (in_terminal && graphics) in_terminal->present(shown.data());
           }
+          if (in_terminal) in_terminal->refresh();
+          if (!window) continue;
           if (!viewer->pump()) window_gone(*window);
           const int lines = viewer->take_seek();
           if (lines != 0 && seek_to < 0) {
