@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "host/progress.h"
 #include "host/signals.h"
 #include "host/terminal.h"
+#include "host/terminal_video.h"
 #include "host/video_file.h"
 #include "host/viewer.h"
 #include "host/window.h"
@@ -154,11 +156,14 @@ class Screenshots {
   bool failed_ = false;
 };
 
-// Real time: the newest changed frame, handed from the show's thread to this one.
+// Real time: the newest changed frame, handed from the show's thread to this one. (The window
+// is woken through its own wake(), the terminal's picture through `ready`.)
 struct FrameMailbox {
   std::mutex mutex;
+  std::condition_variable ready;
   std::unique_ptr<pc::vga::Frame> pending = std::make_unique<pc::vga::Frame>();
   bool fresh = false;
+  bool graphics = false;  // the pending frame's: text mode leaves the terminal to the text
   bool show_done = false;
 };
 
@@ -171,10 +176,12 @@ struct SdlQuit {
 };
 
 // The end of a run, on every way out, an exception included: the clock's thread stopped, the
-// hooks that use the run's state cleared, the sound file finished, the window closed.
+// hooks that use the run's state cleared, the sound file finished, the window closed, the
+// terminal's picture taken down.
 class RunEnd {
  public:
-  explicit RunEnd(std::unique_ptr<Window>& window) : window_(window) {}
+  RunEnd(std::unique_ptr<Window>& window, std::unique_ptr<TerminalVideo>& in_terminal)
+      : window_(window), in_terminal_(in_terminal) {}
   ~RunEnd() { finish(); }
   RunEnd(const RunEnd&) = delete;
   RunEnd& operator=(const RunEnd&) = delete;
@@ -185,8 +192,10 @@ class RunEnd {
       done_ = true;
       pc::stop_real_time();
       pc::set_frame_hook(nullptr);
+      pc::set_text_mode_hook(nullptr);
       sound_ok_ = audio::shutdown();
       window_.reset();
+      in_terminal_.reset();
       Window::on_lost_display(nullptr);
       g_terminal.store(nullptr);
     }
@@ -195,6 +204,7 @@ class RunEnd {
 
  private:
   std::unique_ptr<Window>& window_;
+  std::unique_ptr<TerminalVideo>& in_terminal_;
   bool done_ = false;
   bool sound_ok_ = true;
 };
@@ -244,10 +254,18 @@ int play(const Options& o, char* program) {
 
   SdlQuit sdl_quit;
   std::unique_ptr<Window> window;
+  std::unique_ptr<TerminalVideo> in_terminal;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
     window = Window::open({o.fullscreen, o.integer_scale}, error);
-    if (!window) std::fprintf(stderr, "glimo: no display (%s); running without a window\n", error.c_str());
+    std::string why;
+    if (!window && o.video == Video::automatic) in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, why);
+    if (!window)
+      std::fprintf(stderr, "glimo: no display (%s); %s\n", error.c_str(),
+                   in_terminal ? "showing the picture in the terminal" : "running without a window");
     if (window) std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", Window::keys_hint());
+  } else if (o.video == Video::terminal) {
+    in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
+    if (!in_terminal) std::fprintf(stderr, "glimo: no picture in the terminal (%s)\n", error.c_str());
   }
   std::unique_ptr<Viewer> viewer;
   if (window) viewer = std::make_unique<Viewer>(*window, !virtual_time);
@@ -263,7 +281,9 @@ int play(const Options& o, char* program) {
   std::vector<char*> show_argv{program};
   for (const std::string& arg : o.positional) show_argv.push_back(const_cast<char*>(arg.c_str()));
 
-  RunEnd end(window);
+  RunEnd end(window, in_terminal);
+  // The closing line is printed in text mode: the picture makes way for it first.
+  if (in_terminal) pc::set_text_mode_hook([&] { in_terminal->close(); });
   int code = 0;
 
   if (virtual_time) {
@@ -279,16 +299,16 @@ int play(const Options& o, char* program) {
       const auto now = std::chrono::steady_clock::now();
       const bool show = window && now - last_present >= std::chrono::milliseconds(16);
       const bool record = video && video->wants(frame);
-      if (!shot && !show && !record) return;
+      const bool draw = in_terminal && vga.graphics() && in_terminal->due();
+      if (!shot && !show && !record && !draw) return;
       const bool changed = vga.compose_if_changed(*frame_picture);
       if (record) {
         video->frame(frame, *frame_picture);
         progress->update(pc::frame_start_ns(frame + 1) - pc::frame_start_ns(video->first_frame()));
       }
-      if (shot) {
-        frame_picture->to_rgb(picture.data());
-        shots.take(frame, picture.data());
-      }
+      if (shot || draw) frame_picture->to_rgb(picture.data());
+      if (shot) shots.take(frame, picture.data());
+      if (draw) in_terminal->present(picture.data());
       if (show) {
         if (changed) window->present(*frame_picture);
         last_present = now;
@@ -309,7 +329,7 @@ int play(const Options& o, char* program) {
     for (;;) {
       leading = start_ns > 0;
       mailbox.fresh = mailbox.show_done = false;
-      if (window || !o.screenshots.empty() || leading) {
+      if (window || in_terminal || !o.screenshots.empty() || leading) {
         pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
           if (leading) {
             audio::advance_to(pc::frame_start_ns(frame));
@@ -322,19 +342,25 @@ int play(const Options& o, char* program) {
             }
           }
           const bool shot = shots.due(frame);
-          if (!shot && !window) return;
+          const bool shown = window || in_terminal;
+          if (!shot && !shown) return;
           const bool changed = vga.compose_if_changed(*frame_picture);
           if (shot) {
             frame_picture->to_rgb(picture.data());
             shots.take(frame, picture.data());
           }
-          if (!window || !changed) return;
+          if (!shown || !changed) return;
           {
             std::lock_guard lock(mailbox.mutex);
             *mailbox.pending = *frame_picture;
+            mailbox.graphics = vga.graphics();
             mailbox.fresh = true;
           }
-          window->wake();
+          if (window) {
+            window->wake();
+          } else {
+            mailbox.ready.notify_one();
+          }
         });
       }
       pc::start_real_time();
@@ -348,6 +374,7 @@ int play(const Options& o, char* program) {
           mailbox.show_done = true;
         }
         if (window) window->wake();
+        mailbox.ready.notify_one();
       });
       std::int64_t seek_to = -1;
       if (window) {
@@ -372,6 +399,31 @@ int play(const Options& o, char* program) {
             seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
             if (seek_to >= 0) pc::request_exit(kExitSeek);
           }
+        }
+      } else if (in_terminal) {
+        auto front = std::make_unique<pc::vga::Frame>();
+        std::vector<std::uint32_t> shown(picture.size());
+        for (;;) {
+          bool fresh = false, graphics = false;
+          {
+            // A frame the terminal is not ready for stays in the mailbox, where newer ones replace it.
+            const bool take = in_terminal->due();
+            std::unique_lock lock(mailbox.mutex);
+            mailbox.ready.wait_for(lock, std::chrono::milliseconds(10),
+                                   [&] { return (take && mailbox.fresh) || mailbox.show_done; });
+            if (mailbox.show_done) break;
+            if (take && mailbox.fresh) {
+              std::swap(front, mailbox.pending);
+              graphics = mailbox.graphics;
+              mailbox.fresh = false;
+              fresh = true;
+            }
+          }
+          if (fresh && graphics) {
+            front->to_rgb(shown.data());
+            in_terminal->present(shown.data());
+          }
+          in_terminal->refresh();
         }
       }
       show.join();

@@ -101,10 +101,12 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       if (!needs_value()) return std::nullopt;
       if (value == "window") {
         o.video = Video::window;
+      } else if (value == "terminal") {
+        o.video = Video::terminal;
       } else if (value == "none") {
         o.video = Video::none;
       } else {
-        error = "--video must be 'window' or 'none', not '" + std::string(value) + "'";
+        error = "--video must be 'window', 'terminal' or 'none', not '" + std::string(value) + "'";
         return std::nullopt;
       }
     } else if (name == "--screenshot") {
@@ -210,7 +212,9 @@ std::string usage(const char* program) {
          "\n"
          "Options:\n"
          "  --fast                  virtual time: run as fast as the machine can (no window)\n"
-         "  --video=window|none     show a window (default when a display is there) or not\n"
+         "  --video=window|terminal|none\n"
+         "                          show a window (default when a display is there), the picture\n"
+         "                          in the terminal (default without a display) or nothing\n"
          "  --fullscreen            start the window full screen\n"
          "  --integer-scale         scale the window's picture by whole multiples only\n"
          "  --screenshot=S:FILE.png write the picture shown S seconds after start (repeatable)\n"

@@ -8,7 +8,7 @@
 
 namespace host {
 
-enum class Video { automatic, window, none };
+enum class Video { automatic, window, terminal, none };
 
 struct Screenshot {
   std::int64_t at_ns;

@@ -52,6 +52,10 @@ void set_tick_divisor(std::uint32_t divisor);
 std::uint32_t tick_divisor();
 
 void set_frame_hook(FrameHook hook);
+// Called on the show's thread when the video BIOS sets a text mode, before the call returns:
+// text the program prints next lands where the picture was, so a host that shows the picture
+// there (the terminal) takes it down first.
+void set_text_mode_hook(std::function<void()> hook);
 // A key press arriving at `at_ns` on the machine's clock.
 void schedule_key(std::int64_t at_ns, int key);
 // A key from a live source (window, terminal); any thread.

@@ -44,6 +44,7 @@ struct Machine {
   std::int64_t next_tick_pit = kDefaultTickDivisor;  // owned by the clock (virtual) or timer thread
 
   FrameHook frame_hook;
+  std::function<void()> text_mode_hook;
   std::int64_t next_frame = 0;  // virtual: next boundary to deliver; real: timer thread's
   std::int64_t delivered_frame = -1;
 
