@@ -75,7 +75,8 @@ inline std::uint8_t inportb(std::uint16_t port) {
   return value;
 }
 
-// One instruction on the PC, so nothing is delivered between the two bytes.
+// One instruction on the PC, so nothing is delivered between the two bytes. The bytes are
+// taken apart first, so a caller's constant index and its data fold separately.
 inline void outport(std::uint16_t port, std::uint16_t value) {
   const std::uint8_t low = std::uint8_t(value), high = std::uint8_t(value >> 8);
   if (detail::g_pending.load(std::memory_order_relaxed)) [[unlikely]]
@@ -86,18 +87,17 @@ inline void outport(std::uint16_t port, std::uint16_t value) {
 
 // Far memory. Segment and offset resolve as on the 8086 (segment * 16 + offset, 20 bits);
 // A0000h-AFFFFh is the VGA window. Writes anywhere else are dropped, reads give FFh, except
-// the video BIOS ROM at C0000h, which reads back its contents. In the window the offset into it
-// is the low 16 bits of segment * 16 + offset.
+// the video BIOS ROM at C0000h, which reads back its contents.
 inline void pokeb(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
   safe_point();
   const std::uint32_t linear = ((std::uint32_t(segment) << 4) + offset) & 0xFFFFF;
-  if (linear - 0xA0000u < 0x10000u) detail::g_vga.mem_write(std::uint16_t(std::uint16_t(segment << 4) + offset), value);
+  if (linear - 0xA0000u < 0x10000u) detail::g_vga.mem_write(std::uint16_t(linear - 0xA0000u), value);
 }
 
 inline std::uint8_t peekb(std::uint16_t segment, std::uint16_t offset) {
   safe_point();
   const std::uint32_t linear = ((std::uint32_t(segment) << 4) + offset) & 0xFFFFF;
-  if (linear - 0xA0000u < 0x10000u) return detail::g_vga.mem_read(std::uint16_t(std::uint16_t(segment << 4) + offset));
+  if (linear - 0xA0000u < 0x10000u) return detail::g_vga.mem_read(std::uint16_t(linear - 0xA0000u));
   return detail::peek_outside_window(linear);
 }
 
