@@ -1,5 +1,6 @@
 # Two commands: `make run` and `make test`. Both install what is missing (as root) and build.
-PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libbenchmark-dev
+PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libchafa-dev libpng-dev libgtest-dev libbenchmark-dev \
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 # Used by the tests only: a second MOD player to read the generated tune; an X server of their
 # own and a tool to close a window from outside.
 TEST_PACKAGES := openmpt123 xvfb xdotool

@@ -4,6 +4,9 @@
 // and handles the window; the timer thread of the modelled PC paces both.
 #include "app/session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,13 +22,18 @@
 
 #include <SDL.h>
 
+#include "app/line_times.h"
 #include "host/audio.h"
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/paths.h"
 #include "host/png.h"
+#include "host/progress.h"
 #include "host/signals.h"
 #include "host/terminal.h"
+#include "host/terminal_video.h"
+#include "host/video_file.h"
+#include "host/viewer.h"
 #include "host/window.h"
 #include "modkit/modkit.h"
 #include "pc/data_files.h"
@@ -51,7 +59,7 @@ constexpr int kExitInterrupted = 130;
 constexpr int kExitUsage = 64;         // a bad option, or an output that is the tune (EX_USAGE)
 constexpr int kExitSoftware = 70;      // an error inside the program (EX_SOFTWARE)
 constexpr int kExitOsError = 71;       // the system refused something, a thread above all (EX_OSERR)
-constexpr int kExitNotWritten = 73;    // a picture or the sound file could not be written (EX_CANTCREAT)
+constexpr int kExitNotWritten = 73;    // a picture, the sound or the video file could not be written (EX_CANTCREAT)
 constexpr int kExitDisplayLost = 74;   // the window or its display went away (EX_IOERR)
 
 // The terminal while a run has it, for the way out when the display connection breaks.
@@ -66,6 +74,37 @@ std::atomic<Terminal*> g_terminal{nullptr};
   std::fflush(stdout);
   std::_Exit(kExitDisplayLost);
 }
+
+// How long the show runs when no key ends it: what a progress bar without --end counts to.
+constexpr std::int64_t kShowLengthNs = 405038000000;
+
+// Not an exit of the program: the live run ends for a seek.
+constexpr int kExitSeek = -2;
+
+// What a replay prints up to the line sought went out in the run before: standard output goes
+// nowhere until the replay goes live.
+class MutedStdout {
+ public:
+  ~MutedStdout() { unmute(); }
+  void mute() {
+    if (saved_ >= 0) return;
+    std::fflush(stdout);
+    saved_ = ::dup(1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::close(null);
+  }
+  void unmute() {
+    if (saved_ < 0) return;
+    std::fflush(stdout);
+    ::dup2(saved_, 1);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  int saved_ = -1;
+};
 
 // Runs the show's main; returns the code it exits with.
 int run_show(std::vector<char*> argv) {
@@ -123,6 +162,7 @@ struct FrameMailbox {
   std::condition_variable ready;
   std::unique_ptr<pc::vga::Snapshot> pending = std::make_unique<pc::vga::Snapshot>();
   bool fresh = false;
+  bool graphics = false;  // the pending frame's: text mode leaves the terminal to the text
   bool show_done = false;
 };
 
@@ -135,10 +175,12 @@ struct SdlQuit {
 };
 
 // The end of a run, on every way out, an exception included: the clock's thread stopped, the
-// hooks that use the run's state cleared, the sound file finished, the window closed.
+// hooks that use the run's state cleared, the sound file finished, the window closed, the
+// terminal's picture taken down.
 class RunEnd {
  public:
-  explicit RunEnd(std::unique_ptr<Window>& window) : window_(window) {}
+  RunEnd(std::unique_ptr<Window>& window, std::unique_ptr<TerminalVideo>& in_terminal)
+      : window_(window), in_terminal_(in_terminal) {}
   ~RunEnd() { finish(); }
   RunEnd(const RunEnd&) = delete;
   RunEnd& operator=(const RunEnd&) = delete;
@@ -149,8 +191,10 @@ class RunEnd {
       done_ = true;
       pc::stop_real_time();
       pc::set_frame_hook(nullptr);
+      pc::set_text_mode_hook(nullptr);
       sound_ok_ = audio::shutdown();
       window_.reset();
+      in_terminal_.reset();
       Window::on_lost_display(nullptr);
       g_terminal.store(nullptr);
     }
@@ -159,6 +203,7 @@ class RunEnd {
 
  private:
   std::unique_ptr<Window>& window_;
+  std::unique_ptr<TerminalVideo>& in_terminal_;
   bool done_ = false;
   bool sound_ok_ = true;
 };
@@ -184,9 +229,20 @@ int play(const Options& o, char* program) {
   }
 
   const bool virtual_time = o.fast;
-  pc::load_program(virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real);
+  // A live run from --start: the show up to there runs in virtual time (the lead-in), then live.
+  const bool lead_in = !virtual_time && o.start_ns > 0;
+  pc::load_program(virtual_time || lead_in ? pc::TimeKind::virtual_time : pc::TimeKind::real);
   pc::sound::install(&audio::card());
   pc::set_data_file_resolver(find_data_file);
+
+  std::unique_ptr<VideoFile> video;
+  if (!o.video_file.empty()) {
+    video = VideoFile::create({o.video_file, o.video_width, o.video_height, o.start_ns, o.end_ns}, error);
+    if (!video) {
+      std::fprintf(stderr, "glimo: %s\n", error.c_str());
+      return kExitNotWritten;
+    }
+  }
 
   Screenshots shots(o.screenshots);
   std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
@@ -195,95 +251,168 @@ int play(const Options& o, char* program) {
 
   SdlQuit sdl_quit;
   std::unique_ptr<Window> window;
+  std::unique_ptr<TerminalVideo> in_terminal;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
-    window = Window::open(error);
-    if (!window) std::fprintf(stderr, "glimo: no display (%s); running without a window\n", error.c_str());
+    window = Window::open({o.fullscreen, o.integer_scale}, error);
+    std::string why;
+    if (!window && o.video == Video::automatic) in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, why);
+    if (!window)
+      std::fprintf(stderr, "glimo: no display (%s); %s\n", error.c_str(),
+                   in_terminal ? "showing the picture in the terminal" : "running without a window");
+    if (window) std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", Window::keys_hint());
+  } else if (o.video == Video::terminal) {
+    in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
+    if (!in_terminal) std::fprintf(stderr, "glimo: no picture in the terminal (%s)\n", error.c_str());
   }
+  std::unique_ptr<Viewer> viewer;
+  if (window) viewer = std::make_unique<Viewer>(*window, !virtual_time);
 
   SignalWatch signals;
   Terminal terminal(true);
   g_terminal.store(&terminal);
   Window::on_lost_display(display_lost);
-  audio::configure({!virtual_time, true, o.wav_path});
+  audio::configure({!virtual_time && !lead_in, true, o.wav_path, video.get(), lead_in});
   if (o.separation) modkit::set_stereo_separation(*o.separation);
   for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
   std::vector<char*> show_argv{program};
   for (const std::string& arg : o.positional) show_argv.push_back(const_cast<char*>(arg.c_str()));
 
-  RunEnd end(window);
+  RunEnd end(window, in_terminal);
+  // The closing line is printed in text mode: the picture makes way for it first.
+  if (in_terminal) pc::set_text_mode_hook([&] { in_terminal->close(); });
   int code = 0;
 
   if (virtual_time) {
     auto last_present = std::chrono::steady_clock::now();
+    std::unique_ptr<Progress> progress;
+    if (video) {
+      const std::int64_t from = pc::frame_start_ns(video->first_frame());
+      progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : kShowLengthNs) - from);
+    }
     pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
       audio::advance_to(pc::frame_start_ns(frame));
       const bool shot = shots.due(frame);
       const auto now = std::chrono::steady_clock::now();
       const bool show = window && now - last_present >= std::chrono::milliseconds(16);
-      if (!shot && !show) return;
+      const bool record = video && video->wants(frame);
+      const bool draw = in_terminal && vga.graphics() && in_terminal->due();
+      if (!shot && !show && !record && !draw) return;
       vga.compose(*frame_picture);
+      if (record) {
+        video->frame(frame, *frame_picture);
+        progress->update(pc::frame_start_ns(frame + 1) - pc::frame_start_ns(video->first_frame()));
+      }
+      if (!shot && !show && !draw) return;
       frame_picture->to_rgb(picture.data());
       shots.take(frame, picture.data());
+      if (draw) in_terminal->present(picture.data());
       if (show) {
         window->present(picture.data());
         last_present = now;
-        if (!window->pump_events()) window_gone(*window);
+        if (!viewer->pump()) window_gone(*window);
       }
     });
     code = run_show(show_argv);
     audio::advance_to(pc::now_ns());
+    if (progress) progress->finish();
   } else {
-    if (window || !o.screenshots.empty()) {
-      pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
-        if (shots.due(frame)) {
-          vga.compose(*frame_picture);
-          frame_picture->to_rgb(picture.data());
-          shots.take(frame, picture.data());
-        }
-        if (!window) return;
-        {
-          std::lock_guard lock(mailbox.mutex);
-          vga.snapshot(*mailbox.pending);
-          mailbox.fresh = true;
-        }
+    // A live run. A seek (Page Down / Page Up) ends the show where it stands and runs it again
+    // from a fresh program load with the keys that came so far: in virtual time up to the line
+    // sought (the lead-in, as for --start), then live.
+    std::int64_t start_ns = o.start_ns;
+    std::vector<std::pair<std::int64_t, int>> pressed;  // live keys of the runs before
+    MutedStdout replay_output;
+    std::atomic<bool> leading{false};
+    for (;;) {
+      leading = start_ns > 0;
+      mailbox.fresh = mailbox.show_done = false;
+      if (window || in_terminal || !o.screenshots.empty() || leading) {
+        pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
+          if (leading) {
+            audio::advance_to(pc::frame_start_ns(frame));
+            // The frame shown at the start is the first one live.
+            if (pc::frame_start_ns(frame + 1) > start_ns) {
+              pc::go_real_time();
+              audio::go_live();
+              replay_output.unmute();
+              leading = false;
+            }
+          }
+          if (shots.due(frame)) {
+            vga.compose(*frame_picture);
+            frame_picture->to_rgb(picture.data());
+            shots.take(frame, picture.data());
+          }
+          if (!window && !in_terminal) return;
+          {
+            std::lock_guard lock(mailbox.mutex);
+            vga.snapshot(*mailbox.pending);
+            mailbox.graphics = vga.graphics();
+            mailbox.fresh = true;
+          }
+          mailbox.ready.notify_one();
+        });
+      }
+      pc::start_real_time();
+      std::thread show([&] {
+        code = run_show(show_argv);
+        // The show opens the sound device from here; SDL frees its per-thread data (the error
+        // text) by itself only for threads it made.
+        SDL_TLSCleanup();
+        std::lock_guard lock(mailbox.mutex);
+        mailbox.show_done = true;
         mailbox.ready.notify_one();
       });
-    }
-    pc::start_real_time();
-    std::thread show([&] {
-      code = run_show(show_argv);
-      // The show opens the sound device from here; SDL frees its per-thread data (the error
-      // text) by itself only for threads it made.
-      SDL_TLSCleanup();
-      std::lock_guard lock(mailbox.mutex);
-      mailbox.show_done = true;
-      mailbox.ready.notify_one();
-    });
-    if (window) {
-      auto front = std::make_unique<pc::vga::Snapshot>();
-      std::vector<std::uint32_t> shown(picture.size());
-      for (;;) {
-        bool fresh = false;
-        {
-          std::unique_lock lock(mailbox.mutex);
-          mailbox.ready.wait_for(lock, std::chrono::milliseconds(10),
-                                 [&] { return mailbox.fresh || mailbox.show_done; });
-          if (mailbox.show_done) break;
-          if (mailbox.fresh) {
-            std::swap(front, mailbox.pending);
-            mailbox.fresh = false;
-            fresh = true;
+      std::int64_t seek_to = -1;
+      if (window || in_terminal) {
+        auto front = std::make_unique<pc::vga::Snapshot>();
+        std::vector<std::uint32_t> shown(picture.size());
+        for (;;) {
+          bool fresh = false, graphics = false;
+          {
+            // A frame the terminal is not ready for stays in the mailbox, where newer ones replace it.
+            const bool take = window || in_terminal->due();
+            std::unique_lock lock(mailbox.mutex);
+            mailbox.ready.wait_for(lock, std::chrono::milliseconds(10),
+                                   [&] { return (take && mailbox.fresh) || mailbox.show_done; });
+            if (mailbox.show_done) break;
+            if (take && mailbox.fresh) {
+              std::swap(front, mailbox.pending);
+              graphics = mailbox.graphics;
+              mailbox.fresh = false;
+              fresh = true;
+            }
+          }
+          if (fresh) {
+            pc::vga::compose(*front, shown.data());
+            if (window) window->present(shown.data());
+            if (in_terminal && graphics) in_terminal->present(shown.data());
+          }
+          if (in_terminal) in_terminal->refresh();
+          if (!window) continue;
+          if (!viewer->pump()) window_gone(*window);
+          const int lines = viewer->take_seek();
+          if (lines != 0 && seek_to < 0) {
+            seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
+            if (seek_to >= 0) pc::request_exit(kExitSeek);
           }
         }
-        if (fresh) {
-          pc::vga::compose(*front, shown.data());
-          window->present(shown.data());
-        }
-        if (!window->pump_events()) window_gone(*window);
       }
+      show.join();
+      if (code != kExitSeek) break;
+      pc::stop_real_time();
+      for (const auto& [at, key] : pc::live_keys()) pressed.emplace_back(at < 0 ? start_ns : at, key);
+      start_ns = seek_to;
+      replay_output.mute();
+      viewer->end_pause();
+      pc::load_program(pc::TimeKind::virtual_time);
+      audio::configure({false, true, o.wav_path, nullptr, true});
+      if (o.separation) modkit::set_stereo_separation(*o.separation);
+      pc::add_key_source();  // the window's, on the fresh machine
+      for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
+      for (const auto& [at, key] : pressed) pc::schedule_key(at, key);
     }
-    show.join();
   }
 
   shots.report_missed(pc::now_ns());
@@ -292,7 +421,15 @@ int play(const Options& o, char* program) {
   std::fflush(stdout);
   // A signal after the show's end (SIGPIPE from its closing line) still counts.
   if (code == 0) code = signals.exit_code();
-  if (code == 0 && (shots.failed() || !sound_ok)) code = kExitNotWritten;
+  bool video_ok = true;
+  if (video && video->frames() == 0) {
+    std::fprintf(stderr, "glimo: no video file %s: the program ended at %.3f s, before %.3f s\n", o.video_file.c_str(),
+                 double(pc::now_ns()) / 1e9, double(pc::frame_start_ns(video->first_frame())) / 1e9);
+    video.reset();  // removes what was made of it
+  } else if (video && !(video_ok = video->finish(error))) {
+    std::fprintf(stderr, "glimo: %s\n", error.c_str());
+  }
+  if (code == 0 && (shots.failed() || !sound_ok || !video_ok)) code = kExitNotWritten;
   return code;
 }
 

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/sink.h"
 #include "host/wav.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -75,8 +76,9 @@ class Output final : public pc::sound::Card {
   bool output_available() {
     {
       std::lock_guard lock(mutex_);
-      if (!config_.wav_path.empty()) return true;
-      if (!config_.real_time || !config_.device_allowed) return false;
+      if (!config_.wav_path.empty() || config_.sink) return true;
+      // A lead-in finds the card a live run would find.
+      if (!(config_.real_time || config_.lead_in) || !config_.device_allowed) return false;
     }
     if (probe_ < 0) probe_ = probe_device() ? 1 : 0;
     return probe_ == 1;
@@ -103,6 +105,10 @@ class Output final : public pc::sound::Card {
             wav_failed_ = true;
           }
         }
+        if (config_.sink) {
+          config_.sink->sound_format(rate_hz_, channels_);
+          sink_silence(frames_done_);
+        }
         open_device = config_.real_time;
       }
       source_ = std::move(src);
@@ -128,6 +134,18 @@ class Output final : public pc::sound::Card {
     if (streaming()) render_stream_to(frames_due(t_ns));  // asked at every frame: the test first
   }
 
+  void go_live() {
+    bool open_device;
+    {
+      std::lock_guard lock(mutex_);
+      if (config_.real_time) return;
+      config_.real_time = true;
+      config_.lead_in = false;
+      open_device = format_set_;
+    }
+    if (open_device) start_real_time_output();
+  }
+
   // The sound card port.
   bool present() override { return output_available(); }
   void open(int rate_hz, int channels, Source source) override { play(rate_hz, channels, std::move(source)); }
@@ -145,9 +163,9 @@ class Output final : public pc::sound::Card {
       device_open_ = false;
       queue_.clear();
       queue_primed_ = false;
+      // The file and the sink end where the show ends.
+      if (format_set_) render_stream_to(frames_due(pc::now_ns()));
       if (wav_.is_open()) {
-        // The file ends where the show ends.
-        render_stream_to(frames_due(pc::now_ns()));
         if (!wav_.close()) {
           std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", config_.wav_path.c_str());
           wav_failed_ = true;
@@ -158,6 +176,8 @@ class Output final : public pc::sound::Card {
       // A tune that starts after the end (on the show's thread, while the program is on its
       // way out) makes no new file over the finished one.
       config_.wav_path.clear();
+      config_.sink = nullptr;
+      config_.lead_in = false;
       source_ = nullptr;
       format_set_ = false;
       frames_done_ = 0;
@@ -292,7 +312,7 @@ class Output final : public pc::sound::Card {
 
   // With the mutex held: whether the stream is rendered at all. Not before the first source,
   // and not for nobody.
-  bool streaming() const { return format_set_ && (wav_.is_open() || device_open_); }
+  bool streaming() const { return format_set_ && (wav_.is_open() || device_open_ || config_.sink || config_.lead_in); }
 
   // With the mutex held: the stream up to `due` frames in all, into the file and the device's
   // queue.
@@ -303,9 +323,17 @@ class Output final : public pc::sound::Card {
       const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, 1024));
       render(chunk.data(), n);
       if (wav_.is_open()) wav_.write(chunk.data(), n);
+      if (config_.sink) config_.sink->sound(chunk.data(), n);
       if (device_open_) queue_.insert(queue_.end(), chunk.data(), chunk.data() + n * std::size_t(channels_));
       frames_done_ += std::int64_t(n);
     }
+  }
+
+  // With the mutex held: silence to the sink.
+  void sink_silence(std::int64_t frames) {
+    const std::vector<std::int16_t> zeros(4096 * std::size_t(channels_));
+    for (std::int64_t done = 0; done < frames; done += 4096)
+      config_.sink->sound(zeros.data(), std::size_t(std::min<std::int64_t>(frames - done, 4096)));
   }
 
   // With the mutex held: `frames` frames in the output's format, silence without a source.
@@ -384,6 +412,7 @@ bool output_available() { return output().output_available(); }
 void play(int rate_hz, int channels, Source src) { output().play(rate_hz, channels, std::move(src)); }
 void stop() { output().stop(); }
 void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
+void go_live() { output().go_live(); }
 bool shutdown() { return output().shutdown(); }
 pc::sound::Card& card() { return output(); }
 

@@ -9,6 +9,10 @@
 
 #include "pc/sound.h"
 
+namespace host {
+class SoundSink;
+}
+
 namespace host::audio {
 
 // Fills `frames` frames of interleaved signed 16-bit samples at the rate given to play().
@@ -19,6 +23,10 @@ struct Config {
   bool real_time = true;      // real time: an SDL device may be opened; virtual: never
   bool device_allowed = true;  // false: no SDL audio device even in real time
   std::string wav_path;        // non-empty: record everything to this WAV file
+  SoundSink* sink = nullptr;   // also hands the stream to this (a video file's sound track)
+  // With real_time false: a lead-in in virtual time before go_live; the stream up to then is
+  // rendered (the music moves on) and not played.
+  bool lead_in = false;
 };
 
 // Once, before the show starts (again only after shutdown; a new configure ends the old run).
@@ -39,6 +47,8 @@ void stop();
 // in real time a thread of the output calls it every few milliseconds, and the device's
 // callback before it takes samples. Never runs back.
 void advance_to(std::int64_t t_ns);
+// The end of a lead-in: from now on the output plays in real time, from where the stream stands.
+void go_live();
 // End of run: flushes and closes the WAV file, closes the device. False (with a message on
 // standard error) when the WAV file asked for could not be created or written; nothing of it
 // is left then. Nothing played, no file.

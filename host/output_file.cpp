@@ -29,6 +29,7 @@ std::string output_naming_tune(const Options& o) {
   if (!o.wav_path.empty()) outputs.emplace_back("--wav", o.wav_path);
   for (const Screenshot& s : o.screenshots) outputs.emplace_back("--screenshot", s.path);
   if (!o.trace_ports_path.empty()) outputs.emplace_back("--trace-ports", o.trace_ports_path);
+  if (!o.video_file.empty()) outputs.emplace_back("--video-file", o.video_file);
   for (const auto& [option, path] : outputs)
     if (same_file(t, path)) return option + " '" + path + "' is the tune '" + tune + "': it would be overwritten";
   return {};

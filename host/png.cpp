@@ -2,7 +2,9 @@
 // setjmp holds no C++ objects: the rows are prepared before it and freed after it.
 #include "host/png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -88,6 +90,25 @@ bool write_png(const std::string& path, const std::uint32_t* frame, std::string&
   // What was written is no picture; a device such as /dev/full is left alone.
   std::error_code ignored;
   if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+  return false;
+}
+
+bool write_numbered_png(const std::string& dir, const std::uint32_t* frame, std::string& path, std::string& error) {
+  for (int n = 1; n <= 9999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "glimo-%04d.png", n);
+    path = (std::filesystem::path(dir) / name).string();
+    // Created exclusively, so a snapshot never overwrites a file, not even one made meanwhile.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    ::close(fd);
+    return write_png(path, frame, error);
+  }
+  error = "cannot write a snapshot: glimo-0001.png to glimo-9999.png all exist";
   return false;
 }
 

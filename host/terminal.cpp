@@ -15,6 +15,7 @@
 #include <termios.h>
 
 #include "host/keys.h"
+#include "host/terminal_video.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -46,6 +47,7 @@ extern "C" void on_continue(int) {
 // (the shell reports "Stopped"); going on again, raw once more if in the foreground.
 extern "C" void on_stop(int sig) {
   const int saved_errno = errno;
+  TerminalVideo::restore_from_signal();  // the picture down first; the next frame puts it back
   apply(false);
   struct sigaction dfl {}, mine {};
   dfl.sa_handler = SIG_DFL;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "host/keys.h"
 #include "pc/machine.h"
@@ -16,6 +17,10 @@
 namespace host {
 
 namespace {
+
+bool is_fullscreen_key(const SDL_Keysym& k) {
+  return k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT));
+}
 
 // X11 errors. By default Xlib ends the program on any of them with exit(), in the middle of
 // whatever the other threads do; these handlers take over once the window exists. SDL loads
@@ -61,7 +66,11 @@ void handle_x_errors() {
 
 void Window::on_lost_display(LostDisplay handler) { g_lost_display.store(handler); }
 
-std::unique_ptr<Window> Window::open(std::string& error) {
+const char* Window::keys_hint() {
+  return "F11 or Alt+Enter full screen, F12 snapshot, P or Pause pause, Page Down / Page Up next / previous line";
+}
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // With no display named, SDL would fall back to its off-screen driver, a window nobody sees.
@@ -83,10 +92,11 @@ std::unique_ptr<Window> Window::open(std::string& error) {
   }
   std::unique_ptr<Window> w(new Window());
   w->window_ = SDL_CreateWindow("glimo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                SDL_WINDOW_RESIZABLE);
+                                SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
   if (w->renderer_) {
     SDL_RenderSetLogicalSize(w->renderer_, 640, 480);  // 4:3, letterboxed
+    if (options.integer_scale) SDL_RenderSetIntegerScale(w->renderer_, SDL_TRUE);
     w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     pc::vga::kWidth, pc::vga::kHeight);
   }
@@ -140,12 +150,31 @@ bool Window::pump_events() {
       open = false;
     } else if (e.type == SDL_WINDOWEVENT) {
       redraw_ = true;  // exposed, resized, shown: draw the picture again
+    } else if (e.type == SDL_KEYDOWN && is_fullscreen_key(e.key.keysym)) {
+      if (!e.key.repeat) toggle_fullscreen();
+    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12) {
+      if (!e.key.repeat) actions_.push_back(ViewerAction::snapshot);
+    } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_p || e.key.keysym.sym == SDLK_PAUSE)) {
+      if (!e.key.repeat) actions_.push_back(ViewerAction::pause);
+    } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_PAGEDOWN || e.key.keysym.sym == SDLK_PAGEUP)) {
+      // Held down, they go on stepping.
+      actions_.push_back(e.key.keysym.sym == SDLK_PAGEDOWN ? ViewerAction::next_line : ViewerAction::previous_line);
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       const DosKey key = dos_key(e.key.keysym.sym, e.key.keysym.mod);
       for (int i = 0; i < key.length; ++i) pc::push_key(key.bytes[std::size_t(i)]);
     }
   }
   return open && !lost();
+}
+
+std::vector<ViewerAction> Window::take_actions() { return std::exchange(actions_, {}); }
+
+void Window::show_paused(bool paused) { SDL_SetWindowTitle(window_, paused ? "glimo (paused)" : "glimo"); }
+
+void Window::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_ = true;
 }
 
 bool Window::lost() const { return g_x_error.load(); }

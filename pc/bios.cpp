@@ -193,6 +193,7 @@ void int10h(Regs& r) {
     }
   } else if ((r.ax & 0xFF00) == 0x0000 && (r.ax & 0xFF) <= 3) {
     bios::set_text_mode(std::uint8_t(r.ax));
+    detail::text_mode_set();
   }
 }
 

@@ -45,6 +45,8 @@ void service_pending();
 std::uint8_t read_input_status();
 // A read of far memory outside the video window: the video BIOS ROM, or FFh.
 std::uint8_t peek_outside_window(std::uint32_t linear);
+// The adapter left graphics for a text mode: tells the host.
+void text_mode_set();
 }  // namespace detail
 
 // Delivers whatever is due. Costs one relaxed load when nothing is.

@@ -31,9 +31,15 @@ void timer_thread_main() {
   Machine& mc = m();
   std::unique_lock lock(mc.wake_mutex);
   while (!mc.stopping) {
+    if (mc.held_ns.load() >= 0) {
+      mc.timer_wake.wait(lock, [&] { return mc.stopping || mc.held_ns.load() < 0; });
+      continue;
+    }
     const Due d = due(mc);
-    mc.timer_wake.wait_until(lock, mc.t0 + std::chrono::nanoseconds(d.next()), [&] { return mc.stopping; });
+    mc.timer_wake.wait_until(lock, steady_at(mc, d.next()),
+                             [&] { return mc.stopping || mc.held_ns.load() >= 0; });
     if (mc.stopping) break;
+    if (mc.held_ns.load() >= 0) continue;
     const std::int64_t now = real_now(mc);
     bool raised = false;
     if (now >= d.tick_ns) {
@@ -77,14 +83,23 @@ std::int64_t frame_at(std::int64_t t) {
   return n;
 }
 
-std::int64_t real_now(const Machine& mc) {
+std::int64_t steady_since_t0(const Machine& mc) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - mc.t0).count();
+}
+
+std::int64_t real_now(const Machine& mc) {
+  const std::int64_t held = mc.held_ns.load();
+  return held >= 0 ? held : steady_since_t0(mc) - mc.lost_ns.load();
+}
+
+SteadyClock::time_point steady_at(const Machine& mc, std::int64_t t_ns) {
+  return mc.t0 + std::chrono::nanoseconds(t_ns + mc.lost_ns.load());
 }
 
 void real_wait_until(std::int64_t t_ns) {
   Machine& mc = m();
   std::unique_lock lock(mc.wake_mutex);
-  mc.show_wake.wait_until(lock, mc.t0 + std::chrono::nanoseconds(t_ns),
+  mc.show_wake.wait_until(lock, steady_at(mc, t_ns),
                           [] { return g_wake.load(std::memory_order_relaxed); });
 }
 
@@ -96,7 +111,7 @@ void wait_until(std::int64_t t_ns) {
     safe_point();
     advance_to(t_ns);
     safe_point();
-    return;
+    if (clock_virtual(mc)) return;  // else the clock turned real on the way
   }
   for (;;) {
     safe_point();
@@ -148,9 +163,40 @@ void stop_real_time() {
   mc.timer_thread.join();
 }
 
+void hold_clock(bool held) {
+  Machine& mc = m();
+  if (mc.kind != TimeKind::real) return;
+  {
+    std::lock_guard lock(mc.wake_mutex);
+    if (held == (mc.held_ns.load() >= 0)) return;
+    if (held) {
+      mc.held_ns.store(detail::steady_since_t0(mc) - mc.lost_ns.load());
+    } else {
+      // Lost time first: a reader in between still sees the clock held.
+      mc.lost_ns.store(detail::steady_since_t0(mc) - mc.held_ns.load());
+      mc.held_ns.store(-1);
+    }
+    detail::g_wake.store(true, std::memory_order_relaxed);
+    detail::g_pending.store(true, std::memory_order_relaxed);
+  }
+  mc.timer_wake.notify_all();
+  mc.show_wake.notify_all();
+}
+
+bool clock_held() { return m().held_ns.load() >= 0; }
+
+void go_real_time() {
+  Machine& mc = m();
+  if (mc.kind != TimeKind::virtual_time) return;
+  mc.t0 = detail::SteadyClock::now() - std::chrono::nanoseconds(mc.virtual_ns);
+  mc.kind = TimeKind::real;
+  start_real_time();
+}
+
 void advance_to(std::int64_t t_ns) {
   Machine& mc = m();
   for (;;) {
+    if (!detail::clock_virtual(mc)) return;  // turned real on the way
     const detail::Due d = detail::due(mc);
     const std::int64_t next = d.next();
     if (next > t_ns) break;

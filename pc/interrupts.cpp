@@ -35,6 +35,10 @@ void service_pending() {
   Machine& mc = m();
   g_wake.store(false, std::memory_order_relaxed);
   g_pending.store(g_port_observer != nullptr, std::memory_order_relaxed);  // see set_port_observer
+  if (mc.held_ns.load() >= 0 && !mc.exit_requested.load()) {
+    std::unique_lock lock(mc.wake_mutex);
+    mc.show_wake.wait(lock, [&] { return mc.held_ns.load() < 0 || mc.exit_requested.load(); });
+  }
   if (mc.exit_requested.load()) {
     mc.exit_requested.store(false);
     throw ExitRequest{mc.exit_code.load()};

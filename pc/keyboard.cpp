@@ -19,10 +19,18 @@ void schedule_key(std::int64_t at_ns, int key) {
 
 void push_key(int key) {
   {
-    std::lock_guard lock(m().key_mutex);
-    detail::push_key_locked(m(), key);
+    Machine& mc = m();
+    std::lock_guard lock(mc.key_mutex);
+    detail::push_key_locked(mc, key);
+    // The time is read only once the clock is real: its epoch is set before it turns.
+    mc.live_keys.emplace_back(mc.kind == TimeKind::real ? detail::real_now(mc) : -1, key & 0xFF);
   }
   detail::raise_pending();
+}
+
+std::vector<std::pair<std::int64_t, int>> live_keys() {
+  std::lock_guard lock(m().key_mutex);
+  return m().live_keys;
 }
 
 void add_key_source() {

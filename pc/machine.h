@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "pc/dos.h"
 #include "pc/vga.h"
@@ -50,10 +52,17 @@ void set_tick_divisor(std::uint32_t divisor);
 std::uint32_t tick_divisor();
 
 void set_frame_hook(FrameHook hook);
+// Called on the show's thread when the video BIOS sets a text mode, before the call returns:
+// text the program prints next lands where the picture was, so a host that shows the picture
+// there (the terminal) takes it down first.
+void set_text_mode_hook(std::function<void()> hook);
 // A key press arriving at `at_ns` on the machine's clock.
 void schedule_key(std::int64_t at_ns, int key);
 // A key from a live source (window, terminal); any thread.
 void push_key(int key);
+// The keys push_key has brought since power-on, each with the time it arrived on the machine's
+// clock (-1 while the clock was virtual): what a replay of the run schedules again.
+std::vector<std::pair<std::int64_t, int>> live_keys();
 // Live sources that may still send keys: while there are any, getch waits for them.
 void add_key_source();
 void remove_key_source();
@@ -61,6 +70,19 @@ void remove_key_source();
 // Real time: start and stop the timer thread. Stop before destroying anything a hook uses.
 void start_real_time();
 void stop_real_time();
+
+// Virtual time turns real: from now on the clock follows the host's, going on from where it
+// stands, and the timer thread starts. For a run that starts part-way through the show: the
+// part before runs in virtual time, then the show goes on live. On the show's thread (from the
+// frame hook, say); a wait under way goes on in real time.
+void go_real_time();
+
+// Real time: holds the machine's clock (true) or lets it run on from where it stood (false).
+// While it is held no tick, frame or scripted key falls due and the show's thread waits at its
+// next safe point, so the picture, the tick effects and the show's timing all stand still.
+// Any thread.
+void hold_clock(bool held);
+bool clock_held();
 
 // Ends the program from outside the show (window closed, Ctrl-C): the show's thread raises
 // ExitRequest{code} at its next safe point. Any thread; not from a signal handler.

@@ -32,7 +32,7 @@ struct Machine {
   explicit Machine(TimeKind k) : kind(k), t0(SteadyClock::now()) { vga.power_on(); }
 
   vga::Adapter& vga = g_vga;  // one adapter for every machine, powered on with each
-  TimeKind kind;
+  std::atomic<TimeKind> kind;  // virtual time may turn real once (go_real_time)
   SteadyClock::time_point t0;
   std::int64_t virtual_ns = 0;
 
@@ -45,6 +45,7 @@ struct Machine {
   std::int64_t next_tick_pit = kDefaultTickDivisor;  // owned by the clock (virtual) or timer thread
 
   FrameHook frame_hook;
+  std::function<void()> text_mode_hook;
   std::int64_t next_frame = 0;  // virtual: next boundary to deliver; real: timer thread's
   std::int64_t delivered_frame = -1;
 
@@ -52,6 +53,7 @@ struct Machine {
   std::deque<int> keys;
   std::multimap<std::int64_t, int> scripted_keys;
   int key_sources = 0;
+  std::vector<std::pair<std::int64_t, int>> live_keys;  // what push_key brought, and when
 
   bios::VideoData bios_video;
 
@@ -63,7 +65,10 @@ struct Machine {
   std::uint8_t last_status = 0xFF;
   int unchanged_status_reads = 0;
 
-  // Real time.
+  // Real time. While the clock is held, held_ns is where it stands (else -1); lost_ns is the
+  // steady-clock time it has been held in all, so the machine's time is steady - t0 - lost.
+  std::atomic<std::int64_t> held_ns{-1};
+  std::atomic<std::int64_t> lost_ns{0};
   std::mutex wake_mutex;
   std::condition_variable show_wake, timer_wake;
   std::thread timer_thread;
@@ -85,6 +90,10 @@ void power_on(TimeKind kind);
 // Index of the frame whose boundary is the last one at or before t.
 std::int64_t frame_at(std::int64_t t);
 std::int64_t real_now(const Machine& mc);
+// Steady-clock time since t0, held time included.
+std::int64_t steady_since_t0(const Machine& mc);
+// The steady-clock moment at which the machine's clock reads t_ns, if it is not held before.
+SteadyClock::time_point steady_at(const Machine& mc, std::int64_t t_ns);
 // Lets the clock reach t_ns: virtual time jumps there, real time sleeps until then.
 void wait_until(std::int64_t t_ns);
 // Real time: sleeps until t_ns or until something is pending, whichever is first.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +80,23 @@ TEST(Png, FrameIsWrittenAt640x480WithEachPixelTwoDotsWide) {
   };
   for (const auto& d : dots) EXPECT_EQ(img.at(d.x, d.y), d.rgb) << d.x << ", " << d.y;
   std::filesystem::remove(path);
+}
+
+TEST(Png, NumberedSnapshotTakesTheFirstFreeNumber) {
+  const std::filesystem::path dir = testing::TempDir() + "png_test_numbered";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "glimo-0002.png") << "not ours";
+  std::string path, error;
+  const auto frame = known_frame();
+  for (const char* expected : {"glimo-0001.png", "glimo-0003.png"}) {
+    ASSERT_TRUE(host::write_numbered_png(dir.string(), frame.data(), path, error)) << error;
+    EXPECT_EQ(path, (dir / expected).string());
+    EXPECT_EQ(read_png(path).width, 640u);
+  }
+  std::ifstream kept(dir / "glimo-0002.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not ours");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Png, UnwritableFileIsReportedWithItsName) {

@@ -173,6 +173,39 @@ TEST(RealClock, TicksRunDuringDelayAndWhileDrawing) {
   pc::load_program();
 }
 
+// A held clock stands still: a delay does not end while it is held, no tick runs, and the
+// machine's time goes on from where it stood.
+TEST(RealClock, HeldClockStandsStill) {
+  pc::load_program(pc::TimeKind::real);
+  g_real_ticks = 0;
+  pc::setvect(0x1C, count_real_tick);
+  pc::start_real_time();
+  std::atomic<int> ticks_when_held{-1};
+  std::atomic<std::int64_t> held_at_ns{-1};
+  std::thread viewer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pc::hold_clock(true);
+    held_at_ns = pc::now_ns();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a tick under way lands
+    ticks_when_held = g_real_ticks.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(g_real_ticks.load(), ticks_when_held.load());  // 6 ticks' worth, none ran
+    EXPECT_EQ(pc::now_ns(), held_at_ns.load());
+    EXPECT_TRUE(pc::clock_held());
+    pc::hold_clock(false);
+  });
+  const auto wall0 = std::chrono::steady_clock::now();
+  pc::delay(300);
+  const double wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+  viewer.join();
+  EXPECT_GE(wall_ms, 300 + 400);  // the delay's own time plus the time held
+  EXPECT_GE(pc::now_ns(), 300000000);
+  EXPECT_LT(pc::now_ns(), std::int64_t(wall_ms * 1e6) - 300000000);
+  EXPECT_FALSE(pc::clock_held());
+  pc::stop_real_time();
+  pc::load_program();
+}
+
 TEST(RealClock, RetraceWaitSleepsInsteadOfSpinning) {
   pc::load_program(pc::TimeKind::real);
   const std::clock_t cpu0 = std::clock();

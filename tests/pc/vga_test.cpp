@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -361,6 +362,29 @@ TEST(VgaBios, FontInformationGivesTheScreenFontsHeight) {
     EXPECT_EQ(r.cx, c.cx) << c.name;
     EXPECT_EQ(r.dx & 0xFF, 24) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The host hears of a text mode before the program can print: after the mode is set, from either
+// way the program sets it, and not for a graphics mode.
+TEST(VideoBios, TextModeHookRunsOnceTheTextModeIsSet) {
+  pc::load_program();
+  std::vector<bool> graphics_then;
+  pc::set_text_mode_hook([&] { graphics_then.push_back(pc::adapter().graphics()); });
+  pc::Regs r;
+  r.ax = 0x0013;
+  pc::int10h(r);
+  EXPECT_TRUE(graphics_then.empty());
+  pc::textmode(3);
+  r.ax = 0x0013;
+  pc::int10h(r);
+  r.ax = 0x0003;
+  pc::int10h(r);
+  EXPECT_EQ(graphics_then, (std::vector<bool>{false, false}));
+  pc::set_text_mode_hook(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// The cost of one frame in the terminal: a picture whose every row of cells changed (it moves
+// up a scan line each frame, as the bouncing window does), drawn as 24-bit half-block cells
+// into a pseudo-terminal whose other side is read as fast as it fills.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/terminal_video.h"
+#include "pc/vga.h"
+
+namespace {
+
+void BM_TerminalFrame(benchmark::State& state) {
+  const int columns = int(state.range(0)), rows = int(state.range(1));
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(columns);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<long> bytes{0};
+  std::thread reader([&] {
+    char buf[65536];
+    pollfd p{master, POLLIN, 0};
+    while (!stop.load())
+      if (poll(&p, 1, 10) > 0) {
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0) bytes += n;
+      }
+  });
+  char* env[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char*>("COLORTERM=truecolor"), nullptr};
+  std::string error;
+  auto video = host::TerminalVideo::open(slave, env, error);
+
+  // Bands of the red ramp with a block of blue in the middle, twice as tall as the picture.
+  constexpr int kW = pc::vga::kWidth, kH = pc::vga::kHeight;
+  std::vector<std::uint32_t> source(std::size_t(kW) * kH * 2);
+  for (int y = 0; y < 2 * kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      source[std::size_t(y) * kW + x] =
+          (x > kW / 3 && x < 2 * kW / 3 && y % kH > kH / 3 && y % kH < 2 * kH / 3) ? 0x0000F3u
+                                                                                    : std::uint32_t(4 * (y % 60)) << 16;
+  int offset = 0;
+  for (auto _ : state) {
+    video->present(source.data() + std::size_t(offset) * kW);
+    offset = (offset + 1) % kH;
+  }
+  state.counters["bytes/frame"] = benchmark::Counter(double(bytes.load()) / double(state.iterations()));
+  video.reset();
+  stop.store(true);
+  reader.join();
+  close(master);
+  close(slave);
+}
+BENCHMARK(BM_TerminalFrame)->Args({80, 24})->Args({160, 50})->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,35 @@
+// A progress bar on standard error while a file is rendered in virtual time: percent, show
+// time done, speed against real time and time left. Only when standard error is a terminal.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+class Progress {
+ public:
+  // `total_ns` of show time to render; `label` names what is written.
+  Progress(std::string label, std::int64_t total_ns);
+  ~Progress() { finish(); }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  // `done_ns` of show time rendered; redraws at most ten times a second.
+  void update(std::int64_t done_ns);
+  // Ends the bar's line.
+  void finish();
+
+  // The line as drawn, for a given state (exposed for its test).
+  static std::string line(const std::string& label, std::int64_t done_ns, std::int64_t total_ns, double wall_s);
+
+ private:
+  std::string label_;
+  std::int64_t total_ns_;
+  bool active_;
+  std::chrono::steady_clock::time_point start_, last_draw_;
+  std::int64_t done_ns_ = 0;
+};
+
+}  // namespace host

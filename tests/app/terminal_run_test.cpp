@@ -1,0 +1,318 @@
+// The show in a terminal: the title frame of a virtual-time run drawn into a pseudo-terminal of
+// a known size, and the program itself run on one: ended each way a user can end it, stopped
+// and continued, started in the background.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/terminal_video.h"
+#include "show/show_model.h"
+#include "support/pty.h"
+#include "support/pty_job.h"
+#include "support/sound_files.h"
+#include "support/terminal_screen.h"
+
+namespace {
+
+using testing_support::Pty;
+using testing_support::Rgb8;
+using testing_support::TerminalScreen;
+namespace fs = std::filesystem;
+constexpr char32_t kUpperHalf = U'\u2580';
+
+bool red_dominant(const Rgb8& c) { return c.r >= 64 && c.r > 2 * (c.g + c.b); }
+bool dark(const Rgb8& c) { return c.r < 32 && c.g < 32 && c.b < 32; }
+
+TEST(TerminalShow, TheTitlesRedBallsWhereTheFrameHasThem) {
+  testing_support::ScratchDir dir;
+  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  // 1.5 s into the show: the title above the first intro line, the bounce under way.
+  const auto r = testing_support::run_command("cd '" + dir.path().string() + "' && '" GLIMO_BINARY
+                                              "' --fast --video=none --key-at=1.6 --screenshot=1.5:title.png Dorp.mod",
+                                              dir);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto img = show_model::read_png(dir.file("title.png"));
+  ASSERT_TRUE(img);
+  std::vector<std::uint32_t> frame(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
+  for (int y = 0; y < pc::vga::kHeight; ++y)
+    for (int x = 0; x < pc::vga::kWidth; ++x) {
+      const auto c = img->at(x, y);
+      frame[std::size_t(y) * pc::vga::kWidth + x] = std::uint32_t(c[0] << 16 | c[1] << 8 | c[2]);
+    }
+
+  char* env[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char*>("COLORTERM=truecolor"), nullptr};
+  constexpr int kColumns = 120, kRows = 45;
+  Pty pty(kColumns, kRows);
+  ASSERT_TRUE(pty.ok());
+  std::string error;
+  auto video = host::TerminalVideo::open(pty.slave(), env, error);
+  ASSERT_TRUE(video) << error;
+  std::thread draw([&] { video->present(frame.data()); });
+  TerminalScreen screen(kColumns, kRows);
+  screen.feed(pty.read_until_quiet(300));
+  draw.join();
+  screen.feed(pty.read_until_quiet(20));
+
+  const TerminalScreen::Box b = screen.cells_holding(kUpperHalf);
+  ASSERT_GT(b.width, 0);
+  // Each half of a cell against the picture pixels under it: red where they are all the title's
+  // red, black where they are all black.
+  int red = 0, black = 0, wrong = 0;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      for (int half = 0; half < 2; ++half) {
+        const int x0 = x * 320 / b.width, x1 = (x + 1) * 320 / b.width;
+        const int y0 = (2 * y + half) * 480 / (2 * b.height), y1 = (2 * y + half + 1) * 480 / (2 * b.height);
+        int title = 0, none = 0, all = 0;
+        for (int py = y0; py < y1; ++py)
+          for (int px = x0; px < x1; ++px) {
+            const auto c = img->at(px, py);
+            title += c[0] >= show_model::palette_colour(66)[0] && c[1] == 0 && c[2] == 0;
+            none += c == show_model::Rgb{0, 0, 0};
+            ++all;
+          }
+        const auto& cell = screen.at(b.left + x, b.top + y);
+        const Rgb8 shown = half == 0 ? cell.fg : cell.bg;
+        if (title == all) {
+          ++red;
+          wrong += !red_dominant(shown);
+        } else if (none == all) {
+          ++black;
+          wrong += !dark(shown);
+        }
+      }
+  EXPECT_GT(red, 40);
+  EXPECT_GT(black, 1000);
+  EXPECT_EQ(wrong, 0);
+}
+
+// The program on a pseudo-terminal of its own (its controlling terminal, as in a shell).
+class OnTerminal {
+ public:
+  OnTerminal(const fs::path& dir, const std::vector<std::string>& args) : pty_(100, 40) {
+    if (!pty_.ok()) return;
+    tcgetattr(pty_.slave(), &before_);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      ioctl(pty_.slave(), TIOCSCTTY, 0);
+      for (int fd = 0; fd < 3; ++fd) dup2(pty_.slave(), fd);
+      close(pty_.master());
+      close(pty_.slave());
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("COLORTERM", "truecolor", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      std::vector<char*> argv{const_cast<char*>(GLIMO_BINARY)};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(GLIMO_BINARY, argv.data());
+      _exit(127);
+    }
+  }
+  ~OnTerminal() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // Reads the output until `done` holds or `seconds` pass.
+  bool read_until(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      const std::string more = pty_.read_some(20);
+      out_ += more;
+      screen_.feed(more);
+    }
+    return true;
+  }
+  bool picture_up() const {
+    return screen_.alternate() && screen_.cells_holding(kUpperHalf).width > 0;
+  }
+  // Waits for the program's end (reading all it writes); its exit code, or -1.
+  int wait(double seconds) {
+    int status = 0;
+    const bool ended = read_until(
+        [&] {
+          exited_ = exited_ || waitpid(pid_, &status, WNOHANG) == pid_;
+          return exited_;
+        },
+        seconds);
+    const std::string rest = pty_.master() >= 0 ? pty_.read_until_quiet(50) : "";
+    out_ += rest;
+    screen_.feed(rest);
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool settings_kept() const {
+    termios after{};
+    return tcgetattr(pty_.slave(), &after) == 0 && testing_support::same_settings(before_, after);
+  }
+
+  Pty& pty() { return pty_; }
+  pid_t pid() const { return pid_; }
+  const std::string& out() const { return out_; }
+  const TerminalScreen& screen() const { return screen_; }
+
+ private:
+  Pty pty_;
+  termios before_{};
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  std::string out_;
+  TerminalScreen screen_{100, 40};
+};
+
+// Real time but for the show's end: the program as a user runs it.
+TEST(TerminalShow, RealTimeEveryWayOutGivesTheTerminalBack) {
+  testing_support::ScratchDir dir;
+  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(OnTerminal&)> end;  // once the picture is up; none: the show runs out
+    int code;
+    bool closing_line;
+  };
+  const std::vector<Case> cases = {
+      {"the show's end", {"--fast", "--video=terminal", "Dorp.mod"}, nullptr, 0, true},
+      {"a key", {"--video=terminal", "Dorp.mod"}, [](OnTerminal& t) { t.pty().type("x"); }, 0, true},
+      {"Ctrl-C", {"--video=terminal", "Dorp.mod"}, [](OnTerminal& t) { t.pty().type("\003"); }, 130, false},
+      {"SIGHUP", {"--video=terminal", "Dorp.mod"}, [](OnTerminal& t) { kill(t.pid(), SIGHUP); }, 129, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnTerminal t(dir.path(), c.args);
+    ASSERT_TRUE(t.pty().ok());
+    ASSERT_TRUE(t.read_until([&] { return t.out().find("\033[?1049h") != std::string::npos; }, 20))
+        << t.out().substr(0, 500);
+    if (c.end) {
+      // The title comes up first.
+      ASSERT_TRUE(t.read_until(
+          [&] {
+            int red = 0;
+            for (int y = 0; y < 40; ++y)
+              for (int x = 0; x < 100; ++x) red += red_dominant(t.screen().at(x, y).fg);
+            return t.picture_up() && red > 20;
+          },
+          20));
+      c.end(t);
+    }
+    EXPECT_EQ(t.wait(c.end ? 20 : 120), c.code);
+    EXPECT_TRUE(t.settings_kept());
+    EXPECT_FALSE(t.screen().alternate());
+    EXPECT_TRUE(t.screen().cursor_shown());
+    const std::size_t left = t.out().rfind("\033[?1049l");
+    const std::size_t closing = t.out().find("WOW!!, That was a fantastic demo!");
+    if (c.closing_line) {
+      ASSERT_NE(closing, std::string::npos);
+      EXPECT_GT(closing, left);  // after the picture has made way
+    } else {
+      EXPECT_EQ(closing, std::string::npos);
+    }
+  }
+}
+
+// The device menu is text: no picture while it waits, and it is still there afterwards.
+TEST(TerminalShow, RealTimeMenuStaysText) {
+  testing_support::ScratchDir dir;
+  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  OnTerminal t(dir.path(), {"--video=terminal"});
+  ASSERT_TRUE(t.pty().ok());
+  const std::string prompt = "Select an output device : ";
+  ASSERT_TRUE(t.read_until([&] { return t.out().find(prompt) != std::string::npos; }, 20)) << t.out();
+  t.read_until([] { return false; }, 0.5);
+  EXPECT_FALSE(t.screen().alternate());
+  t.pty().type("a");
+  ASSERT_TRUE(t.read_until([&] { return t.picture_up(); }, 20));
+  t.pty().type("\003");
+  EXPECT_EQ(t.wait(20), 130);
+  ASSERT_FALSE(t.screen().alternate());
+  bool menu_shown = false;
+  for (int y = 0; y < 40; ++y) {
+    std::string row;
+    for (int x = 0; x < 100; ++x) row += char(t.screen().at(x, y).ch);
+    menu_shown = menu_shown || row.rfind(prompt + "a", 0) == 0;
+  }
+  EXPECT_TRUE(menu_shown);
+}
+
+TEST(TerminalShow, RealTimeTerminalThatGoesAwayEndsTheProgram) {
+  testing_support::ScratchDir dir;
+  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  OnTerminal t(dir.path(), {"--video=terminal", "Dorp.mod"});
+  ASSERT_TRUE(t.pty().ok());
+  ASSERT_TRUE(t.read_until([&] { return t.picture_up(); }, 20));
+  t.pty().close_master();
+  EXPECT_EQ(t.wait(20), 129);
+}
+
+// Ctrl-Z takes the picture down with the terminal's settings, fg puts both back; a run started
+// in the background draws nothing until fg.
+TEST(TerminalShow, RealTimeStopAndBackgroundLeaveTheTerminalAlone) {
+  const std::string tune = (fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod").string();
+  const std::vector<std::string> env = {"TERM=xterm-256color", "COLORTERM=truecolor", "SDL_AUDIODRIVER=dummy"};
+  const std::string enter = "\033[?1049h";
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  auto within = [](double seconds, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+  };
+  auto screen_of = [](const std::string& out) {
+    TerminalScreen screen(80, 24);  // the terminal tells no size: the picture's is 80 x 24
+    screen.feed(out);
+    return screen;
+  };
+  {
+    SCOPED_TRACE("Ctrl-Z, then fg");
+    testing_support::PtyJob job({GLIMO_BINARY, "--video=terminal", tune}, true, env);
+    ASSERT_TRUE(within(20, [&] { return count(job.output(), enter) == 1; }));
+    job.type("\x1a");
+    const int stopped = job.wait();
+    ASSERT_TRUE(WIFSTOPPED(stopped));
+    TerminalScreen down = screen_of(job.output());
+    EXPECT_FALSE(down.alternate());
+    EXPECT_TRUE(down.cursor_shown());
+    EXPECT_TRUE(testing_support::same_settings(job.settings(), job.before()));
+    job.foreground();
+    EXPECT_TRUE(within(20, [&] { return count(job.output(), enter) == 2; }));
+    EXPECT_TRUE(screen_of(job.output()).alternate());
+    job.type("\x03");
+    const int ended = job.wait();
+    EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 130);
+    const TerminalScreen after = screen_of(job.output());
+    EXPECT_FALSE(after.alternate());
+    EXPECT_TRUE(after.cursor_shown());
+    EXPECT_TRUE(testing_support::same_settings(job.settings(), job.before()));
+  }
+  {
+    SCOPED_TRACE("started in the background, then fg");
+    testing_support::PtyJob job({GLIMO_BINARY, "--video=terminal", tune}, false, env);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(count(job.output(), enter), 0);
+    job.foreground();
+    EXPECT_TRUE(within(20, [&] { return count(job.output(), enter) == 1; }));
+    job.type("\x03");
+    const int ended = job.wait();
+    EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 130);
+    EXPECT_FALSE(screen_of(job.output()).alternate());
+    EXPECT_TRUE(testing_support::same_settings(job.settings(), job.before()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Video files of the show, made by the program and read back with libavformat/libavcodec:
+// their length and frame rate, pictures equal to the screenshots of the same moments, the
+// sound track equal to the WAV of the same run, and the same file from the same command.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "pc/machine.h"
+#include "show/show_model.h"
+#include "support/sound_files.h"
+#include "support/video_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::DecodedVideo;
+using testing_support::decode_video;
+
+constexpr double kFrameS = 16.8 / 1007;  // the adapter's frame period
+
+// The frame whose boundary is the last one at or before t seconds.
+std::int64_t frame_at(double t) {
+  const std::int64_t ns = std::llround(t * 1e9);
+  std::int64_t n = ns * 1007 / 16800000000;
+  while (pc::frame_start_ns(n + 1) <= ns) ++n;
+  return n;
+}
+double frame_time(std::int64_t n) { return double(pc::frame_start_ns(n)) / 1e9; }
+
+class VideoFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir_.path() / "Dorp.mod");
+  }
+  testing_support::RunResult run(const std::string& options) {
+    return testing_support::run_command(
+        "cd '" + dir_.path().string() + "' && '" GLIMO_BINARY "' --video=none " + options + " Dorp.mod", dir_);
+  }
+  std::string path(const std::string& name) const { return dir_.file(name); }
+  static std::string shot(double t, const std::string& name) {
+    std::ostringstream o;
+    o << " --screenshot=" << t << ":" << name;
+    return o.str();
+  }
+
+  // Decoded picture k equals the screenshot in `png` (640 x 480).
+  void expect_frame_is_screenshot(const DecodedVideo& v, std::int64_t k, const std::string& png) {
+    const auto img = show_model::read_png(path(png));
+    ASSERT_TRUE(img) << png;
+    ASSERT_LT(k, std::int64_t(v.frames.size())) << png;
+    ASSERT_EQ(v.width, 640);
+    ASSERT_EQ(v.height, 480);
+    EXPECT_TRUE(v.frames[std::size_t(k)] == img->rgb) << "frame " << k << " differs from " << png;
+  }
+
+  testing_support::ScratchDir dir_;
+};
+
+// A range of the lossless file: from the frame shown at 20 s (the intro's shimmer and bounce
+// running) to 26 s. Every picture is the screenshot of its moment, the sound the WAV's slice.
+TEST_F(VideoFile, LosslessRangeHoldsTheScreenshotsAndTheSound) {
+  const double times[] = {20.0, 20.5, 23.21, 25.99};
+  std::string options = "--video-file=v.mkv --start=20 --duration=6 --wav=a.wav";
+  for (const double t : times) options += shot(t, "s" + std::to_string(int(t * 100)) + ".png");
+  const auto r = run(options);
+  ASSERT_EQ(r.code, 0) << r.err;
+
+  const DecodedVideo v = decode_video(path("v.mkv"));
+  ASSERT_TRUE(v.ok);
+  EXPECT_EQ(v.format, "matroska,webm");
+  EXPECT_EQ(v.video_codec, "ffv1");
+  EXPECT_EQ(v.audio_codec, "flac");
+  EXPECT_EQ(v.frame_rate.num, 5035);
+  EXPECT_EQ(v.frame_rate.den, 84);
+  const std::int64_t first = frame_at(20);
+  EXPECT_NEAR(v.video_s(), 26 - frame_time(first), kFrameS);
+  for (const double t : times) expect_frame_is_screenshot(v, frame_at(t) - first, "s" + std::to_string(int(t * 100)) + ".png");
+
+  const auto wav = testing_support::read_wav(path("a.wav"));
+  ASSERT_EQ(v.sample_rate, wav.rate);
+  ASSERT_EQ(v.channels, wav.channels);
+  const auto s0 = std::size_t(pc::frame_start_ns(first) * wav.rate / 1000000000) * std::size_t(wav.channels);
+  const auto s1 = std::size_t(26 * wav.rate) * std::size_t(wav.channels);
+  ASSERT_LE(s1, wav.samples.size());
+  EXPECT_TRUE(v.samples == std::vector<std::int16_t>(wav.samples.begin() + std::ptrdiff_t(s0),
+                                                     wav.samples.begin() + std::ptrdiff_t(s1)));
+  EXPECT_NEAR(v.audio_s, 26 - frame_time(first), kFrameS);
+}
+
+// The whole show, small: as long as the show (its WAV), every sample the WAV's.
+TEST_F(VideoFile, WholeShowLastsAsLongAsTheShow) {
+  const auto r = run("--video-file=v.mkv --video-size=80x60 --wav=a.wav" + shot(300, "s.png"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const DecodedVideo v = decode_video(path("v.mkv"), false);
+  const auto wav = testing_support::read_wav(path("a.wav"));
+  const double show_s = double(wav.frames()) / wav.rate;
+  EXPECT_GT(show_s, 400);
+  EXPECT_EQ(v.width, 80);
+  EXPECT_EQ(v.height, 60);
+  EXPECT_NEAR(v.video_s(), show_s, kFrameS);
+  EXPECT_EQ(v.frame_times_s.size(), std::size_t(frame_at(show_s - 1e-9) + 1));
+  EXPECT_TRUE(v.samples == wav.samples);
+}
+
+// Scaled up, each dot of the screenshot is a whole block of the file's picture.
+TEST_F(VideoFile, ScalingIsNearestNeighbour) {
+  const auto r = run("--video-file=v.mkv --video-size=1440x1080 --start=30 --duration=0.1" + shot(30, "s.png"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const DecodedVideo v = decode_video(path("v.mkv"));
+  const auto img = show_model::read_png(path("s.png"));
+  ASSERT_TRUE(img);
+  ASSERT_FALSE(v.frames.empty());
+  ASSERT_EQ(v.width, 1440);
+  int wrong = 0;
+  for (int y = 0; y < 1080; ++y)
+    for (int x = 0; x < 1440; ++x) {
+      const std::uint8_t* got = &v.frames[0][(std::size_t(y) * 1440 + x) * 3];
+      const std::uint8_t* want = &img->rgb[(std::size_t(y * 480 / 1080) * 640 + x * 640 / 1440) * 3];
+      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The MP4 for video sites: H.264 4:2:0 flagged full range, AAC at 48 kHz, the adapter's rate,
+// the range's length, and the picture close to the screenshot.
+TEST_F(VideoFile, Mp4IsH264AndAacAtTheAdaptersRate) {
+  const auto r = run("--video-file=v.mp4 --start=100 --end=103" + shot(101, "s.png"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const DecodedVideo v = decode_video(path("v.mp4"));
+  EXPECT_EQ(v.video_codec, "h264");
+  EXPECT_EQ(v.audio_codec, "aac");
+  EXPECT_EQ(v.sample_rate, 48000);
+  EXPECT_EQ(v.colour_range, AVCOL_RANGE_JPEG);
+  EXPECT_TRUE(v.pixel_format == AV_PIX_FMT_YUV420P || v.pixel_format == AV_PIX_FMT_YUVJ420P);
+  EXPECT_EQ(v.frame_rate.num, 5035);
+  EXPECT_EQ(v.frame_rate.den, 84);
+  const std::int64_t first = frame_at(100);
+  EXPECT_NEAR(v.video_s(), 103 - frame_time(first), kFrameS);
+  EXPECT_NEAR(v.audio_s, 103 - frame_time(first), 0.05);  // AAC's priming and last block
+
+  const auto img = show_model::read_png(path("s.png"));
+  ASSERT_TRUE(img);
+  const std::int64_t k = frame_at(101) - first;
+  ASSERT_LT(k, std::int64_t(v.frames.size()));
+  double error = 0;
+  for (std::size_t i = 0; i < img->rgb.size(); ++i) error += std::abs(int(v.frames[std::size_t(k)][i]) - int(img->rgb[i]));
+  // Lossy coding and 4:2:0 chroma under dots two wide keep the picture within a few levels.
+  EXPECT_LT(error / double(img->rgb.size()), 5.0);
+}
+
+// A GIF clip: every second frame, each exactly the screenshot of its moment; no sound.
+TEST_F(VideoFile, GifFramesAreExact) {
+  const std::int64_t first = frame_at(22);
+  const double t = frame_time(first + 40) + 0.001;  // the moment of GIF frame 20
+  const auto r = run("--video-file=v.gif --start=22 --duration=1" + shot(22, "a.png") + shot(t, "b.png"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const DecodedVideo v = decode_video(path("v.gif"));
+  EXPECT_EQ(v.video_codec, "gif");
+  EXPECT_TRUE(v.audio_codec.empty());
+  EXPECT_NEAR(double(v.frames.size()), 1 / (2 * kFrameS), 1.5);
+  expect_frame_is_screenshot(v, 0, "a.png");
+  expect_frame_is_screenshot(v, 20, "b.png");
+  EXPECT_NEAR(v.frame_times_s[20] - v.frame_times_s[0], 40 * kFrameS, 0.006);  // hundredths
+}
+
+// The same command gives the same file, byte for byte.
+TEST_F(VideoFile, TwoRunsGiveTheSameFile) {
+  for (const char* name : {"v.mkv", "v.mp4"}) {
+    std::vector<std::uint8_t> files[2];
+    for (auto& file : files) {
+      const auto r = run(std::string("--video-file=") + name + " --start=40 --duration=2");
+      ASSERT_EQ(r.code, 0) << r.err;
+      file = testing_support::read_bytes(path(name));
+      fs::remove(path(name));
+    }
+    EXPECT_GT(files[0].size(), 1000u) << name;
+    EXPECT_TRUE(files[0] == files[1]) << name;
+  }
+}
+
+TEST_F(VideoFile, AFileThatCannotBeWrittenIsReportedAndLeftNoTrace) {
+  const auto r = run("--video-file=no-such-dir/v.mkv");
+  EXPECT_EQ(r.code, 73);
+  EXPECT_NE(r.err.find("cannot write no-such-dir/v.mkv"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(path("no-such-dir")));
+
+  // A write that fails on the way (the device is full): the message, and no show of success.
+  fs::create_symlink("/dev/full", path("full.mkv"));
+  const auto full = run("--video-file=full.mkv --duration=5");
+  EXPECT_EQ(full.code, 73) << full.err;
+  EXPECT_NE(full.err.find("cannot write full.mkv"), std::string::npos) << full.err;
+}
+
+// A range after the end of the show gives no file, only a message (as a screenshot after it).
+TEST_F(VideoFile, RangeAfterTheEndLeavesNoFile) {
+  const auto r = run("--video-file=v.mkv --start=500");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("no video file v.mkv: the program ended at 405.0"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(path("v.mkv")));
+}
+
+TEST_F(VideoFile, OptionsThatDoNotFit) {
+  const struct {
+    const char* options;
+    const char* message;
+  } cases[] = {
+      {"--video-file=v.avi", "--video-file wants a name ending in .mp4, .mkv or .gif"},
+      {"--video-file=v.mkv --video-size=640", "--video-size wants WIDTHxHEIGHT"},
+      {"--video-file=v.mkv --start=10 --end=5", "end must come after its start"},
+      {"--video-file=v.mkv --end=5 --duration=5", "--end or --duration, not both"},
+      {"--duration=5", "go with --video-file"},
+      {"--fast --start=5", "--start goes with --video-file, or with a live run"},
+      {"--video-file=v.mp4 --video-size=641x480", "even width and height"},
+  };
+  for (const auto& c : cases) {
+    const auto r = run(c.options);
+    EXPECT_NE(r.code, 0) << c.options;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << ": " << r.err;
+    EXPECT_FALSE(fs::exists(path("v.mkv")) || fs::exists(path("v.mp4")) || fs::exists(path("v.avi"))) << c.options;
+  }
+}
+
+}  // namespace
