@@ -15,7 +15,7 @@ void VGAMax();
 void Line240();
 void Line480();
 // One 16-bit write: index 02h in the low byte, the mask in the high byte.
-inline void MapMask(std::uint16_t MMASK) { pc::outport(0x3C4, std::uint16_t(0x02 | (MMASK << 8))); }
+inline void MapMask(std::uint16_t MMASK) { pc::outport(0x3C4, std::uint16_t(0x02 | (std::uint8_t(MMASK) << 8))); }
 void ReadMask(std::uint16_t RMASK);
 void StartOff(std::uint16_t START);
 
@@ -34,8 +34,10 @@ void PlaneEnable(std::int16_t p);
 // Map-mask bit of pixel column x in the unchained planes: the plane is x mod 4 as a signed
 // remainder, and a negative one selects no plane at all (a shift by it leaves nothing).
 inline std::uint16_t PlaneBit(std::int16_t x) {
-  const std::int16_t r = std::int16_t(x % 4);
-  return r < 0 ? 0 : std::uint16_t(1u << r);
+  const unsigned plane = unsigned(x) & 3;  // x mod 4 where that is not negative
+  if (x < 0 && plane != 0) [[unlikely]]
+    return 0;
+  return std::uint16_t(1u << plane);
 }
 // Inline, so that the port decode of its map-mask write folds away at each call.
 inline void Point(std::int16_t cx, std::int16_t cy, std::int16_t c) {

@@ -33,7 +33,9 @@ PortObserver* set_port_observer(PortObserver* observer);
 
 namespace detail {
 extern std::atomic<bool> g_pending;
-extern vga::Adapter* g_vga;
+// The adapter, at a fixed address: the bus and the memory path then need no pointer load, and
+// a register write cannot alias the state the next access reads.
+extern vga::Adapter g_vga;
 extern PortObserver* g_port_observer;
 void observe(bool in, std::uint8_t width, std::uint16_t port, std::uint16_t value);
 // A port write's safe point with the flag up: delivers what is due, then tells the observer.
@@ -61,7 +63,7 @@ inline void safe_point() {
 inline void outportb(std::uint16_t port, std::uint8_t value) {
   if (detail::g_pending.load(std::memory_order_relaxed)) [[unlikely]]
     detail::port_attention(false, 8, port, value);
-  detail::g_vga->port_write(port, value);
+  detail::g_vga.port_write(port, value);
 }
 
 inline std::uint8_t inportb(std::uint16_t port) {
@@ -69,18 +71,20 @@ inline std::uint8_t inportb(std::uint16_t port) {
   if (attention) [[unlikely]]
     detail::service_pending();
   const std::uint8_t value =
-      port == vga::port::kInputStatus1 ? detail::read_input_status() : detail::g_vga->port_read(port);
+      port == vga::port::kInputStatus1 ? detail::read_input_status() : detail::g_vga.port_read(port);
   if (attention && detail::g_port_observer) [[unlikely]]
     detail::observe(true, 8, port, value);
   return value;
 }
 
-// One instruction on the PC, so nothing is delivered between the two bytes.
+// One instruction on the PC, so nothing is delivered between the two bytes. The bytes are
+// taken apart first, so a caller's constant index and its data fold separately.
 inline void outport(std::uint16_t port, std::uint16_t value) {
+  const std::uint8_t low = std::uint8_t(value), high = std::uint8_t(value >> 8);
   if (detail::g_pending.load(std::memory_order_relaxed)) [[unlikely]]
-    detail::port_attention(false, 16, port, value);
-  detail::g_vga->port_write(port, std::uint8_t(value & 0xFF));
-  detail::g_vga->port_write(std::uint16_t(port + 1), std::uint8_t(value >> 8));
+    detail::port_attention(false, 16, port, std::uint16_t(low | high << 8));
+  detail::g_vga.port_write(port, low);
+  detail::g_vga.port_write(std::uint16_t(port + 1), high);
 }
 
 // Far memory. Segment and offset resolve as on the 8086 (segment * 16 + offset, 20 bits);
@@ -89,13 +93,13 @@ inline void outport(std::uint16_t port, std::uint16_t value) {
 inline void pokeb(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
   safe_point();
   const std::uint32_t linear = ((std::uint32_t(segment) << 4) + offset) & 0xFFFFF;
-  if (linear - 0xA0000u < 0x10000u) detail::g_vga->mem_write(std::uint16_t(linear - 0xA0000u), value);
+  if (linear - 0xA0000u < 0x10000u) detail::g_vga.mem_write(std::uint16_t(linear - 0xA0000u), value);
 }
 
 inline std::uint8_t peekb(std::uint16_t segment, std::uint16_t offset) {
   safe_point();
   const std::uint32_t linear = ((std::uint32_t(segment) << 4) + offset) & 0xFFFFF;
-  if (linear - 0xA0000u < 0x10000u) return detail::g_vga->mem_read(std::uint16_t(linear - 0xA0000u));
+  if (linear - 0xA0000u < 0x10000u) return detail::g_vga.mem_read(std::uint16_t(linear - 0xA0000u));
   return detail::peek_outside_window(linear);
 }
 

@@ -8,15 +8,14 @@ namespace pc {
 
 namespace detail {
 
+vga::Adapter g_vga;  // before the machine, which powers it on
 std::unique_ptr<Machine> g_machine = std::make_unique<Machine>(TimeKind::virtual_time);
 std::atomic<bool> g_pending{false};
 std::atomic<bool> g_wake{false};
-vga::Adapter* g_vga = &g_machine->vga;
 
 void power_on(TimeKind kind) {
   stop_real_time();
   g_machine = std::make_unique<Machine>(kind);
-  g_vga = &g_machine->vga;
   g_wake.store(false);
   g_pending.store(g_port_observer != nullptr);
 }

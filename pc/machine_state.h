@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pc/bios.h"
+#include "pc/bus.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
@@ -28,9 +29,9 @@ inline constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 inline void bios_user_timer_hook() {}  // the BIOS's own 1Ch handler: a bare IRET
 
 struct Machine {
-  explicit Machine(TimeKind k) : kind(k), t0(SteadyClock::now()) {}
+  explicit Machine(TimeKind k) : kind(k), t0(SteadyClock::now()) { vga.power_on(); }
 
-  vga::Adapter vga;
+  vga::Adapter& vga = g_vga;  // one adapter for every machine, powered on with each
   std::atomic<TimeKind> kind;  // virtual time may turn real once (go_real_time)
   SteadyClock::time_point t0;
   std::int64_t virtual_ns = 0;

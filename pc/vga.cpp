@@ -12,6 +12,7 @@ void Adapter::power_on() {
   memory_.fill(0);
   latch_ = 0;
   scanout_changed_ = true;
+  write_path_ = WritePath::general;
   refresh_memory_path();
 }
 
