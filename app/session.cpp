@@ -156,11 +156,12 @@ class Screenshots {
   bool failed_ = false;
 };
 
-// Real time: the newest frame snapshot, handed from the show's thread to this one.
+// Real time: the newest changed frame, handed from the show's thread to this one. (The window
+// is woken through its own wake(), the terminal's picture through `ready`.)
 struct FrameMailbox {
   std::mutex mutex;
   std::condition_variable ready;
-  std::unique_ptr<pc::vga::Snapshot> pending = std::make_unique<pc::vga::Snapshot>();
+  std::unique_ptr<pc::vga::Frame> pending = std::make_unique<pc::vga::Frame>();
   bool fresh = false;
   bool graphics = false;  // the pending frame's: text mode leaves the terminal to the text
   bool show_done = false;
@@ -246,6 +247,8 @@ int play(const Options& o, char* program) {
 
   Screenshots shots(o.screenshots);
   std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
+  // The picture at the last frame boundary that composed one: the adapter composes into it again
+  // only once scan-out has changed.
   auto frame_picture = std::make_unique<pc::vga::Frame>();
   FrameMailbox mailbox;
 
@@ -298,17 +301,16 @@ int play(const Options& o, char* program) {
       const bool record = video && video->wants(frame);
       const bool draw = in_terminal && vga.graphics() && in_terminal->due();
       if (!shot && !show && !record && !draw) return;
-      vga.compose(*frame_picture);
+      const bool changed = vga.compose_if_changed(*frame_picture);
       if (record) {
         video->frame(frame, *frame_picture);
         progress->update(pc::frame_start_ns(frame + 1) - pc::frame_start_ns(video->first_frame()));
       }
-      if (!shot && !show && !draw) return;
-      frame_picture->to_rgb(picture.data());
-      shots.take(frame, picture.data());
+      if (shot || draw) frame_picture->to_rgb(picture.data());
+      if (shot) shots.take(frame, picture.data());
       if (draw) in_terminal->present(picture.data());
       if (show) {
-        window->present(picture.data());
+        if (changed) window->present(*frame_picture);
         last_present = now;
         if (!viewer->pump()) window_gone(*window);
       }
@@ -339,19 +341,26 @@ int play(const Options& o, char* program) {
               leading = false;
             }
           }
-          if (shots.due(frame)) {
-            vga.compose(*frame_picture);
+          const bool shot = shots.due(frame);
+          const bool shown = window || in_terminal;
+          if (!shot && !shown) return;
+          const bool changed = vga.compose_if_changed(*frame_picture);
+          if (shot) {
             frame_picture->to_rgb(picture.data());
             shots.take(frame, picture.data());
           }
-          if (!window && !in_terminal) return;
+          if (!shown || !changed) return;
           {
             std::lock_guard lock(mailbox.mutex);
-            vga.snapshot(*mailbox.pending);
+            *mailbox.pending = *frame_picture;
             mailbox.graphics = vga.graphics();
             mailbox.fresh = true;
           }
-          mailbox.ready.notify_one();
+          if (window) {
+            window->wake();
+          } else {
+            mailbox.ready.notify_one();
+          }
         });
       }
       pc::start_real_time();
@@ -360,19 +369,45 @@ int play(const Options& o, char* program) {
         // The show opens the sound device from here; SDL frees its per-thread data (the error
         // text) by itself only for threads it made.
         SDL_TLSCleanup();
-        std::lock_guard lock(mailbox.mutex);
-        mailbox.show_done = true;
+        {
+          std::lock_guard lock(mailbox.mutex);
+          mailbox.show_done = true;
+        }
+        if (window) window->wake();
         mailbox.ready.notify_one();
       });
       std::int64_t seek_to = -1;
-      if (window || in_terminal) {
-        auto front = std::make_unique<pc::vga::Snapshot>();
+      if (window) {
+        // This thread sleeps until a changed frame, a window event or the end of the show
+        // wakes it.
+        auto front = std::make_unique<pc::vga::Frame>();
+        for (;;) {
+          if (!viewer->pump(true)) window_gone(*window);
+          bool fresh = false;
+          {
+            std::lock_guard lock(mailbox.mutex);
+            if (mailbox.show_done) break;
+            if (mailbox.fresh) {
+              std::swap(front, mailbox.pending);
+              mailbox.fresh = false;
+              fresh = true;
+            }
+          }
+          if (fresh) window->present(*front);
+          const int lines = viewer->take_seek();
+          if (lines != 0 && seek_to < 0) {
+            seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
+            if (seek_to >= 0) pc::request_exit(kExitSeek);
+          }
+        }
+      } else if (in_terminal) {
+        auto front = std::make_unique<pc::vga::Frame>();
         std::vector<std::uint32_t> shown(picture.size());
         for (;;) {
           bool fresh = false, graphics = false;
           {
             // A frame the terminal is not ready for stays in the mailbox, where newer ones replace it.
-            const bool take = window || in_terminal->due();
+            const bool take = in_terminal->due();
             std::unique_lock lock(mailbox.mutex);
             mailbox.ready.wait_for(lock, std::chrono::milliseconds(10),
                                    [&] { return (take && mailbox.fresh) || mailbox.show_done; });
@@ -384,19 +419,11 @@ int play(const Options& o, char* program) {
               fresh = true;
             }
           }
-          if (fresh) {
-            pc::vga::compose(*front, shown.data());
-            if (window) window->present(shown.data());
-            if (in_terminal && graphics) in_terminal->present(shown.data());
+          if (fresh && graphics) {
+            front->to_rgb(shown.data());
+            in_terminal->present(shown.data());
           }
-          if (in_terminal) in_terminal->refresh();
-          if (!window) continue;
-          if (!viewer->pump()) window_gone(*window);
-          const int lines = viewer->take_seek();
-          if (lines != 0 && seek_to < 0) {
-            seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
-            if (seek_to >= 0) pc::request_exit(kExitSeek);
-          }
+          in_terminal->refresh();
         }
       }
       show.join();

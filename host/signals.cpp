@@ -1,8 +1,13 @@
-// The handler only stores the signal; a watching thread turns it into pc::request_exit, which
-// may not be called from a handler.
+// The handler only notes the signal and writes its number to a pipe; a thread asleep on the
+// other end turns it into pc::request_exit, which may not be called from a handler.
 #include "host/signals.h"
 
-#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
 
 #include "pc/machine.h"
 
@@ -10,28 +15,43 @@ namespace host {
 
 namespace {
 
-std::atomic<int> g_pending{0};  // a signal not yet passed on
-std::atomic<int> g_first{0};    // the first that arrived in this run
+std::atomic<int> g_first{0};     // the first that arrived in this run
+std::atomic<int> g_wake_fd{-1};  // the pipe's write end
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void on_signal(int sig) {
   int none = 0;
   g_first.compare_exchange_strong(none, sig);
-  g_pending.store(sig);
+  // Never blocks: a full pipe holds wake-ups enough.
+  const int saved = errno;
+  const unsigned char number = static_cast<unsigned char>(sig);
+  (void)!write(g_wake_fd.load(), &number, 1);
+  errno = saved;
 }
 
 }  // namespace
 
 SignalWatch::SignalWatch() {
-  g_pending.store(0);
   g_first.store(0);
+  if (pipe2(pipe_, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "signal pipe");
+  fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
   // The thread first: if it cannot be made, no handler is left behind.
-  thread_ = std::thread([this] {
-    while (!stop_.load()) {
-      if (const int sig = g_pending.exchange(0)) pc::request_exit(128 + sig);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
+  try {
+    thread_ = std::thread([this] {
+      unsigned char sig = 0;
+      for (;;) {
+        const ssize_t n = read(pipe_[0], &sig, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != 1) break;  // the write end closed: the watch is over
+        pc::request_exit(128 + sig);
+      }
+    });
+  } catch (...) {
+    close(pipe_[0]);
+    close(pipe_[1]);
+    throw;
+  }
+  g_wake_fd.store(pipe_[1]);
   struct sigaction sa {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
@@ -39,9 +59,11 @@ SignalWatch::SignalWatch() {
 }
 
 SignalWatch::~SignalWatch() {
-  stop_.store(true);
+  g_wake_fd.store(-1);
+  close(pipe_[1]);
   thread_.join();
   for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &old_[i], nullptr);
+  close(pipe_[0]);
 }
 
 int SignalWatch::exit_code() const {

@@ -4,7 +4,6 @@
 // sound file finished on the way out, as after a key.
 #pragma once
 
-#include <atomic>
 #include <csignal>
 #include <iterator>
 #include <thread>
@@ -24,7 +23,7 @@ class SignalWatch {
 
  private:
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-  std::atomic<bool> stop_{false};
+  int pipe_[2] = {-1, -1};  // from the handler to the watching thread
   std::thread thread_;
   struct sigaction old_[std::size(kSignals)] {};
 };

@@ -1,10 +1,10 @@
 #include "host/viewer.h"
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "host/audio.h"
 #include "host/png.h"
@@ -12,12 +12,11 @@
 
 namespace host {
 
-bool Viewer::pump() {
-  if (!window_.pump_events()) return false;
+bool Viewer::pump(bool wait) {
+  if (!window_.pump_events(wait)) return false;
   act();
   while (paused_ && !real_time_) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!window_.pump_events()) return false;
+    if (!window_.pump_events(true)) return false;
     act();
   }
   return true;
@@ -43,7 +42,9 @@ void Viewer::act() {
       continue;
     }
     std::string path, error;
-    if (write_numbered_png(std::filesystem::current_path().string(), window_.shown(), path, error)) {
+    std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
+    window_.shown().to_rgb(picture.data());
+    if (write_numbered_png(std::filesystem::current_path().string(), picture.data(), path, error)) {
       std::fprintf(stderr, "glimo: snapshot %s\n", path.c_str());
     } else {
       std::fprintf(stderr, "glimo: %s\n", error.c_str());

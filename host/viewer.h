@@ -14,9 +14,10 @@ class Viewer {
  public:
   Viewer(Window& window, bool real_time) : window_(window), real_time_(real_time) {}
 
-  // Handles the window's events and acts on the viewer's keys; in virtual time returns only
-  // when not paused. False once the window has been closed.
-  bool pump();
+  // Handles the window's events (with `wait`, first sleeping until there is one or a wake-up,
+  // as Window::pump_events) and acts on the viewer's keys; in virtual time returns only when
+  // not paused. False once the window has been closed.
+  bool pump(bool wait = false);
   // Page Down and Page Up pressed since the last call: lines forward (negative: back).
   int take_seek() { return std::exchange(seek_, 0); }
   // A run begun again (after a seek) begins unpaused.

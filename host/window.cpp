@@ -1,20 +1,28 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "host/keys.h"
 #include "pc/machine.h"
-#include "pc/vga.h"
 
 namespace host {
+
+using pc::vga::kHeight;
+using pc::vga::kWidth;
 
 namespace {
 
@@ -62,6 +70,25 @@ void handle_x_errors() {
   if (auto set = xlib_function<XIOErrorHandler (*)(XIOErrorHandler)>("XSetIOErrorHandler")) set(on_x_io_error);
 }
 
+// Whether the renderer draws on the CPU: SDL's software renderer, or OpenGL whose driver
+// rasterises in software (Mesa's llvmpipe, softpipe and swrast, SwiftShader). SDL's OpenGL
+// renderers leave their context current, so the driver's name can be asked for.
+bool draws_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = get_string ? get_string(GL_RENDERER) : nullptr;
+  if (!name) return false;
+  std::string driver(reinterpret_cast<const char*>(name));
+  std::transform(driver.begin(), driver.end(), driver.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader"})
+    if (driver.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 void Window::on_lost_display(LostDisplay handler) { g_lost_display.store(handler); }
@@ -73,6 +100,9 @@ const char* Window::keys_hint() {
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The window surface as the window system's own image (XShm on X11), not a texture that SDL
+  // would draw through a renderer of its own.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // With no display named, SDL would fall back to its off-screen driver, a window nobody sees.
   // A driver chosen on purpose through SDL_VIDEODRIVER (a console's kmsdrm, say) is kept.
   const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -91,65 +121,196 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window());
+  w->integer_scale_ = options.integer_scale;
   w->window_ = SDL_CreateWindow("glimo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                 SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  if (!w->window_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  // A renderer chosen on purpose through SDL_RENDER_DRIVER is kept, software or not.
+  const bool renderer_chosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  if (!renderer_chosen && (!w->renderer_ || draws_in_software(w->renderer_))) {
+    if (w->renderer_) SDL_DestroyRenderer(w->renderer_);
+    w->renderer_ = nullptr;
+    // No window surface of a usable format: the renderer after all.
+    if (!w->open_surface()) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  }
   if (w->renderer_) {
     SDL_RenderSetLogicalSize(w->renderer_, 640, 480);  // 4:3, letterboxed
     if (options.integer_scale) SDL_RenderSetIntegerScale(w->renderer_, SDL_TRUE);
-    w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    pc::vga::kWidth, pc::vga::kHeight);
-  }
-  if (!w->texture_) {
+    w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    if (!w->texture_) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+  } else if (!w->surface_) {
     error = SDL_GetError();
     return nullptr;
   }
   g_x_error.store(false);
   w->x_display_ = x_display(w->window_);
   if (w->x_display_) handle_x_errors();
+  // On X11 a waiting pump_events sleeps on the display connection and an eventfd of its own:
+  // SDL would carry a wake-up as a message to the window through a second connection, whose
+  // error, once the window is destroyed from outside, Xlib only reports as SDL closes it, with
+  // SDL's handlers gone and so by ending the program.
+  const auto connection = xlib_function<int (*)(Display*)>("XConnectionNumber");
+  if (w->x_display_ && connection) {
+    w->x_fd_ = connection(w->x_display_);
+    w->wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  }
+  const std::uint32_t wake = SDL_RegisterEvents(1);
+  w->wake_event_ = wake == std::uint32_t(-1) ? std::uint32_t(SDL_USEREVENT) : wake;
   pc::add_key_source();
-  SDL_SetRenderDrawColor(w->renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(w->renderer_);
-  SDL_RenderPresent(w->renderer_);
+  w->keys_ = true;
+  w->draw(nullptr, true);  // black until the first frame
   return w;
 }
 
 Window::~Window() {
-  if (texture_) {
-    SDL_DestroyTexture(texture_);
-    pc::remove_key_source();
-  }
+  if (keys_) pc::remove_key_source();
+  if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   // SDL puts Xlib's own handler back before it closes the display: the errors of a window
   // destroyed from outside are taken here, while ours is in place.
   if (auto sync = xlib_function<int (*)(Display*, Bool)>("XSync"); sync && x_display_) sync(x_display_, False);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (wake_fd_ >= 0) close(wake_fd_);
 }
 
-void Window::present(const std::uint32_t* frame) {
-  // Between ticks most frames repeat the last one; the window keeps showing it then, unless it
-  // was uncovered or resized and has to be drawn again.
-  const bool same = std::equal(frame, frame + shown_.size(), shown_.begin());
-  if (same && !redraw_) return;
-  if (!same) {
-    std::copy(frame, frame + shown_.size(), shown_.begin());
-    SDL_UpdateTexture(texture_, nullptr, frame, pc::vga::kWidth * 4);
+bool Window::open_surface() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  // Palette colours are mapped to 16- and 32-bit pixels; deeper or paletted screens are rare
+  // enough to leave to the renderer.
+  if (!s || (s->format->BytesPerPixel != 2 && s->format->BytesPerPixel != 4)) return false;
+  surface_ = s;
+  return true;
+}
+
+void Window::present(const pc::vga::Frame& frame) { draw(&frame, redraw_); }
+
+void Window::draw(const pc::vga::Frame* next, bool whole) {
+  if (renderer_) {
+    if (!whole && next && *next == *shown_) return;
+    draw_renderer(next);
+  } else {
+    draw_surface(next, whole);
   }
   redraw_ = false;
+}
+
+void Window::draw_renderer(const pc::vga::Frame* next) {
+  if (next) {
+    *shown_ = *next;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+      for (int y = 0; y < kHeight; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + std::size_t(y) * pitch);
+        const std::uint8_t* source = shown_->pixels.data() + std::size_t(y) * kWidth;
+        if (y < shown_->shown_lines) {
+          for (int x = 0; x < kWidth; ++x) line[x] = shown_->palette[source[x]];
+        } else {
+          std::fill(line, line + kWidth, 0u);
+        }
+      }
+      SDL_UnlockTexture(texture_);
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);  // 320 wide onto 640: two dots a pixel
   SDL_RenderPresent(renderer_);
 }
 
-bool Window::pump_events() {
+void Window::draw_surface(const pc::vga::Frame* next, bool whole) {
+  // After a resize SDL gives a new surface of the new size.
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return;
+  if (s != surface_ || s->w != surface_w_ || s->h != surface_h_) {
+    surface_ = s;
+    surface_w_ = s->w;
+    surface_h_ = s->h;
+    scaler_.resize(s->w, s->h, integer_scale_);
+    whole = true;
+  }
+  const pc::vga::Frame& frame = next ? *next : *shown_;
+  const bool recoloured = frame.palette != shown_->palette;
+  const bool* changed = nullptr;  // every line
+  if (!whole) {
+    if (!find_changed_lines(*shown_, frame, changed_)) return;
+    changed = changed_.data();
+  }
+  if (next) *shown_ = *next;
+  if (whole || recoloured) {
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+      const std::uint32_t c = shown_->palette[i];
+      colours_[i] = SDL_MapRGB(s->format, std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c));
+    }
+  }
+  const std::uint32_t black = SDL_MapRGB(s->format, 0, 0, 0);
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  if (whole) SDL_FillRect(s, nullptr, black);  // the bars
+  std::pair<int, int> lines;
+  if (s->format->BytesPerPixel == 4) {
+    lines = scaler_.draw<std::uint32_t>(*shown_, colours_.data(), black, s->pixels, std::size_t(s->pitch), changed);
+  } else {
+    std::array<std::uint16_t, 256> colours16;
+    std::copy(colours_.begin(), colours_.end(), colours16.begin());
+    lines = scaler_.draw<std::uint16_t>(*shown_, colours16.data(), std::uint16_t(black), s->pixels,
+                                        std::size_t(s->pitch), changed);
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (lines.first < lines.second) {
+    const Placement& p = scaler_.placement();
+    const int x0 = std::max(0, p.x), x1 = std::min(s->w, p.x + p.w);
+    const SDL_Rect rect{x0, lines.first, x1 - x0, lines.second - lines.first};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  }
+}
+
+bool Window::pump_events(bool wait) {
   SDL_Event e;
   bool open = true;
-  while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+  bool have = SDL_PollEvent(&e) == 1;
+  if (!have && wait) {
+    // A wait also ends after a while to look (and soon once the window is known to be lost):
+    // a window destroyed from outside may send nothing.
+    const int timeout_ms = lost() ? 10 : 500;
+    if (wake_fd_ >= 0) {
+      // SDL_PollEvent has read everything the connection held: the next event makes it readable.
+      pollfd fds[2] = {{x_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+      if (poll(fds, 2, timeout_ms) > 0 && fds[1].revents) {
+        std::uint64_t count = 0;
+        (void)!read(wake_fd_, &count, sizeof count);
+        wake_pending_.store(false);
+      }
+      have = SDL_PollEvent(&e) == 1;
+    } else {
+      have = SDL_WaitEventTimeout(&e, timeout_ms) == 1;
+    }
+  }
+  for (; have; have = SDL_PollEvent(&e) == 1) {
+    if (e.type == wake_event_) {
+      wake_pending_.store(false);
+    } else if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
       open = false;
     } else if (e.type == SDL_WINDOWEVENT) {
-      redraw_ = true;  // exposed, resized, shown: draw the picture again
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          redraw_ = true;  // draw the picture again
+          break;
+        default:
+          break;
+      }
     } else if (e.type == SDL_KEYDOWN && is_fullscreen_key(e.key.keysym)) {
       if (!e.key.repeat) toggle_fullscreen();
     } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12) {
@@ -164,8 +325,11 @@ bool Window::pump_events() {
       for (int i = 0; i < key.length; ++i) pc::push_key(key.bytes[std::size_t(i)]);
     }
   }
+  if (redraw_) draw(nullptr, true);
   return open && !lost();
 }
+
+bool Window::lost() const { return g_x_error.load(); }
 
 std::vector<ViewerAction> Window::take_actions() { return std::exchange(actions_, {}); }
 
@@ -177,6 +341,17 @@ void Window::toggle_fullscreen() {
   redraw_ = true;
 }
 
-bool Window::lost() const { return g_x_error.load(); }
+void Window::wake() {
+  // One wake-up in the queue at a time, however many frames come meanwhile.
+  if (wake_pending_.exchange(true)) return;
+  if (wake_fd_ >= 0) {
+    const std::uint64_t one = 1;
+    if (write(wake_fd_, &one, sizeof one) != sizeof one) wake_pending_.store(false);
+    return;
+  }
+  SDL_Event e{};
+  e.type = wake_event_;
+  if (SDL_PushEvent(&e) != 1) wake_pending_.store(false);
+}
 
 }  // namespace host

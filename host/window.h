@@ -1,19 +1,27 @@
 // The SDL2 window: the composed picture at 4:3 (640 x 480 base, each pixel two dots wide),
 // nearest-neighbour scaling to whatever size the window has (or whole multiples only),
-// letterboxed, in a window or full screen. The viewer's own keys (fullscreen, snapshot, pause, seek) are
-// kept from the show; every other key goes to the modelled keyboard. Main thread only.
+// letterboxed, in a window or full screen. The viewer's own keys (fullscreen, snapshot, pause,
+// seek) are kept from the show; every other key goes to the modelled keyboard. Pictures reach the screen through the renderer SDL picks when it is a
+// hardware one, and through the window's own surface when the renderer would draw in software
+// (SDL's software renderer, or OpenGL by a software rasteriser such as Mesa's llvmpipe): a
+// software GL costs several times the CPU of handing the window its pixels. Main thread only,
+// but for wake().
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "pc/vga.h"
+#include "host/scaler.h"
+#include "pc/frame.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 struct _XDisplay;  // Xlib's Display
 
 namespace host {
@@ -36,17 +44,21 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Shows a composed frame (pc::vga::kWidth x kHeight, 0x00RRGGBB).
-  void present(const std::uint32_t* frame);
+  // Shows a composed frame (on the window surface, only the lines that show differently from
+  // the last one are drawn again).
+  void present(const pc::vga::Frame& frame);
   // Handles pending window events: the viewer's keys are acted on or queued for take_actions,
-  // other key presses go to the keyboard. False once the user has closed the window, or once
-  // it is lost.
-  bool pump_events();
+  // other key presses go to the keyboard, an uncovered or resized window is drawn again. With `wait`, first sleeps until there is an event or a wake() (or
+  // half a second has passed).
+  // False once the user has closed the window, or once it is lost.
+  bool pump_events(bool wait = false);
   std::vector<ViewerAction> take_actions();
-  // The picture last shown (pc::vga::kWidth x kHeight, 0x00RRGGBB).
-  const std::uint32_t* shown() const { return shown_.data(); }
+  // The picture last shown.
+  const pc::vga::Frame& shown() const { return *shown_; }
   // The title says when the show is paused.
   void show_paused(bool paused);
+  // Ends the sleep of pump_events(true), or the next one at once. Any thread.
+  void wake();
   // The window is gone without being closed: destroyed from outside, or its display failed.
   bool lost() const;
   // Called when the connection to the display breaks. The window system gives no way back,
@@ -56,15 +68,36 @@ class Window {
 
  private:
   Window() = default;
+  // Draws `next`, or the frame shown again when null. Every line with `whole`.
+  void draw(const pc::vga::Frame* next, bool whole);
+  void draw_surface(const pc::vga::Frame* next, bool whole);
+  void draw_renderer(const pc::vga::Frame* next);
+  bool open_surface();
   void toggle_fullscreen();
+
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // null: the window surface is drawn to
   SDL_Texture* texture_ = nullptr;
   _XDisplay* x_display_ = nullptr;  // on X11
-  // The last picture sent to the window.
-  std::vector<std::uint32_t> shown_ = std::vector<std::uint32_t>(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
+  // The picture last shown.
+  std::unique_ptr<pc::vga::Frame> shown_ = std::make_unique<pc::vga::Frame>();
   bool redraw_ = true;
+  bool keys_ = false;  // a key source of the machine
+  bool integer_scale_ = false;
   std::vector<ViewerAction> actions_;
+
+  // Window surface: the surface drawn to (a new one after a resize), its size, and the shown
+  // palette in its pixel format.
+  SDL_Surface* surface_ = nullptr;
+  int surface_w_ = 0, surface_h_ = 0;
+  Scaler scaler_;
+  std::array<std::uint32_t, 256> colours_{};
+  std::array<bool, pc::vga::kHeight> changed_{};
+
+  // wake(): an eventfd on X11, else an SDL event; one at a time.
+  int x_fd_ = -1, wake_fd_ = -1;
+  std::uint32_t wake_event_ = 0;
+  std::atomic<bool> wake_pending_{false};
 };
 
 }  // namespace host

@@ -153,7 +153,8 @@ TEST_F(WaysOut, ClosedStandardOutputEndsWith141AndKeepsTheSoundFile) {
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 141);
-  expect_whole_wav(wav);
+  // The signal comes with the first line written, so the run may end before any sound.
+  expect_whole_wav(wav, false);
 }
 
 #ifdef GLIMO_FAIL_THREAD_LIB
