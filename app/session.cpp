@@ -406,11 +406,15 @@ int play(const Options& o, char* program) {
         for (;;) {
           bool fresh = false, graphics = false;
           {
-            // A frame the terminal is not ready for stays in the mailbox, where newer ones replace it.
-            const bool take = in_terminal->due();
+            // A frame the terminal is not ready for stays in the mailbox, where newer ones replace
+            // it, until the spacing has passed. A resize (SIGWINCH) cannot wake this thread, so
+            // a quarter of a second is the longest it sleeps.
+            const auto backstop = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+            const auto until = in_terminal->due() ? backstop : std::min(backstop, in_terminal->next_due());
             std::unique_lock lock(mailbox.mutex);
-            mailbox.ready.wait_for(lock, std::chrono::milliseconds(10),
-                                   [&] { return (take && mailbox.fresh) || mailbox.show_done; });
+            mailbox.ready.wait_until(lock, until,
+                                     [&] { return (mailbox.fresh && in_terminal->due()) || mailbox.show_done; });
+            const bool take = in_terminal->due();
             if (mailbox.show_done) break;
             if (take && mailbox.fresh) {
               std::swap(front, mailbox.pending);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,10 @@ class TerminalVideo {
   // Whether a frame handed in now would be drawn: the spacing since the last one has passed, or
   // the terminal changed its size. Lets the caller skip composing.
   bool due() const;
+  // When the spacing after the last frame has passed, on the steady clock.
+  std::chrono::steady_clock::time_point next_due() const {
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(next_due_ns_.load()));
+  }
   // Draws a composed frame (pc::vga::kWidth x kHeight, 0x00RRGGBB) unless it is the picture
   // already shown at the terminal's present size. Any thread, one frame at a time.
   void present(const std::uint32_t* frame);
