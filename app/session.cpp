@@ -1,7 +1,8 @@
 // One run of the program. Virtual time (--fast) runs the show on this thread, delivering every
-// frame boundary to the recorder: audio into the WAV file, screenshots, and the window if one
-// is open. Real time runs the show on a thread of its own while this thread presents frames
-// and handles the window; the timer thread of the modelled PC paces both.
+// frame boundary to the frame sinks the run has (screenshots, the video file, the window or the
+// terminal's picture) and the sound to the WAV file and the video file. Real time runs the show
+// on a thread of its own while this thread shows the frames handed over to it and handles the
+// window; the timer thread of the modelled PC paces both.
 #include "app/session.h"
 
 #include <fcntl.h>
@@ -10,11 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -28,7 +27,6 @@
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/paths.h"
-#include "host/png.h"
 #include "host/progress.h"
 #include "host/signals.h"
 #include "host/terminal.h"
