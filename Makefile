@@ -86,13 +86,7 @@ bench: build
 
 # apt-get source needs a deb-src line for the suite the machine runs.
 web-sources:
-	@if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then \
-	  if [ "$$(id -u)" != 0 ]; then echo "No deb-src line for apt-get source: add one as root"; exit 1; fi; \
-	  . /etc/os-release; echo "Adding a deb-src line for $$VERSION_CODENAME"; \
-	  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-	    "$$VERSION_CODENAME" >/etc/apt/sources.list.d/glimo-deb-src.sources; \
-	  apt-get update -qq; \
-	fi
+	web/deb-src.sh
 
 web-deps:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WEB_PACKAGES)"
