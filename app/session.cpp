@@ -1,7 +1,8 @@
 // One run of the program. Virtual time (--fast) runs the show on this thread, delivering every
-// frame boundary to the recorder: audio into the WAV file, screenshots, and the window if one
-// is open. Real time runs the show on a thread of its own while this thread presents frames
-// and handles the window; the timer thread of the modelled PC paces both.
+// frame boundary to the frame sinks the run has (screenshots, the video file, the window or the
+// terminal's picture) and the sound to the WAV file and the video file. Real time runs the show
+// on a thread of its own while this thread shows the frames handed over to it and handles the
+// window; the timer thread of the modelled PC paces both.
 #include "app/session.h"
 
 #include <fcntl.h>
@@ -10,11 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,12 +21,12 @@
 
 #include <SDL.h>
 
+#include "app/frame_outputs.h"
 #include "app/line_times.h"
 #include "host/audio.h"
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/paths.h"
-#include "host/png.h"
 #include "host/progress.h"
 #include "host/signals.h"
 #include "host/terminal.h"
@@ -121,52 +120,6 @@ int run_show(std::vector<char*> argv) {
   }
 }
 
-// Screenshots waiting for their frame: the picture shown at time t is the frame latched at
-// the last boundary at or before t.
-class Screenshots {
- public:
-  explicit Screenshots(std::vector<Screenshot> shots) : shots_(std::move(shots)) {
-    std::stable_sort(shots_.begin(), shots_.end(),
-                     [](const Screenshot& a, const Screenshot& b) { return a.at_ns < b.at_ns; });
-  }
-  bool due(std::int64_t frame) const {
-    return next_ < shots_.size() && shots_[next_].at_ns < pc::frame_start_ns(frame + 1);
-  }
-  void take(std::int64_t frame, const std::uint32_t* picture) {
-    while (due(frame)) {
-      std::string error;
-      if (!write_png(shots_[next_].path, picture, error)) {
-        std::fprintf(stderr, "glimo: %s\n", error.c_str());
-        failed_ = true;
-      }
-      ++next_;
-    }
-  }
-  void report_missed(std::int64_t end_ns) const {
-    for (std::size_t i = next_; i < shots_.size(); ++i)
-      std::fprintf(stderr, "glimo: no screenshot %s: the program ended at %.3f s, before %.3f s\n",
-                   shots_[i].path.c_str(), double(end_ns) / 1e9, double(shots_[i].at_ns) / 1e9);
-  }
-  // A screenshot that fell due could not be written. (One after the end is only reported.)
-  bool failed() const { return failed_; }
-
- private:
-  std::vector<Screenshot> shots_;
-  std::size_t next_ = 0;
-  bool failed_ = false;
-};
-
-// Real time: the newest changed frame, handed from the show's thread to this one. (The window
-// is woken through its own wake(), the terminal's picture through `ready`.)
-struct FrameMailbox {
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::unique_ptr<pc::vga::Frame> pending = std::make_unique<pc::vga::Frame>();
-  bool fresh = false;
-  bool graphics = false;  // the pending frame's: text mode leaves the terminal to the text
-  bool show_done = false;
-};
-
 // SDL shut down on every way out, after everything that used it.
 struct SdlQuit {
   SdlQuit() = default;
@@ -245,13 +198,6 @@ int play(const Options& o, char* program) {
     }
   }
 
-  Screenshots shots(o.screenshots);
-  std::vector<std::uint32_t> picture(pc::vga::kWidth * pc::vga::kHeight);
-  // The picture at the last frame boundary that composed one: the adapter composes into it again
-  // only once scan-out has changed.
-  auto frame_picture = std::make_unique<pc::vga::Frame>();
-  FrameMailbox mailbox;
-
   SdlQuit sdl_quit;
   std::unique_ptr<Window> window;
   std::unique_ptr<TerminalVideo> in_terminal;
@@ -270,6 +216,28 @@ int play(const Options& o, char* program) {
   std::unique_ptr<Viewer> viewer;
   if (window) viewer = std::make_unique<Viewer>(*window, !virtual_time);
 
+  // The pictures of the run. In virtual time the window and the terminal are drawn on the
+  // show's thread; in real time their frames are handed to this one.
+  FrameSinks sinks;
+  Screenshots shots(o.screenshots);
+  if (!shots.empty()) sinks.add(shots);
+  std::unique_ptr<Progress> progress;
+  std::unique_ptr<Recording> recording;
+  if (video) {
+    const std::int64_t from = pc::frame_start_ns(video->first_frame());
+    progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : kShowLengthNs) - from);
+    sinks.add(*(recording = std::make_unique<Recording>(*video, *progress)));
+  }
+  std::unique_ptr<FrameSink> shown;
+  HandOver hand_over(window ? std::function<void()>([&] { window->wake(); }) : nullptr);
+  if (!virtual_time && (window || in_terminal)) {
+    sinks.add(hand_over);
+  } else if (in_terminal) {
+    sinks.add(*(shown = std::make_unique<TerminalInVirtualTime>(*in_terminal)));
+  } else if (window) {
+    sinks.add(*(shown = std::make_unique<WindowInVirtualTime>(*window, *viewer, [&] { window_gone(*window); })));
+  }
+
   SignalWatch signals;
   Terminal terminal(true);
   g_terminal.store(&terminal);
@@ -287,33 +255,9 @@ int play(const Options& o, char* program) {
   int code = 0;
 
   if (virtual_time) {
-    auto last_present = std::chrono::steady_clock::now();
-    std::unique_ptr<Progress> progress;
-    if (video) {
-      const std::int64_t from = pc::frame_start_ns(video->first_frame());
-      progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : kShowLengthNs) - from);
-    }
     pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
       audio::advance_to(pc::frame_start_ns(frame));
-      const bool shot = shots.due(frame);
-      const auto now = std::chrono::steady_clock::now();
-      const bool show = window && now - last_present >= std::chrono::milliseconds(16);
-      const bool record = video && video->wants(frame);
-      const bool draw = in_terminal && vga.graphics() && in_terminal->due();
-      if (!shot && !show && !record && !draw) return;
-      const bool changed = vga.compose_if_changed(*frame_picture);
-      if (record) {
-        video->frame(frame, *frame_picture);
-        progress->update(pc::frame_start_ns(frame + 1) - pc::frame_start_ns(video->first_frame()));
-      }
-      if (shot || draw) frame_picture->to_rgb(picture.data());
-      if (shot) shots.take(frame, picture.data());
-      if (draw) in_terminal->present(picture.data());
-      if (show) {
-        if (changed) window->present(*frame_picture);
-        last_present = now;
-        if (!viewer->pump()) window_gone(*window);
-      }
+      sinks.deliver(frame, vga);
     });
     code = run_show(show_argv);
     audio::advance_to(pc::now_ns());
@@ -328,8 +272,8 @@ int play(const Options& o, char* program) {
     std::atomic<bool> leading{false};
     for (;;) {
       leading = start_ns > 0;
-      mailbox.fresh = mailbox.show_done = false;
-      if (window || in_terminal || !o.screenshots.empty() || leading) {
+      hand_over.begin();
+      if (!sinks.empty() || leading) {
         pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
           if (leading) {
             audio::advance_to(pc::frame_start_ns(frame));
@@ -341,26 +285,7 @@ int play(const Options& o, char* program) {
               leading = false;
             }
           }
-          const bool shot = shots.due(frame);
-          const bool shown = window || in_terminal;
-          if (!shot && !shown) return;
-          const bool changed = vga.compose_if_changed(*frame_picture);
-          if (shot) {
-            frame_picture->to_rgb(picture.data());
-            shots.take(frame, picture.data());
-          }
-          if (!shown || !changed) return;
-          {
-            std::lock_guard lock(mailbox.mutex);
-            *mailbox.pending = *frame_picture;
-            mailbox.graphics = vga.graphics();
-            mailbox.fresh = true;
-          }
-          if (window) {
-            window->wake();
-          } else {
-            mailbox.ready.notify_one();
-          }
+          sinks.deliver(frame, vga);
         });
       }
       pc::start_real_time();
@@ -369,31 +294,18 @@ int play(const Options& o, char* program) {
         // The show opens the sound device from here; SDL frees its per-thread data (the error
         // text) by itself only for threads it made.
         SDL_TLSCleanup();
-        {
-          std::lock_guard lock(mailbox.mutex);
-          mailbox.show_done = true;
-        }
-        if (window) window->wake();
-        mailbox.ready.notify_one();
+        hand_over.end();
       });
       std::int64_t seek_to = -1;
+      auto front = std::make_unique<pc::vga::Frame>();
       if (window) {
         // This thread sleeps until a changed frame, a window event or the end of the show
         // wakes it.
-        auto front = std::make_unique<pc::vga::Frame>();
         for (;;) {
           if (!viewer->pump(true)) window_gone(*window);
-          bool fresh = false;
-          {
-            std::lock_guard lock(mailbox.mutex);
-            if (mailbox.show_done) break;
-            if (mailbox.fresh) {
-              std::swap(front, mailbox.pending);
-              mailbox.fresh = false;
-              fresh = true;
-            }
-          }
-          if (fresh) window->present(*front);
+          const HandOver::Taken taken = hand_over.take(front);
+          if (taken == HandOver::Taken::end) break;
+          if (taken == HandOver::Taken::frame) window->present(*front);
           const int lines = viewer->take_seek();
           if (lines != 0 && seek_to < 0) {
             seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
@@ -401,31 +313,20 @@ int play(const Options& o, char* program) {
           }
         }
       } else if (in_terminal) {
-        auto front = std::make_unique<pc::vga::Frame>();
-        std::vector<std::uint32_t> shown(picture.size());
+        std::vector<std::uint32_t> rgb(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
+        const auto due = [&] { return in_terminal->due(); };
         for (;;) {
-          bool fresh = false, graphics = false;
-          {
-            // A frame the terminal is not ready for stays in the mailbox, where newer ones replace
-            // it, until the spacing has passed. A resize (SIGWINCH) cannot wake this thread, so
-            // a quarter of a second is the longest it sleeps.
-            const auto backstop = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-            const auto until = in_terminal->due() ? backstop : std::min(backstop, in_terminal->next_due());
-            std::unique_lock lock(mailbox.mutex);
-            mailbox.ready.wait_until(lock, until,
-                                     [&] { return (mailbox.fresh && in_terminal->due()) || mailbox.show_done; });
-            const bool take = in_terminal->due();
-            if (mailbox.show_done) break;
-            if (take && mailbox.fresh) {
-              std::swap(front, mailbox.pending);
-              graphics = mailbox.graphics;
-              mailbox.fresh = false;
-              fresh = true;
-            }
-          }
-          if (fresh && graphics) {
-            front->to_rgb(shown.data());
-            in_terminal->present(shown.data());
+          // A frame the terminal is not ready for stays handed over, where newer ones replace
+          // it, until the spacing has passed. A resize (SIGWINCH) cannot wake this thread, so
+          // a quarter of a second is the longest it sleeps.
+          const auto backstop = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+          const auto until = in_terminal->due() ? backstop : std::min(backstop, in_terminal->next_due());
+          bool graphics = false;
+          const HandOver::Taken taken = hand_over.take(front, graphics, until, due);
+          if (taken == HandOver::Taken::end) break;
+          if (taken == HandOver::Taken::frame && graphics) {
+            front->to_rgb(rgb.data());
+            in_terminal->present(rgb.data());
           }
           in_terminal->refresh();
         }

@@ -38,7 +38,7 @@ void BM_WholeShowToVideoFile(benchmark::State& state, const char* name) {
     pc::set_frame_hook([&](std::int64_t index, const pc::vga::Adapter& a) {
       host::audio::advance_to(pc::frame_start_ns(index));
       a.compose(*frame);
-      video->frame(index, *frame);
+      video->frame(index, *frame, true);
     });
     char program[] = "glimo";
     char* argv[] = {program, tune.data(), nullptr};

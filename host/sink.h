@@ -14,8 +14,9 @@ class FrameSink {
   virtual ~FrameSink() = default;
   // Whether the frame latched at boundary `index` is wanted: composing one costs the caller.
   virtual bool wants(std::int64_t index) const = 0;
-  // The picture latched at frame boundary `index` (pc::frame_start_ns(index) on the clock).
-  virtual void frame(std::int64_t index, const pc::vga::Frame& frame) = 0;
+  // The picture latched at frame boundary `index` (pc::frame_start_ns(index) on the clock);
+  // `changed`: whether it differs from the one this sink was given last (true the first time).
+  virtual void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) = 0;
 };
 
 class SoundSink {

@@ -503,7 +503,7 @@ bool VideoFile::wants(std::int64_t index) const {
   return i.error.empty() && index >= i.first && (i.end < 0 || index < i.end) && (index - i.first) % i.frame_step == 0;
 }
 
-void VideoFile::frame(std::int64_t index, const pc::vga::Frame& frame) {
+void VideoFile::frame(std::int64_t index, const pc::vga::Frame& frame, bool /*changed*/) {
   if (wants(index)) impl_->frame(index, frame);
 }
 

@@ -42,7 +42,7 @@ class VideoFile final : public FrameSink, public SoundSink {
   VideoFile& operator=(const VideoFile&) = delete;
 
   bool wants(std::int64_t index) const override;
-  void frame(std::int64_t index, const pc::vga::Frame& frame) override;
+  void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override;
   void sound_format(int rate_hz, int channels) override;
   void sound(const std::int16_t* samples, std::size_t frames) override;
 

@@ -1,0 +1,132 @@
+#include "app/frame_outputs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "host/png.h"
+#include "pc/machine.h"
+
+namespace app {
+
+void FrameSinks::deliver(std::int64_t index, const pc::vga::Adapter& vga) {
+  bool composed = false;
+  for (Installed& s : sinks_) {
+    if (!s.sink->wants(index)) continue;
+    if (!composed) {
+      if (vga.compose_if_changed(*picture_)) ++serial_;
+      composed = true;
+    }
+    s.sink->frame(index, *picture_, std::exchange(s.seen, serial_) != serial_);
+  }
+}
+
+Screenshots::Screenshots(std::vector<host::Screenshot> shots) : shots_(std::move(shots)) {
+  std::stable_sort(shots_.begin(), shots_.end(),
+                   [](const host::Screenshot& a, const host::Screenshot& b) { return a.at_ns < b.at_ns; });
+}
+
+bool Screenshots::wants(std::int64_t index) const {
+  return next_ < shots_.size() && shots_[next_].at_ns < pc::frame_start_ns(index + 1);
+}
+
+void Screenshots::frame(std::int64_t index, const pc::vga::Frame& frame, bool) {
+  rgb_.resize(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
+  frame.to_rgb(rgb_.data());
+  while (wants(index)) {
+    std::string error;
+    if (!host::write_png(shots_[next_].path, rgb_.data(), error)) {
+      std::fprintf(stderr, "glimo: %s\n", error.c_str());
+      failed_ = true;
+    }
+    ++next_;
+  }
+}
+
+void Screenshots::report_missed(std::int64_t end_ns) const {
+  for (std::size_t i = next_; i < shots_.size(); ++i)
+    std::fprintf(stderr, "glimo: no screenshot %s: the program ended at %.3f s, before %.3f s\n",
+                 shots_[i].path.c_str(), double(end_ns) / 1e9, double(shots_[i].at_ns) / 1e9);
+}
+
+void Recording::frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) {
+  video_.frame(index, frame, changed);
+  progress_.update(pc::frame_start_ns(index + 1) - pc::frame_start_ns(video_.first_frame()));
+}
+
+bool WindowInVirtualTime::wants(std::int64_t) const {
+  return std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(16);
+}
+
+void WindowInVirtualTime::frame(std::int64_t, const pc::vga::Frame& frame, bool changed) {
+  if (changed) window_.present(frame);
+  last_ = std::chrono::steady_clock::now();
+  if (!viewer_.pump()) gone_();
+}
+
+TerminalInVirtualTime::TerminalInVirtualTime(host::TerminalVideo& terminal)
+    : terminal_(terminal), rgb_(std::size_t(pc::vga::kWidth) * pc::vga::kHeight) {}
+
+bool TerminalInVirtualTime::wants(std::int64_t) const { return pc::adapter().graphics() && terminal_.due(); }
+
+void TerminalInVirtualTime::frame(std::int64_t, const pc::vga::Frame& frame, bool) {
+  // The terminal skips a picture it already shows at its present size.
+  frame.to_rgb(rgb_.data());
+  terminal_.present(rgb_.data());
+}
+
+void HandOver::frame(std::int64_t, const pc::vga::Frame& frame, bool changed) {
+  if (!changed) return;
+  {
+    std::lock_guard lock(mutex_);
+    *pending_ = frame;
+    graphics_ = pc::adapter().graphics();
+    fresh_ = true;
+  }
+  wake();
+}
+
+void HandOver::begin() {
+  std::lock_guard lock(mutex_);
+  fresh_ = show_done_ = false;
+}
+
+void HandOver::end() {
+  {
+    std::lock_guard lock(mutex_);
+    show_done_ = true;
+  }
+  wake();
+}
+
+void HandOver::wake() {
+  if (wake_) {
+    wake_();
+  } else {
+    ready_.notify_one();
+  }
+}
+
+HandOver::Taken HandOver::take(std::unique_ptr<pc::vga::Frame>& front, bool& graphics,
+                               std::chrono::steady_clock::time_point until, const std::function<bool()>& ready) {
+  std::unique_lock lock(mutex_);
+  ready_.wait_until(lock, until, [&] { return (fresh_ && ready()) || show_done_; });
+  if (show_done_) return Taken::end;
+  if (!fresh_ || !ready()) return Taken::nothing;
+  std::swap(front, pending_);
+  graphics = graphics_;
+  fresh_ = false;
+  return Taken::frame;
+}
+
+HandOver::Taken HandOver::take(std::unique_ptr<pc::vga::Frame>& front) {
+  std::lock_guard lock(mutex_);
+  if (show_done_) return Taken::end;
+  if (!fresh_) return Taken::nothing;
+  std::swap(front, pending_);
+  fresh_ = false;
+  return Taken::frame;
+}
+
+}  // namespace app

@@ -1,0 +1,142 @@
+// The pictures of a run, as frame sinks: the screenshots, the window and the terminal's picture
+// (drawn on the show's thread in virtual time, handed to the thread that shows them in real
+// time), the video file with its progress bar. The session installs the ones a run has; at each
+// frame boundary FrameSinks composes only when one of them wants the frame, and only when
+// scan-out has changed.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "host/options.h"
+#include "host/progress.h"
+#include "host/sink.h"
+#include "host/terminal_video.h"
+#include "host/video_file.h"
+#include "host/viewer.h"
+#include "host/window.h"
+#include "pc/vga.h"
+
+namespace app {
+
+class FrameSinks {
+ public:
+  void add(host::FrameSink& sink) { sinks_.push_back({&sink, 0}); }
+  bool empty() const { return sinks_.empty(); }
+  // Frame boundary `index`: each sink that wants it gets the picture (composed, if scan-out has
+  // changed, for the first that wants it), told whether it changed since that sink's last one.
+  void deliver(std::int64_t index, const pc::vga::Adapter& vga);
+
+ private:
+  struct Installed {
+    host::FrameSink* sink;
+    std::uint64_t seen;  // the picture's serial when the sink got its last frame
+  };
+  std::vector<Installed> sinks_;
+  // The picture at the last frame boundary that composed one: the adapter composes into it
+  // again only once scan-out has changed.
+  std::unique_ptr<pc::vga::Frame> picture_ = std::make_unique<pc::vga::Frame>();
+  std::uint64_t serial_ = 0;  // pictures composed
+};
+
+// Screenshots waiting for their frame: the picture shown at time t is the frame latched at
+// the last boundary at or before t.
+class Screenshots final : public host::FrameSink {
+ public:
+  explicit Screenshots(std::vector<host::Screenshot> shots);
+  bool empty() const { return shots_.empty(); }
+  bool wants(std::int64_t index) const override;
+  void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override;
+  void report_missed(std::int64_t end_ns) const;
+  // A screenshot that fell due could not be written. (One after the end is only reported.)
+  bool failed() const { return failed_; }
+
+ private:
+  std::vector<host::Screenshot> shots_;
+  std::size_t next_ = 0;
+  bool failed_ = false;
+  std::vector<std::uint32_t> rgb_;
+};
+
+// The video file, with its progress bar.
+class Recording final : public host::FrameSink {
+ public:
+  Recording(host::VideoFile& video, host::Progress& progress) : video_(video), progress_(progress) {}
+  bool wants(std::int64_t index) const override { return video_.wants(index); }
+  void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override;
+
+ private:
+  host::VideoFile& video_;
+  host::Progress& progress_;
+};
+
+// Virtual time: the window, drawn and its events handled on the show's thread at most every
+// 16 ms of the wall clock.
+class WindowInVirtualTime final : public host::FrameSink {
+ public:
+  // `gone`: the window was closed or lost.
+  WindowInVirtualTime(host::Window& window, host::Viewer& viewer, std::function<void()> gone)
+      : window_(window), viewer_(viewer), gone_(std::move(gone)) {}
+  bool wants(std::int64_t index) const override;
+  void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override;
+
+ private:
+  host::Window& window_;
+  host::Viewer& viewer_;
+  std::function<void()> gone_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+// Virtual time: the terminal's picture, drawn on the show's thread when the terminal is due.
+class TerminalInVirtualTime final : public host::FrameSink {
+ public:
+  explicit TerminalInVirtualTime(host::TerminalVideo& terminal);
+  bool wants(std::int64_t index) const override;
+  void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override;
+
+ private:
+  host::TerminalVideo& terminal_;
+  std::vector<std::uint32_t> rgb_;
+};
+
+// Real time: the newest changed frame, handed from the show's thread to the thread that shows
+// it, which sleeps until `wake` (the window's own wake-up) or, without one, until its wait in
+// take() is ended.
+class HandOver final : public host::FrameSink {
+ public:
+  explicit HandOver(std::function<void()> wake = {}) : wake_(std::move(wake)) {}
+  bool wants(std::int64_t) const override { return true; }
+  // Copies changed frames only.
+  void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override;
+
+  // A run begins: nothing pending, the show not over.
+  void begin();
+  // The show has ended: the last wake-up.
+  void end();
+
+  enum class Taken { nothing, frame, end };
+  // The pending frame, swapped into `front` (with whether it is a graphics mode's), once
+  // `ready` allows; waits up to `until` for one or for the end.
+  Taken take(std::unique_ptr<pc::vga::Frame>& front, bool& graphics, std::chrono::steady_clock::time_point until,
+             const std::function<bool()>& ready);
+  // The same without waiting.
+  Taken take(std::unique_ptr<pc::vga::Frame>& front);
+
+ private:
+  void wake();
+
+  std::function<void()> wake_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::unique_ptr<pc::vga::Frame> pending_ = std::make_unique<pc::vga::Frame>();
+  bool fresh_ = false;
+  bool graphics_ = false;  // the pending frame's: text mode leaves the terminal to the text
+  bool show_done_ = false;
+};
+
+}  // namespace app
