@@ -13,6 +13,7 @@
 
 #include "support/pty_job.h"
 #include "support/sound_files.h"
+#include "support/xvfb.h"
 #include "tools/modwriter.h"
 
 namespace {
@@ -21,6 +22,7 @@ using testing_support::PtyJob;
 using testing_support::raw;
 using testing_support::same_settings;
 using testing_support::ScratchDir;
+using testing_support::Xvfb;
 
 // SDL's dummy driver stands in for a sound card, the same on every machine.
 const std::vector<std::string> kEnv = {"SDL_AUDIODRIVER=dummy"};
@@ -185,49 +187,6 @@ TEST_F(WaysOut, AThreadThatCannotBeMadeEndsTheRunCleanly) {
   EXPECT_GE(refused, 4);
 }
 #endif
-
-// An X server of the test's own on a free display; "" when there is none to be had.
-class Xvfb {
- public:
-  Xvfb() {
-    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) return;
-    int p[2];
-    if (::pipe(p) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(p[1], 3);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      // Without GLX: SDL draws through plain X11, and nothing of a GL driver is left for the
-      // leak checker of a sanitizer build.
-      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(p[1]);
-    char buf[32] = {};
-    const ssize_t n = ::read(p[0], buf, sizeof buf - 1);  // the display number, once it serves
-    ::close(p[0]);
-    if (n <= 0) return;
-    const std::string display = ":" + std::string(buf, std::size_t(n - (buf[n - 1] == '\n')));
-    // Serving, and serving this process (another server may have claimed the same number).
-    const std::string probe = "timeout 10 sh -c 'until DISPLAY=" + display +
-                              " xdotool getmouselocation >/dev/null 2>&1; do sleep 0.1; done'";
-    if (std::system(probe.c_str()) == 0) display_ = display;
-  }
-  ~Xvfb() { stop(); }
-  const std::string& display() const { return display_; }
-  void stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // The window destroyed from outside, or the X server gone: a message, the display's own exit
 // code, and nothing lost.
