@@ -1,8 +1,8 @@
 // One run of the program. Virtual time (--fast) runs the show on this thread, delivering every
 // frame boundary to the frame sinks the run has (screenshots, the video file, the window or the
-// terminal's picture) and the sound to the WAV file and the video file. Real time runs the show
-// on a thread of its own while this thread shows the frames handed over to it and handles the
-// window; the timer thread of the modelled PC paces both.
+// terminal's picture) and the sound to its sound sinks (the WAV file, the video file). Real
+// time runs the show on a thread of its own while this thread shows the frames handed over to
+// it and handles the window; the timer thread of the modelled PC paces both.
 #include "app/session.h"
 
 #include <fcntl.h>
@@ -33,6 +33,7 @@
 #include "host/terminal_video.h"
 #include "host/video_file.h"
 #include "host/viewer.h"
+#include "host/wav.h"
 #include "host/window.h"
 #include "modkit/modkit.h"
 #include "pc/data_files.h"
@@ -61,8 +62,10 @@ constexpr int kExitOsError = 71;       // the system refused something, a thread
 constexpr int kExitNotWritten = 73;    // a picture, the sound or the video file could not be written (EX_CANTCREAT)
 constexpr int kExitDisplayLost = 74;   // the window or its display went away (EX_IOERR)
 
-// The terminal while a run has it, for the way out when the display connection breaks.
+// The terminal and the sound file while a run has them, for the way out when the display
+// connection breaks.
 std::atomic<Terminal*> g_terminal{nullptr};
+std::atomic<WavFile*> g_wav{nullptr};
 
 // The display connection broke: the window system gives no way back into the program, so the
 // terminal and the sound file are finished here and the program ends at once.
@@ -70,6 +73,7 @@ std::atomic<Terminal*> g_terminal{nullptr};
   std::fprintf(stderr, "glimo: the connection to the display was lost\n");
   if (Terminal* t = g_terminal.load()) t->restore();
   audio::shutdown();
+  if (WavFile* wav = g_wav.load()) wav->finish();
   std::fflush(stdout);
   std::_Exit(kExitDisplayLost);
 }
@@ -133,8 +137,9 @@ struct SdlQuit {
 // terminal's picture taken down.
 class RunEnd {
  public:
-  RunEnd(std::unique_ptr<Window>& window, std::unique_ptr<TerminalVideo>& in_terminal)
-      : window_(window), in_terminal_(in_terminal) {}
+  RunEnd(std::unique_ptr<Window>& window, std::unique_ptr<TerminalVideo>& in_terminal,
+         std::unique_ptr<WavFile>& wav)
+      : window_(window), in_terminal_(in_terminal), wav_(wav) {}
   ~RunEnd() { finish(); }
   RunEnd(const RunEnd&) = delete;
   RunEnd& operator=(const RunEnd&) = delete;
@@ -146,7 +151,9 @@ class RunEnd {
       pc::stop_real_time();
       pc::set_frame_hook(nullptr);
       pc::set_text_mode_hook(nullptr);
-      sound_ok_ = audio::shutdown();
+      audio::shutdown();
+      if (wav_ && !wav_->finish()) sound_ok_ = false;
+      g_wav.store(nullptr);
       window_.reset();
       in_terminal_.reset();
       Window::on_lost_display(nullptr);
@@ -158,6 +165,7 @@ class RunEnd {
  private:
   std::unique_ptr<Window>& window_;
   std::unique_ptr<TerminalVideo>& in_terminal_;
+  std::unique_ptr<WavFile>& wav_;
   bool done_ = false;
   bool sound_ok_ = true;
 };
@@ -238,18 +246,26 @@ int play(const Options& o, char* program) {
     sinks.add(*(shown = std::make_unique<WindowInVirtualTime>(*window, *viewer, [&] { window_gone(*window); })));
   }
 
+  // The sound of the run.
+  std::unique_ptr<WavFile> wav;
+  if (!o.wav_path.empty()) wav = std::make_unique<WavFile>(o.wav_path);
+  std::vector<SoundSink*> sound_sinks;
+  if (wav) sound_sinks.push_back(wav.get());
+  if (video) sound_sinks.push_back(video.get());
+
   SignalWatch signals;
   Terminal terminal(true);
   g_terminal.store(&terminal);
+  g_wav.store(wav.get());
   Window::on_lost_display(display_lost);
-  audio::configure({!virtual_time && !lead_in, true, o.wav_path, video.get(), lead_in});
+  audio::configure({!virtual_time && !lead_in, true, sound_sinks, lead_in});
   if (o.separation) modkit::set_stereo_separation(*o.separation);
   for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
   std::vector<char*> show_argv{program};
   for (const std::string& arg : o.positional) show_argv.push_back(const_cast<char*>(arg.c_str()));
 
-  RunEnd end(window, in_terminal);
+  RunEnd end(window, in_terminal, wav);
   // The closing line is printed in text mode: the picture makes way for it first.
   if (in_terminal) pc::set_text_mode_hook([&] { in_terminal->close(); });
   int code = 0;
@@ -338,8 +354,18 @@ int play(const Options& o, char* program) {
       start_ns = seek_to;
       replay_output.mute();
       viewer->end_pause();
+      // The replay records the sound file afresh from time 0: only the last one is left.
+      audio::shutdown();
+      sound_sinks.clear();
+      if (wav) {
+        g_wav.store(nullptr);
+        wav->finish();
+        wav = std::make_unique<WavFile>(o.wav_path);
+        g_wav.store(wav.get());
+        sound_sinks.push_back(wav.get());
+      }
       pc::load_program(pc::TimeKind::virtual_time);
-      audio::configure({false, true, o.wav_path, nullptr, true});
+      audio::configure({false, true, sound_sinks, true});
       if (o.separation) modkit::set_stereo_separation(*o.separation);
       pc::add_key_source();  // the window's, on the fresh machine
       for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');

@@ -34,7 +34,7 @@ void BM_WholeShowToVideoFile(benchmark::State& state, const char* name) {
       state.SkipWithError(error.c_str());
       return;
     }
-    host::audio::configure({false, true, "", video.get()});
+    host::audio::configure({false, true, {video.get()}});
     pc::set_frame_hook([&](std::int64_t index, const pc::vga::Adapter& a) {
       host::audio::advance_to(pc::frame_start_ns(index));
       a.compose(*frame);

@@ -1,10 +1,11 @@
 // The sound output: one pull source, rendered on the machine's clock into one stream (frame n
-// of the stream is at n / rate seconds of the show, silences included). The WAV file records
-// the stream; in real time an SDL2 audio device plays it from a short queue. The device's
+// of the stream is at n / rate seconds of the show, silences included). The run's sinks (the
+// WAV file, the video file's sound) take the stream; in real time an SDL2 audio device plays it
+// from a short queue. The device's
 // callback only takes from that queue (after rendering up to now itself), so its own clock,
 // which drifts from the machine's, never moves the stream.
 //
-// Locking: one mutex guards the source, the stream, the file and the queue. Whoever renders
+// Locking: one mutex guards the source, the stream, the sinks and the queue. Whoever renders
 // takes it while it pulls from the source, and the source takes its owner's lock inside; so
 // nothing here is called with that owner's lock held, and the device is opened and closed
 // outside this mutex.
@@ -18,14 +19,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "host/sink.h"
-#include "host/wav.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
@@ -70,13 +69,12 @@ class Output final : public pc::sound::Card {
     shutdown();
     std::lock_guard lock(mutex_);
     config_ = config;
-    wav_failed_ = false;
   }
 
   bool output_available() {
     {
       std::lock_guard lock(mutex_);
-      if (!config_.wav_path.empty() || config_.sink) return true;
+      if (!config_.sinks.empty()) return true;
       // A lead-in finds the card a live run would find.
       if (!(config_.real_time || config_.lead_in) || !config_.device_allowed) return false;
     }
@@ -96,19 +94,8 @@ class Output final : public pc::sound::Card {
         channels_ = std::clamp(channels, 1, 2);
         // Everything before the first sound was silence: the stream starts now.
         frames_done_ = frames_due(pc::now_ns());
-        if (!config_.wav_path.empty()) {
-          if (wav_.open(config_.wav_path)) {
-            wav_.set_format(rate_hz_, channels_);
-            wav_.write_silence(std::size_t(frames_done_));
-          } else {
-            std::fprintf(stderr, "glimo: cannot create the sound file '%s'\n", config_.wav_path.c_str());
-            wav_failed_ = true;
-          }
-        }
-        if (config_.sink) {
-          config_.sink->sound_format(rate_hz_, channels_);
-          sink_silence(frames_done_);
-        }
+        for (SoundSink* sink : config_.sinks) sink->sound_format(rate_hz_, channels_);
+        sinks_silence(frames_done_);
         open_device = config_.real_time;
       }
       source_ = std::move(src);
@@ -151,32 +138,21 @@ class Output final : public pc::sound::Card {
   void open(int rate_hz, int channels, Source source) override { play(rate_hz, channels, std::move(source)); }
   void render_to(std::int64_t t_ns) override { advance_to(t_ns); }
 
-  bool shutdown() {
+  void shutdown() {
     stop_pacer();
     if (device_ != 0) {
       SDL_CloseAudioDevice(device_);
       device_ = 0;
     }
-    bool ok = true;
     {
       std::lock_guard lock(mutex_);
       device_open_ = false;
       queue_.clear();
       queue_primed_ = false;
-      // The file and the sink end where the show ends.
+      // The sinks end where the show ends. A tune that starts after the end (on the show's
+      // thread, while the program is on its way out) reaches none of them.
       if (format_set_) render_stream_to(frames_due(pc::now_ns()));
-      if (wav_.is_open()) {
-        if (!wav_.close()) {
-          std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", config_.wav_path.c_str());
-          wav_failed_ = true;
-        }
-      }
-      ok = !wav_failed_;
-      wav_failed_ = false;
-      // A tune that starts after the end (on the show's thread, while the program is on its
-      // way out) makes no new file over the finished one.
-      config_.wav_path.clear();
-      config_.sink = nullptr;
+      config_.sinks.clear();
       config_.lead_in = false;
       source_ = nullptr;
       format_set_ = false;
@@ -187,7 +163,6 @@ class Output final : public pc::sound::Card {
       sdl_audio_ = false;
     }
     probe_ = -1;
-    return ok;
   }
 
   // Back to the output at load: what a run left unfinished is closed without its source, so
@@ -258,13 +233,13 @@ class Output final : public pc::sound::Card {
         SDL_PauseAudioDevice(device_, 0);
       }
     }
-    bool file;
+    bool sinks;
     {
       std::lock_guard lock(mutex_);
-      file = wav_.is_open();
+      sinks = !config_.sinks.empty();
     }
-    // The file follows the clock even when the device's callback runs late or not at all.
-    if (file) start_pacer();
+    // The sinks follow the clock even when the device's callback runs late or not at all.
+    if (sinks) start_pacer();
   }
 
   // The device plays the stream from the queue, one to two of its buffers behind the clock.
@@ -312,9 +287,9 @@ class Output final : public pc::sound::Card {
 
   // With the mutex held: whether the stream is rendered at all. Not before the first source,
   // and not for nobody.
-  bool streaming() const { return format_set_ && (wav_.is_open() || device_open_ || config_.sink || config_.lead_in); }
+  bool streaming() const { return format_set_ && (!config_.sinks.empty() || device_open_ || config_.lead_in); }
 
-  // With the mutex held: the stream up to `due` frames in all, into the file and the device's
+  // With the mutex held: the stream up to `due` frames in all, to the sinks and the device's
   // queue.
   void render_stream_to(std::int64_t due) {
     if (!streaming()) return;
@@ -322,18 +297,19 @@ class Output final : public pc::sound::Card {
     while (frames_done_ < due) {
       const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, 1024));
       render(chunk.data(), n);
-      if (wav_.is_open()) wav_.write(chunk.data(), n);
-      if (config_.sink) config_.sink->sound(chunk.data(), n);
+      for (SoundSink* sink : config_.sinks) sink->sound(chunk.data(), n);
       if (device_open_) queue_.insert(queue_.end(), chunk.data(), chunk.data() + n * std::size_t(channels_));
       frames_done_ += std::int64_t(n);
     }
   }
 
-  // With the mutex held: silence to the sink.
-  void sink_silence(std::int64_t frames) {
+  // With the mutex held: silence to the sinks.
+  void sinks_silence(std::int64_t frames) {
+    if (config_.sinks.empty()) return;
     const std::vector<std::int16_t> zeros(4096 * std::size_t(channels_));
     for (std::int64_t done = 0; done < frames; done += 4096)
-      config_.sink->sound(zeros.data(), std::size_t(std::min<std::int64_t>(frames - done, 4096)));
+      for (SoundSink* sink : config_.sinks)
+        sink->sound(zeros.data(), std::size_t(std::min<std::int64_t>(frames - done, 4096)));
   }
 
   // With the mutex held: `frames` frames in the output's format, silence without a source.
@@ -372,8 +348,6 @@ class Output final : public pc::sound::Card {
 
   std::mutex mutex_;
   Config config_;
-  WavWriter wav_;
-  bool wav_failed_ = false;  // the file asked for could not be created or written
   bool format_set_ = false;
   int rate_hz_ = kIdleRate;
   int channels_ = kIdleChannels;
@@ -413,7 +387,7 @@ void play(int rate_hz, int channels, Source src) { output().play(rate_hz, channe
 void stop() { output().stop(); }
 void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
 void go_live() { output().go_live(); }
-bool shutdown() { return output().shutdown(); }
+void shutdown() { output().shutdown(); }
 pc::sound::Card& card() { return output(); }
 
 }  // namespace host::audio

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <vector>
 
 namespace host {
@@ -63,16 +64,6 @@ void WavWriter::write(const std::int16_t* samples, std::size_t frames) {
   frames_ += frames;
 }
 
-void WavWriter::write_silence(std::size_t frames) {
-  static const std::array<std::int16_t, 4096> kZeros{};
-  const std::size_t per_chunk = kZeros.size() / std::size_t(channels_);
-  while (frames > 0) {
-    const std::size_t n = std::min(frames, per_chunk);
-    write(kZeros.data(), n);
-    frames -= n;
-  }
-}
-
 bool WavWriter::close() {
   if (!file_) return true;
   if (!failed_) write_header();
@@ -80,6 +71,25 @@ bool WavWriter::close() {
   file_ = nullptr;
   if (!ok && regular_) std::remove(path_.c_str());
   return ok;
+}
+
+void WavFile::sound_format(int rate_hz, int channels) {
+  if (finished_ || writer_.is_open()) return;
+  if (!writer_.open(path_)) {
+    std::fprintf(stderr, "glimo: cannot create the sound file '%s'\n", path_.c_str());
+    failed_ = true;
+    return;
+  }
+  writer_.set_format(rate_hz, channels);
+}
+
+bool WavFile::finish() {
+  finished_ = true;
+  if (writer_.is_open() && !writer_.close()) {
+    std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", path_.c_str());
+    failed_ = true;
+  }
+  return !failed_;
 }
 
 }  // namespace host

@@ -53,7 +53,7 @@ int main() {
     std::fprintf(stderr, "glimo: no canvas (%s)\n", error.c_str());
     return 1;
   }
-  host::audio::configure({true, true, ""});
+  host::audio::configure({true, true, {}});
   pc::add_key_source();  // the page
 
   auto composed = std::make_unique<pc::vga::Frame>();

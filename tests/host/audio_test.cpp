@@ -1,6 +1,6 @@
-// The sound output: the WAV file follows the machine's clock frame for frame, in virtual time
-// and in real time with or without a device, silence where nothing plays, and a later source in
-// another format is converted.
+// The sound output and the WAV file, its sink: the file follows the machine's clock frame for
+// frame, in virtual time and in real time with or without a device, silence where nothing
+// plays, and a later source in another format is converted.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "host/audio.h"
+#include "host/wav.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "support/sound_files.h"
@@ -23,12 +24,18 @@ class AudioOutput : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::load_program(pc::TimeKind::virtual_time);
-    host::audio::configure({false, true, wav});
+    host::audio::configure({false, true, {&file}});
   }
   void TearDown() override { host::audio::shutdown(); }
+  // The stream so far, and the file finished.
+  bool end() {
+    host::audio::shutdown();
+    return file.finish();
+  }
 
   ScratchDir dir;
   std::string wav = dir.file("out.wav");
+  host::WavFile file{wav};
 };
 
 // A source that counts its frames: 1, 2, 3 ... on every channel.
@@ -51,7 +58,7 @@ TEST_F(AudioOutput, FileFollowsTheClockWithSilenceAroundTheSound) {
   pc::advance_to(pc::now_ns() + 1000333);      // 1.000333 ms: 8 frames and a part
   host::audio::advance_to(pc::now_ns());
   host::audio::advance_to(pc::now_ns() - 1000000);  // the clock never runs back
-  host::audio::shutdown();
+  ASSERT_TRUE(end());
 
   const auto w = read_wav(wav);
   EXPECT_EQ(w.rate, 8000);
@@ -68,7 +75,7 @@ TEST_F(AudioOutput, LaterSourceInAnotherFormatIsConverted) {
   host::audio::play(4000, 1, counter(1));  // half the rate, one channel
   pc::delay(1);
   host::audio::advance_to(pc::now_ns());
-  host::audio::shutdown();
+  ASSERT_TRUE(end());
   const auto w = read_wav(wav);
   ASSERT_EQ(w.frames(), 16u);
   EXPECT_EQ(w.samples[0], 1);
@@ -82,13 +89,13 @@ TEST_F(AudioOutput, LaterSourceInAnotherFormatIsConverted) {
 
 TEST_F(AudioOutput, NothingPlayedNoFile) {
   pc::delay(2500);
-  EXPECT_TRUE(host::audio::shutdown());
+  EXPECT_TRUE(end());
   EXPECT_FALSE(std::filesystem::exists(wav));
 }
 
 TEST_F(AudioOutput, NoOutputWithoutFileInVirtualTime) {
   host::audio::shutdown();
-  host::audio::configure({false, true, ""});
+  host::audio::configure({false, true, {}});
   EXPECT_FALSE(host::audio::output_available());
 }
 
@@ -97,13 +104,15 @@ TEST_F(AudioOutput, NoOutputWithoutFileInVirtualTime) {
 TEST_F(AudioOutput, FailedRecordingIsReportedAndLeavesNoFile) {
   const std::string cases[] = {dir.file("no/such/dir/x.wav"), "/dev/full"};
   for (const std::string& path : cases) {
+    host::WavFile failing(path);
     host::audio::shutdown();
-    host::audio::configure({false, true, path});
+    host::audio::configure({false, true, {&failing}});
     EXPECT_TRUE(host::audio::output_available());
     host::audio::play(8000, 1, counter(1));
     pc::delay(2000);
     host::audio::advance_to(pc::now_ns());
-    EXPECT_FALSE(host::audio::shutdown()) << path;
+    host::audio::shutdown();
+    EXPECT_FALSE(failing.finish()) << path;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/dir/x.wav")));
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
@@ -120,7 +129,8 @@ TEST(AudioOutputRealTime, FileFollowsTheShowClock) {
     pc::load_program(pc::TimeKind::real);
     ScratchDir dir;
     const std::string wav = dir.file("rt.wav");
-    host::audio::configure({true, device, wav});
+    host::WavFile file(wav);
+    host::audio::configure({true, device, {&file}});
     constexpr int kRate = 6000;
     auto due = [](std::int64_t t_ns) { return std::size_t(t_ns * kRate / 1000000000); };
     std::atomic<int> level{1000};
@@ -149,6 +159,7 @@ TEST(AudioOutputRealTime, FileFollowsTheShowClock) {
     const std::int64_t end_from = pc::now_ns();
     host::audio::shutdown();
     const std::int64_t end_to = pc::now_ns();
+    ASSERT_TRUE(file.finish());
     if (device) ::unsetenv("SDL_AUDIODRIVER");
 
     const auto w = read_wav(wav);

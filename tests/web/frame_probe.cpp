@@ -21,6 +21,7 @@
 
 #include "host/audio.h"
 #include "host/paths.h"
+#include "host/wav.h"
 #include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "frame_probe: cannot write in %s\n", dir.c_str());
     return 73;
   }
-  host::audio::configure({false, false, dir + "/sound.wav"});
+  host::WavFile sound(dir + "/sound.wav");
+  host::audio::configure({false, false, {&sound}});
 
   auto snapshot = std::make_unique<pc::vga::Snapshot>();
   std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   host::audio::advance_to(pc::now_ns());
   pc::set_frame_hook(nullptr);
-  const bool sound_ok = host::audio::shutdown();
+  host::audio::shutdown();
+  const bool sound_ok = sound.finish();
   const bool frames_ok = std::fclose(frames_out) == 0 && sound_ok;
 
   std::FILE* report = std::fopen((dir + "/report.txt").c_str(), "w");
