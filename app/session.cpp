@@ -55,6 +55,8 @@ using namespace host;
 
 namespace {
 
+constexpr int kExitNoTune = 1;         // the tune could not be started
+constexpr int kExitNoSound = 2;        // no sound chosen at the menu
 constexpr int kExitInterrupted = 130;
 constexpr int kExitUsage = 64;         // a bad option, or an output that is the tune (EX_USAGE)
 constexpr int kExitSoftware = 70;      // an error inside the program (EX_SOFTWARE)
@@ -62,10 +64,11 @@ constexpr int kExitOsError = 71;       // the system refused something, a thread
 constexpr int kExitNotWritten = 73;    // a picture, the sound or the video file could not be written (EX_CANTCREAT)
 constexpr int kExitDisplayLost = 74;   // the window or its display went away (EX_IOERR)
 
-// The terminal and the sound file while a run has them, for the way out when the display
-// connection breaks.
+// The terminal, the sound file and the port trace while a run has them, for the way out when
+// the display connection breaks.
 std::atomic<Terminal*> g_terminal{nullptr};
 std::atomic<WavFile*> g_wav{nullptr};
+std::atomic<pc::PortTraceWriter*> g_port_trace{nullptr};
 
 // The display connection broke: the window system gives no way back into the program, so the
 // terminal and the sound file are finished here and the program ends at once.
@@ -74,6 +77,7 @@ std::atomic<WavFile*> g_wav{nullptr};
   if (Terminal* t = g_terminal.load()) t->restore();
   audio::shutdown();
   if (WavFile* wav = g_wav.load()) wav->finish();
+  if (pc::PortTraceWriter* trace = g_port_trace.load()) trace->abandon();
   std::fflush(stdout);
   std::_Exit(kExitDisplayLost);
 }
@@ -154,6 +158,7 @@ class RunEnd {
       audio::shutdown();
       if (wav_ && !wav_->finish()) sound_ok_ = false;
       g_wav.store(nullptr);
+      g_port_trace.store(nullptr);
       window_.reset();
       in_terminal_.reset();
       Window::on_lost_display(nullptr);
@@ -257,6 +262,7 @@ int play(const Options& o, char* program) {
   Terminal terminal(true);
   g_terminal.store(&terminal);
   g_wav.store(wav.get());
+  g_port_trace.store(port_trace.get());
   Window::on_lost_display(display_lost);
   audio::configure({!virtual_time && !lead_in, true, sound_sinks, lead_in});
   if (o.separation) modkit::set_stereo_separation(*o.separation);
@@ -387,7 +393,11 @@ int play(const Options& o, char* program) {
   } else if (video && !(video_ok = video->finish(error))) {
     std::fprintf(stderr, "glimo: %s\n", error.c_str());
   }
-  if (code == 0 && (shots.failed() || !sound_ok || !video_ok)) code = kExitNotWritten;
+  // A run that never started its tune leaves no trace.
+  bool trace_ok = true;
+  if (port_trace && !(trace_ok = port_trace->finish(code != kExitNoTune && code != kExitNoSound, error)))
+    std::fprintf(stderr, "glimo: %s\n", error.c_str());
+  if (code == 0 && (shots.failed() || !sound_ok || !video_ok || !trace_ok)) code = kExitNotWritten;
   return code;
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/sound_files.h"
 #include "tools/modwriter.h"
@@ -50,6 +51,7 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
   mk.signature = {'M', '&', 'K', '!'};
   modwriter::write_file(dir.file("mk.mod"), modwriter::to_bytes(mk));
   const std::string play = " --key-at=1 " + dir.file("a.mod");
+  modwriter::write_file(dir.file("old_trace.txt"), {'o', 'l', 'd'});
   const BinaryCase cases[] = {
       {"menu_at_end_of_input", "", 2, std::string(kMenuWithoutOutput) + "\r\n", "No sound"},
       {"menu_with_a_sound_file", "--wav=" + dir.file("m.wav"), 2,
@@ -80,6 +82,13 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
       {"negative_volume_after_the_tune", dir.file("a.mod") + " 8000 -5 --key-at=1", 0, "\n", ""},
       {"negative_number_before_the_tune", "-5 " + dir.file("a.mod"), 64, "", "unknown option '-5'"},
       {"hexadecimal_seconds", "--key-at=0x10" + play, 64, "", "--key-at wants"},
+      // The port trace: made only by a run that starts its tune, over an old one only when whole.
+      {"port_trace_written", "--trace-ports=" + dir.file("trace.txt") + play, 0, "\n", ""},
+      {"port_trace_unwritable", "--trace-ports=" + dir.file("no/such/dir/t.txt") + play, 73, "", "cannot write the port trace"},
+      {"port_trace_on_a_full_device", "--trace-ports=/dev/full" + play, 73, "\n", "writing the port trace"},
+      {"no_port_trace_without_a_tune", "--trace-ports=" + dir.file("old_trace.txt") + " " + dir.file("missing.mod"), 1,
+       "\nNot a mod!\n", ""},
+      {"no_port_trace_at_no_sound", "--trace-ports=" + dir.file("t.txt"), 2, "", "No sound"},
   };
   for (const BinaryCase& c : cases) {
     const auto r = testing_support::run_command(std::string(GLIMO_BINARY) + " --fast " + c.args, dir);
@@ -87,9 +96,20 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
     EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.name;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
   }
-  // The runs that did not start a tune left no sound file; the refused ones the tune as it was.
+  // The runs that did not start a tune left no sound file or trace; the refused ones the tune as
+  // it was.
   EXPECT_FALSE(std::filesystem::exists(dir.file("x.wav")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("t.txt")));
+  EXPECT_EQ(testing_support::read_bytes(dir.file("old_trace.txt")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
   EXPECT_EQ(testing_support::read_bytes(dir.file("a.mod")), bytes);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+  // The trace of the run that played: mode 13h set through the sequencer, the status polled.
+  const std::vector<std::uint8_t> trace = testing_support::read_bytes(dir.file("trace.txt"));
+  const std::string text(trace.begin(), trace.end());
+  EXPECT_NE(text.find(" out 16 03C4 "), std::string::npos);
+  EXPECT_NE(text.find(" in 8 03DA "), std::string::npos);
+  EXPECT_EQ(text.back(), '\n');
 }
 
 TEST(StartUpBinary, SoundFileHoldsTheTuneOnTheShowClock) {
