@@ -52,7 +52,8 @@ sanitize:
 	ctest --preset sanitize
 
 # The whole show in virtual time from the sanitizer build, recording a sound file, in a window
-# on an X server of its own (SDL's plain X11 drawing: see .ci/lsan.supp on GLX drivers).
+# on an X server of its own (SDL's plain X11 drawing); then a few live seconds in a window on
+# a server with GLX, where Mesa's driver needs the full stacks of .ci/lsan.supp.
 sanitize-show:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TEST_PACKAGES)"
 	cmake --preset sanitize >/dev/null
@@ -60,6 +61,9 @@ sanitize-show:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp SDL_AUDIODRIVER=dummy \
 	  xvfb-run -a -s "-nolisten tcp -extension GLX" \
 	  build-sanitize/glimo --fast --video=window --wav=build-sanitize/show.wav build-sanitize/Dorp.mod </dev/null
+	ASAN_OPTIONS=fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp SDL_AUDIODRIVER=dummy \
+	  xvfb-run -a -s "-nolisten tcp" \
+	  build-sanitize/glimo --key-at=1 build-sanitize/Dorp.mod </dev/null
 
 # A short libFuzzer run on the music kit's module checks and loader, from the default tune and
 # the kit's test modules; what it finds stays in build-fuzz/corpus for the next run.
