@@ -112,6 +112,20 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
   EXPECT_EQ(text.back(), '\n');
 }
 
+// A disk that fills part way through the show (a file size limit stands in for it): the sound
+// file's writes fail, and what was written of it goes.
+TEST(StartUpBinary, SoundFileCutShortByAFullDiskIsRemoved) {
+  ScratchDir dir;
+  modwriter::write_file(dir.file("a.mod"), modwriter::to_bytes(modwriter::tone_module()));
+  const std::string wav = dir.file("a.wav");
+  const auto r = testing_support::run_command("trap '' XFSZ; ulimit -f 16; exec " + std::string(GLIMO_BINARY) +
+                                                  " --fast --key-at=3 --wav=" + wav + " " + dir.file("a.mod"),
+                                              dir);
+  EXPECT_EQ(r.code, 73) << r.err;
+  EXPECT_NE(r.err.find("writing the sound file"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(wav));
+}
+
 TEST(StartUpBinary, SoundFileHoldsTheTuneOnTheShowClock) {
   ScratchDir dir;
   modwriter::write_file(dir.file("a.mod"), modwriter::to_bytes(modwriter::tone_module()));
