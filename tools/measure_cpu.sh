@@ -3,7 +3,7 @@
 # in a window under a private Xvfb (software GL, as on a machine without a graphics card); after
 # SETTLE seconds (default 2: start-up, the window opening) the user + system time of its process
 # and of the X server are read from /proc, and again SECONDS later (default 60). Both are given as
-# a percentage of one core. Extra arguments go to the program (e.g. --video=terminal); the
+# a percentage of one core. Extra arguments go to the program (e.g. --integer-scale); the
 # environment too (e.g. SDL_RENDER_DRIVER=opengl keeps SDL's OpenGL renderer, software or not).
 #   tools/measure_cpu.sh [BINARY [SECONDS [ARG...]]]
 set -euo pipefail

@@ -95,7 +95,8 @@ TEST(TerminalShow, TheTitlesRedBallsWhereTheFrameHasThem) {
   EXPECT_EQ(wrong, 0);
 }
 
-// The program on a pseudo-terminal of its own (its controlling terminal, as in a shell).
+// The program on a pseudo-terminal of its own (its controlling terminal, as in a shell), with
+// no display.
 class OnTerminal {
  public:
   OnTerminal(const fs::path& dir, const std::vector<std::string>& args) : pty_(100, 40) {
@@ -112,6 +113,8 @@ class OnTerminal {
       setenv("TERM", "xterm-256color", 1);
       setenv("COLORTERM", "truecolor", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
       std::vector<char*> argv{const_cast<char*>(GLIMO_BINARY)};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -186,7 +189,8 @@ TEST(TerminalShow, RealTimeEveryWayOutGivesTheTerminalBack) {
   };
   const std::vector<Case> cases = {
       {"the show's end", {"--fast", "--video=terminal", "Dorp.mod"}, nullptr, 0, true},
-      {"a key", {"--video=terminal", "Dorp.mod"}, [](OnTerminal& t) { t.pty().type("x"); }, 0, true},
+      // Without a display the picture goes to the terminal unasked.
+      {"a key", {"Dorp.mod"}, [](OnTerminal& t) { t.pty().type("x"); }, 0, true},
       {"Ctrl-C", {"--video=terminal", "Dorp.mod"}, [](OnTerminal& t) { t.pty().type("\003"); }, 130, false},
       {"SIGHUP", {"--video=terminal", "Dorp.mod"}, [](OnTerminal& t) { kill(t.pid(), SIGHUP); }, 129, false},
   };
@@ -209,6 +213,10 @@ TEST(TerminalShow, RealTimeEveryWayOutGivesTheTerminalBack) {
       c.end(t);
     }
     EXPECT_EQ(t.wait(c.end ? 20 : 120), c.code);
+    if (c.args.size() == 1) {
+      EXPECT_NE(t.out().find("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); showing the picture in the terminal"),
+                std::string::npos);
+    }
     EXPECT_TRUE(t.settings_kept());
     EXPECT_FALSE(t.screen().alternate());
     EXPECT_TRUE(t.screen().cursor_shown());
