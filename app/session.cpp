@@ -155,6 +155,7 @@ class RunEnd {
       pc::stop_real_time();
       pc::set_frame_hook(nullptr);
       pc::set_text_mode_hook(nullptr);
+      pc::set_key_wait_hook(nullptr);
       audio::shutdown();
       if (wav_ && !wav_->finish()) sound_ok_ = false;
       g_wav.store(nullptr);
@@ -281,6 +282,12 @@ int play(const Options& o, char* program) {
       audio::advance_to(pc::frame_start_ns(frame));
       sinks.deliver(frame, vga);
     });
+    // The device menu waits with the clock standing still: the window is handled meanwhile.
+    if (window) {
+      pc::set_key_wait_hook([&] {
+        if (!viewer->pump()) window_gone(*window);
+      });
+    }
     code = run_show(show_argv);
     audio::advance_to(pc::now_ns());
     if (progress) progress->finish();

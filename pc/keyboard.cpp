@@ -38,6 +38,8 @@ void add_key_source() {
   ++m().key_sources;
 }
 
+void set_key_wait_hook(std::function<void()> hook) { m().key_wait_hook = std::move(hook); }
+
 void remove_key_source() {
   {
     std::lock_guard lock(m().key_mutex);
@@ -68,13 +70,15 @@ int getch() {
       if (!mc.scripted_keys.empty()) next_scripted = mc.scripted_keys.begin()->first;
       live = mc.key_sources > 0;
     }
-    if (next_scripted != detail::kNever) {
+    const bool virtual_time = mc.kind == TimeKind::virtual_time;
+    if (next_scripted != detail::kNever && !(live && virtual_time)) {
       detail::wait_until(next_scripted);
     } else if (live) {
       // Wait for a live source; wake now and then to notice it going away.
-      if (mc.kind == TimeKind::virtual_time) {
+      if (virtual_time) {
+        if (mc.key_wait_hook) mc.key_wait_hook();
         std::unique_lock lock(mc.wake_mutex);
-        mc.show_wake.wait_for(lock, std::chrono::milliseconds(50),
+        mc.show_wake.wait_for(lock, std::chrono::milliseconds(mc.key_wait_hook ? 16 : 50),
                               [] { return detail::g_wake.load(std::memory_order_relaxed); });
       } else if (mc.kind == TimeKind::paced) {
         // A live key is taken at a frame boundary, where the host passes it on.

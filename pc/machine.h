@@ -63,9 +63,14 @@ void push_key(int key);
 // The keys push_key has brought since power-on, each with the time it arrived on the machine's
 // clock (-1 while the clock was virtual): what a replay of the run schedules again.
 std::vector<std::pair<std::int64_t, int>> live_keys();
-// Live sources that may still send keys: while there are any, getch waits for them.
+// Live sources that may still send keys: while there are any, getch waits for them. In
+// virtual time the clock stands still while it does (a scripted key is for the show, not for
+// the wait), so a key given on a pipe is taken at the same instant on every run.
 void add_key_source();
 void remove_key_source();
+// Virtual time: called on the show's thread every few milliseconds while getch waits for a
+// live source, where no frame boundary comes to let the host handle its window.
+void set_key_wait_hook(std::function<void()> hook);
 
 // Real time: start and stop the timer thread. Stop before destroying anything a hook uses.
 void start_real_time();

@@ -53,6 +53,7 @@ struct Machine {
   std::deque<int> keys;
   std::multimap<std::int64_t, int> scripted_keys;
   int key_sources = 0;
+  std::function<void()> key_wait_hook;  // virtual time, while getch waits for a live source
   std::vector<std::pair<std::int64_t, int>> live_keys;  // what push_key brought, and when
 
   bios::VideoData bios_video;

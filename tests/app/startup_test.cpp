@@ -149,4 +149,25 @@ TEST(StartUpBinary, SoundFileHoldsTheTuneOnTheShowClock) {
   EXPECT_EQ(testing_support::read_bytes(wav), first);
 }
 
+// The device menu answered from standard input in virtual time: the show starts at 0 however
+// soon the answer is read, not at the first scripted key, and every run gives the same file.
+TEST(StartUpBinary, MenuAnsweredFromInputInVirtualTime) {
+  ScratchDir dir;
+  modwriter::write_file(dir.file("keys"), {'h'});
+  const std::string wav = dir.file("m.wav");
+  std::vector<std::uint8_t> first;
+  for (int run = 0; run < 3; ++run) {
+    const auto r = testing_support::run_command("sh -c 'exec " + std::string(GLIMO_BINARY) +
+                                                    " --fast --video=none --key-at=20 --wav=" + wav + " <\"" + dir.file("keys") + "\"'",
+                                                dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const testing_support::Wav w = testing_support::read_wav(wav);
+    std::size_t silent = 0;
+    while (silent < w.samples.size() && w.samples[silent] == 0) ++silent;
+    EXPECT_LT(silent / std::size_t(w.channels), std::size_t(w.rate)) << "run " << run;
+    if (run == 0) first = testing_support::read_bytes(wav);
+    EXPECT_EQ(testing_support::read_bytes(wav), first) << "run " << run;
+  }
+}
+
 }  // namespace

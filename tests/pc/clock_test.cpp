@@ -273,3 +273,28 @@ TEST(PacedClock, LiveKeyIsTakenAtTheFrameBoundaryItArrivesAt) {
   pc::remove_key_source();
   pc::load_program();
 }
+
+// Virtual time: while a live source may still send a key, getch waits for it with the clock
+// standing still (a scripted key is not jumped to), handing the wait to the host's hook; once
+// the source has gone, the scripted key comes at its time.
+TEST(VirtualClock, GetchWaitsForALiveSourceWithTheClockStill) {
+  pc::load_program(pc::TimeKind::virtual_time);
+  pc::schedule_key(30000000000, ' ');
+  pc::add_key_source();
+  int waits = 0;
+  pc::set_key_wait_hook([&] {
+    if (++waits == 3) pc::push_key('h');
+  });
+  EXPECT_EQ(pc::getch(), 'h');
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(pc::now_ns(), 0);
+
+  std::thread source_ends([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    pc::remove_key_source();
+  });
+  EXPECT_EQ(pc::getch(), ' ');
+  source_ends.join();
+  EXPECT_EQ(pc::now_ns(), 30000000000);
+  pc::load_program();
+}
