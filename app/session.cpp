@@ -273,8 +273,14 @@ int play(const Options& o, char* program) {
   for (const std::string& arg : o.positional) show_argv.push_back(const_cast<char*>(arg.c_str()));
 
   RunEnd end(window, in_terminal, wav);
-  // The closing line is printed in text mode: the picture makes way for it first.
-  if (in_terminal) pc::set_text_mode_hook([&] { in_terminal->close(); });
+  // The closing line is printed in text mode: the picture and the progress bar make way for it
+  // first.
+  if (in_terminal || progress) {
+    pc::set_text_mode_hook([&] {
+      if (in_terminal) in_terminal->close();
+      if (progress) progress->make_way();
+    });
+  }
   int code = 0;
 
   if (virtual_time) {

@@ -10,7 +10,9 @@
 
 #include "pc/machine.h"
 #include "show/show_model.h"
+#include "support/pty_job.h"
 #include "support/sound_files.h"
+#include "support/terminal_screen.h"
 #include "support/video_reader.h"
 
 namespace {
@@ -192,6 +194,39 @@ TEST_F(VideoFile, AFileThatCannotBeWrittenIsReportedAndLeftNoTrace) {
   const auto full = run("--video-file=full.mkv --duration=5");
   EXPECT_EQ(full.code, 73) << full.err;
   EXPECT_NE(full.err.find("cannot write full.mkv"), std::string::npos) << full.err;
+}
+
+// A disk that fills part way (a file size limit stands in for it): what was written goes.
+TEST_F(VideoFile, AFileCutShortIsRemoved) {
+  for (const char* name : {"v.mkv", "v.mp4", "v.gif"}) {
+    const auto r = testing_support::run_command("trap '' XFSZ; ulimit -f 200; cd '" + dir_.path().string() + "' && exec '" GLIMO_BINARY
+                                                "' --video=none --video-file=" + std::string(name) + " --duration=20 Dorp.mod",
+                                                dir_);
+    EXPECT_EQ(r.code, 73) << name << "\n" << r.err;
+    EXPECT_NE(r.err.find(std::string("cannot write ") + name), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(path(name))) << name;
+  }
+}
+
+// On a terminal the progress bar makes way for the show's closing line and ends below it.
+TEST_F(VideoFile, ProgressBarLeavesTheClosingLineWhole) {
+  testing_support::PtyJob job({"/bin/sh", "-c",
+                               "cd '" + dir_.path().string() + "' && exec '" GLIMO_BINARY
+                               "' --video-file=v.gif --video-size=80x60 --key-at=1 Dorp.mod"},
+                              true);
+  const int status = job.wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << job.output();
+  testing_support::TerminalScreen screen(100, 40);
+  screen.feed(job.output());
+  int closing = -1, bar = -1;
+  for (int y = 0; y < screen.rows(); ++y) {
+    std::string row;
+    for (int x = 0; x < 100; ++x) row += char(screen.at(x, y).ch);
+    if (row.rfind("WOW!!, That was a fantastic demo!", 0) == 0) closing = y;
+    if (row.rfind("v.gif [", 0) == 0) bar = y;
+  }
+  ASSERT_GE(closing, 0) << job.output();
+  EXPECT_EQ(bar, closing + 1) << job.output();
 }
 
 // A range after the end of the show gives no file, only a message (as a screenshot after it).
