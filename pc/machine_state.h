@@ -65,6 +65,7 @@ struct Machine {
   // Input status 1: what the last read returned, and how many reads in a row returned it.
   std::uint8_t last_status = 0xFF;
   int unchanged_status_reads = 0;
+  std::uint32_t attribute_writes_seen = 0;  // the adapter's count at the last status read
 
   // Real time. While the clock is held, held_ns is where it stands (else -1); lost_ns is the
   // steady-clock time it has been held in all, so the machine's time is steady - t0 - lost.

@@ -35,7 +35,8 @@ std::int64_t next_status_change(std::int64_t t) {
 }
 
 // What one read of the status port costs on the virtual clock, and how many reads in a row
-// that see the same status make a polling loop.
+// that see the same status, with no attribute controller write between them, make a polling
+// loop.
 constexpr std::int64_t kStatusReadNs = 1000;
 constexpr int kPollsBeforeWait = 16;
 
@@ -44,6 +45,10 @@ constexpr int kPollsBeforeWait = 16;
 std::uint8_t read_input_status() {
   Machine& mc = m();
   std::int64_t t = now_ns();
+  if (mc.vga.attribute_writes() != mc.attribute_writes_seen) {
+    mc.attribute_writes_seen = mc.vga.attribute_writes();
+    mc.unchanged_status_reads = 0;  // the reads before reset the flip-flop
+  }
   if (mc.unchanged_status_reads >= kPollsBeforeWait) {
     // A loop that keeps polling waits for the next change instead of spinning: in real time
     // it sleeps, in virtual time the clock moves straight there. The read gives the status as

@@ -37,6 +37,7 @@ void Adapter::refresh_memory_path() {
 
 void Adapter::attr_write(std::uint8_t value) {
   Registers& r = regs_;
+  ++attribute_writes_;
   scanout_changed_ = true;  // the index's bit 5 turns the picture on and off
   if (!r.attr_flipflop_data) {
     r.attr_index = value & (attr::kIndexBits | attr::kPaletteAddressSource);

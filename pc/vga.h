@@ -53,6 +53,9 @@ class Adapter {
   // A read of 3DAh (input status 1) resets the attribute index/data flip-flop; the status bits
   // themselves depend on the beam and so on the clock, which the bus supplies.
   void reset_attribute_flipflop() { regs_.attr_flipflop_data = false; }
+  // Writes the attribute controller has taken: reads of 3DAh with such writes between them
+  // reset the flip-flop for them, they do not poll the retrace.
+  std::uint32_t attribute_writes() const { return attribute_writes_; }
 
   // CPU access at A000:offset.
   void mem_write(std::uint16_t offset, std::uint8_t value) {
@@ -123,6 +126,8 @@ class Adapter {
   std::uint16_t vertical_display_end() const { return regs_.vertical_display_end(); }
 
  private:
+  std::uint32_t attribute_writes_ = 0;
+
   // How a CPU write reaches the planes under the current registers.
   enum class WritePath : std::uint8_t {
     replace,  // write mode 0, no set/reset, function replace, no rotation, bit mask FFh

@@ -116,7 +116,7 @@ TEST(VirtualClock, StatusReadsCostAMicrosecondUntilTheyPoll) {
   pc::inportb(0x3DA);
   EXPECT_EQ(pc::now_ns() - t0, 2000);
   // Nothing else on the bus costs time.
-  pc::outportb(0x3C0, 0x32);
+  pc::outportb(0x3C4, 0x02);
   pc::inportb(0x3C5);
   EXPECT_EQ(pc::now_ns() - t0, 2000);
   // Sixteen reads that saw the same status make a poll: the next read waits for the change.
@@ -125,6 +125,15 @@ TEST(VirtualClock, StatusReadsCostAMicrosecondUntilTheyPoll) {
   const std::int64_t line_ns = pc::frame_start_ns(1) / 525;
   pc::inportb(0x3DA);
   EXPECT_NEAR(double(pc::now_ns()), double(pc::frame_start_ns(1) - 10 * line_ns), 100.0);
+
+  // Reads that reset the flip-flop for attribute writes are no poll, however many in a row.
+  const std::int64_t t1 = pc::now_ns();
+  for (int i = 0; i < 40; ++i) {
+    pc::inportb(0x3DA);
+    pc::outportb(0x3C0, 0x32);
+    pc::outportb(0x3C0, 0x0F);
+  }
+  EXPECT_EQ(pc::now_ns() - t1, 40000);
 }
 
 TEST(VirtualClock, ExitRequestUnwindsAtTheNextAccess) {
