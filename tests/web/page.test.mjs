@@ -3,7 +3,7 @@
 // shows the device menu, starts the show and its sound on the key that picks a device, draws
 // exactly the frames the show draws in virtual time (the run replayed by the probe with the same
 // keys at the same instants), plays sound, and ends at the next stage after a key, with its
-// closing line.
+// closing line; the screen keeps 4:3 as large as the window allows.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -176,6 +176,33 @@ test('the page plays the show as the show runs in virtual time', { timeout: 1200
   }
   assert.equal(differing, 0, `${differing} dots of frame ${shot.frame} differ from the show's`);
   assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the canvas keeps 4:3, as large as the window allows and centred in it', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
+                             { timeout: 30000 });
+  await page.keyboard.press('h');
+  await page.waitForFunction(() => window.glimo.graphics, { timeout: 10000 });
+  // The window, then the canvas's box in it: left, top, width, height.
+  const cases = [
+    [{ width: 1200, height: 700 }, [133.33, 0, 933.33, 700]],
+    [{ width: 700, height: 900 }, [0, 187.5, 700, 525]],
+    [{ width: 640, height: 480 }, [0, 0, 640, 480]],
+  ];
+  for (const [viewport, box] of cases) {
+    await page.setViewport(viewport);
+    const shown = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return { box: [r.left, r.top, r.width, r.height], dots: [c.width, c.height] };
+    });
+    assert.ok(shown.box.every((v, i) => Math.abs(v - box[i]) < 0.5),
+              `${viewport.width}x${viewport.height}: the canvas at ${shown.box}, not ${box}`);
+    assert.deepEqual(shown.dots, [640, 480]);
+  }
   await page.close();
 });
 
