@@ -107,8 +107,9 @@ build-web/Dorp.mod: tools/make_dorp.cpp tools/modwriter.h
 web: web-deps build-web/Dorp.mod
 	emcmake cmake -S web -B build-web -DGLIMO_WEB_DEPS=$(WEB_DEPS_DIR)/emscripten-$(EMSCRIPTEN_VERSION) >/dev/null
 	cmake --build build-web -j $(JOBS)
-	@cd build-web && ls -l index.html page.css page.js sw.js glimo.js glimo.wasm glimo.data | \
-	  awk '{ n += $$5 } END { printf "The page downloads %d bytes (%.0f KiB)\n", n, n / 1024 }'
+	@cd build-web && for f in index.html page.css page.js sw.js glimo.js glimo.wasm glimo.data; do \
+	  echo $$(wc -c <$$f) $$(gzip -c $$f | wc -c); done | \
+	  awk '{ n += $$1; z += $$2 } END { printf "The page downloads %d bytes (%.0f KiB), %d with gzip (%.0f KiB)\n", n, n / 1024, z, z / 1024 }'
 
 # The page at http://127.0.0.1:8000/ (PORT=... for another port).
 PORT ?= 8000

@@ -1,7 +1,9 @@
-// The page in headless Chromium, served as a person would serve it: it loads without a console
-// error, shows the device menu, starts the show on the key that picks a device, draws exactly
-// the frames the show draws in virtual time (the run replayed by the probe with the same keys at
-// the same instants), plays sound, and ends at the next stage after a key, with its closing line.
+// The page in headless Chromium, served as a person would serve it and under the browser's own
+// rule for sound (no sound before the user's first gesture): it loads without a console error,
+// shows the device menu, starts the show and its sound on the key that picks a device, draws
+// exactly the frames the show draws in virtual time (the run replayed by the probe with the same
+// keys at the same instants), plays sound, and ends at the next stage after a key, with its
+// closing line; the screen keeps 4:3 as large as the window allows.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -40,8 +42,7 @@ before(async () => {
   ({ child: server, origin } = await serve(webBuild));
   profile = await mkdtemp(path.join(tmpdir(), 'glimo-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`,
-                '--autoplay-policy=no-user-gesture-required'];
+                '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({ executablePath: kChromium, headless: true, args, defaultViewport: null });
 });
@@ -51,6 +52,33 @@ after(async () => {
   server?.kill();
   if (profile) await rm(profile, { recursive: true, force: true });
 });
+
+// page.evaluate and what is built on it (waitForFunction, $eval, title) run as a user gesture,
+// which would let the page start its sound before any key. This reads the page as one of its
+// own scripts would, with no gesture.
+async function quietReader(page) {
+  const cdp = await page.createCDPSession();
+  const read = async (fn, ...args) => {
+    const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+      expression: `(${fn})(...${JSON.stringify(args)})`, returnByValue: true, awaitPromise: true, userGesture: false,
+    });
+    if (exceptionDetails) throw new Error(`in the page: ${exceptionDetails.exception?.description}`);
+    return result.value;
+  };
+  // Reads fn until ok(its value) holds, and returns that value.
+  read.until = async (fn, ok, timeout, what) => {
+    for (const end = Date.now() + timeout; ;) {
+      const value = await read(fn);
+      if (ok(value)) return value;
+      if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${what}; the last reading: ${value}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  };
+  return read;
+}
+
+// The state of the page's audio context, 'none' before there is one.
+const audioState = () => window.Module?.SDL2?.audioContext?.state ?? 'none';
 
 // Pixels of the lit (non-black) dots of a canvas capture in scan lines [y0, y1).
 function litDots(rgba, y0, y1) {
@@ -68,15 +96,24 @@ test('the page plays the show as the show runs in virtual time', { timeout: 1200
   page.on('response', (r) => { if (!r.ok()) problems.push(`response: ${r.status()} ${r.url()}`); });
   page.on('requestfailed', (r) => problems.push(`request: ${r.url()} ${r.failure()?.errorText}`));
 
+  // Until the sound runs, the page is read without a gesture, so that the key is the first.
+  const read = await quietReader(page);
+  // The browser's own rule holds: a page that had no gesture gets no sound.
+  assert.equal(await read(() => new Promise((done) => {
+    const probe = new AudioContext();
+    setTimeout(() => { done(probe.state); probe.close(); }, 300);
+  })), 'suspended', 'the browser lets a page start sound with no gesture');
   await page.goto(`${origin}/`);
-  assert.equal(await page.title(), 'glimo');
-  await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
-                             { timeout: 30000 });
-  const menu = await page.$eval('#text', (e) => e.textContent);
+  assert.equal(await read(() => document.title), 'glimo');
+  const menu = await read.until(() => document.getElementById('text').textContent,
+                                (text) => text.includes('Select an output device'), 30000, 'the device menu');
   assert.match(menu, /h\. {4}Sound Blaster/);
+  assert.equal(await read(() => navigator.userActivation.hasBeenActive), false, 'a gesture before the first key');
+  assert.notEqual(await read(audioState), 'running', 'sound before the first key');
 
   // Sound Blaster: the key is the gesture that starts the sound too.
   await page.keyboard.press('h');
+  await read.until(audioState, (state) => state === 'running', 10000, 'the sound to start on the key');
   await page.waitForFunction(() => window.glimo.graphics, { timeout: 10000 });
   const menuKey = await page.evaluate(() => window.glimo.keys[0]);
   assert.equal(menuKey.code, 104);
@@ -139,6 +176,33 @@ test('the page plays the show as the show runs in virtual time', { timeout: 1200
   }
   assert.equal(differing, 0, `${differing} dots of frame ${shot.frame} differ from the show's`);
   assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the canvas keeps 4:3, as large as the window allows and centred in it', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
+                             { timeout: 30000 });
+  await page.keyboard.press('h');
+  await page.waitForFunction(() => window.glimo.graphics, { timeout: 10000 });
+  // The window, then the canvas's box in it: left, top, width, height.
+  const cases = [
+    [{ width: 1200, height: 700 }, [133.33, 0, 933.33, 700]],
+    [{ width: 700, height: 900 }, [0, 187.5, 700, 525]],
+    [{ width: 640, height: 480 }, [0, 0, 640, 480]],
+  ];
+  for (const [viewport, box] of cases) {
+    await page.setViewport(viewport);
+    const shown = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return { box: [r.left, r.top, r.width, r.height], dots: [c.width, c.height] };
+    });
+    assert.ok(shown.box.every((v, i) => Math.abs(v - box[i]) < 0.5),
+              `${viewport.width}x${viewport.height}: the canvas at ${shown.box}, not ${box}`);
+    assert.deepEqual(shown.dots, [640, 480]);
+  }
   await page.close();
 });
 
