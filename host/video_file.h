@@ -31,34 +31,30 @@ struct VideoFileSettings {
   std::int64_t end_ns = -1;
 };
 
-class VideoFile final : public FrameSink, public SoundSink {
+// The video file is written by a module of its own (glimo_video.so, on FFmpeg's libraries),
+// loaded on the first create(): a run without one never loads FFmpeg.
+class VideoFile : public FrameSink, public SoundSink {
  public:
   // Creates the file. nullptr, with `error` naming the file and the reason, when it cannot be
   // written or the settings do not suit the container.
   static std::unique_ptr<VideoFile> create(const VideoFileSettings& settings, std::string& error);
   // A file never finished is removed.
-  ~VideoFile() override;
-  VideoFile(const VideoFile&) = delete;
-  VideoFile& operator=(const VideoFile&) = delete;
-
-  bool wants(std::int64_t index) const override;
-  void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override;
-  void sound_format(int rate_hz, int channels) override;
-  void sound(const std::int16_t* samples, std::size_t frames) override;
+  ~VideoFile() override = default;
 
   // Flushes the encoders and completes the file. On failure returns false with the reason in
   // `error` and removes the file.
-  bool finish(std::string& error);
+  virtual bool finish(std::string& error) = 0;
 
   // The frame boundary the file starts at.
-  std::int64_t first_frame() const;
+  virtual std::int64_t first_frame() const = 0;
   // Pictures written so far. (A file that got none is no video: drop it rather than finish.)
-  std::int64_t frames() const;
-
- private:
-  struct Impl;
-  explicit VideoFile(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+  virtual std::int64_t frames() const = 0;
 };
+
+// The video module's one entry point: what VideoFile::create asks of it, for settings whose
+// container is known and fits them.
+using CreateVideoFile = VideoFile* (*)(const VideoFileSettings& settings, VideoContainer container,
+                                       std::string& error);
+inline constexpr const char* kCreateVideoFileSymbol = "glimo_create_video_file";
 
 }  // namespace host

@@ -196,6 +196,17 @@ TEST_F(VideoFile, AFileThatCannotBeWrittenIsReportedAndLeftNoTrace) {
   EXPECT_NE(full.err.find("cannot write full.mkv"), std::string::npos) << full.err;
 }
 
+// A program without its video module (copied away from it, not installed) says so, exit 73,
+// and plays nothing.
+TEST_F(VideoFile, WithoutTheVideoModuleTheFileIsRefused) {
+  fs::copy_file(GLIMO_BINARY, path("glimo"));
+  const auto r = testing_support::run_command(
+      "cd '" + dir_.path().string() + "' && ./glimo --video=none --video-file=v.mkv --duration=1 Dorp.mod", dir_);
+  EXPECT_EQ(r.code, 73) << r.err;
+  EXPECT_NE(r.err.find("cannot write v.mkv: the video module cannot be loaded"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(path("v.mkv")));
+}
+
 // A disk that fills part way (a file size limit stands in for it): what was written goes.
 TEST_F(VideoFile, AFileCutShortIsRemoved) {
   for (const char* name : {"v.mkv", "v.mp4", "v.gif"}) {

@@ -1,0 +1,511 @@
+// The video file on libavformat and libavcodec. Frame n of the file is the frame latched at
+// boundary first_frame + n, so its time base is the adapter's frame period, 84/5035 s (800 x
+// 525 dots at 25.175 MHz). The sound track is sample for sample the sound of the run from the
+// first frame's boundary on: FLAC keeps it as it is, AAC gets it resampled to 48 kHz.
+// The muxers are asked for bit-exact output, so the same run gives the same file. Built as the
+// video module, which the program loads only for a run that writes a video file.
+#include "host/video_file.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace host {
+
+namespace {
+
+constexpr AVRational kFramePeriod{84, 5035};  // seconds: 16800000000 / 1007 ns in lowest terms
+static_assert(std::int64_t(kFramePeriod.num) * 1000000000 * pc::kFrameNsDen == pc::kFrameNsNum * kFramePeriod.den);
+constexpr int kAacRate = 48000;
+constexpr std::int64_t kAacBitRate = 192000;
+
+// The frame whose boundary is the last one at or before t.
+std::int64_t frame_at(std::int64_t t_ns) {
+  std::int64_t n = std::int64_t(static_cast<__int128>(t_ns) * pc::kFrameNsDen / pc::kFrameNsNum);
+  while (pc::frame_start_ns(n + 1) <= t_ns) ++n;
+  while (n > 0 && pc::frame_start_ns(n) > t_ns) --n;
+  return n;
+}
+
+// The first frame boundary at or after t.
+std::int64_t frame_from(std::int64_t t_ns) {
+  const std::int64_t n = frame_at(t_ns);
+  return pc::frame_start_ns(n) < t_ns ? n + 1 : n;
+}
+
+// Sample frames of the run before t, as the sound output counts them.
+std::int64_t samples_before(std::int64_t t_ns, int rate_hz) {
+  return t_ns <= 0 ? 0 : std::int64_t(static_cast<__int128>(t_ns) * rate_hz / 1000000000);
+}
+
+std::string av_error(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = "";
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+struct CodecDeleter {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameDeleter {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketDeleter {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsDeleter {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct SwrDeleter {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct FifoDeleter {
+  void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+struct Impl {
+  VideoFileSettings settings;
+  VideoContainer container = VideoContainer::mkv;
+  std::int64_t first = 0;  // frame boundaries the file spans
+  std::int64_t end = -1;
+  int frame_step = 1;  // every frame_step-th frame goes in
+
+  AVFormatContext* format = nullptr;
+  bool header_written = false;
+  bool finished = false;
+  std::string error;  // the first failure; everything after it is skipped
+
+  CodecPtr video;
+  AVStream* video_stream = nullptr;
+  FramePtr picture;  // in the encoder's pixel format
+  FramePtr bgr;      // bgr0 at the file's size, before conversion to YUV
+  std::unique_ptr<SwsContext, SwsDeleter> to_yuv;
+  std::int64_t frames_written = 0;
+  std::vector<int> source_x, source_y;  // nearest neighbour: the frame pixel behind each pixel
+  // FFV1 codes every frame on its own (each a key frame, the coder's state reset), so a frame
+  // that repeats the last one, as most do between two ticks, gets the same packet again.
+  std::unique_ptr<pc::vga::Frame> last_frame;
+  std::unique_ptr<AVPacket, PacketDeleter> last_packet{av_packet_alloc()};
+
+  int sound_rate = 0, sound_channels = 0;
+  CodecPtr audio;
+  AVStream* audio_stream = nullptr;
+  std::unique_ptr<SwrContext, SwrDeleter> resampler;
+  std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;
+  FramePtr chunk;
+  std::int64_t samples_in = 0;  // sample frames of the run received so far
+  std::int64_t sound_first = 0, sound_end = -1;
+  std::int64_t audio_pts = 0;
+
+  std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
+
+  ~Impl() {
+    if (format) {
+      if (format->pb) avio_closep(&format->pb);
+      avformat_free_context(format);
+    }
+    if (!finished) remove_file();
+  }
+
+  void remove_file() const {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(settings.path, ignored)) std::filesystem::remove(settings.path, ignored);
+  }
+
+  bool fail(const std::string& what, int code) {
+    if (error.empty()) error = "cannot write " + settings.path + ": " + what + (code ? ": " + av_error(code) : "");
+    return false;
+  }
+
+  // Muxes every packet the encoder has ready; a null frame drains it.
+  bool drain(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
+    int r = avcodec_send_frame(codec, frame);
+    if (r < 0) return fail("encoding", r);
+    for (;;) {
+      r = avcodec_receive_packet(codec, packet.get());
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+      if (r < 0) return fail("encoding", r);
+      if (codec == video.get() && container != VideoContainer::gif && packet->duration == 0) packet->duration = 1;
+      if (last_frame && codec == video.get() && av_packet_ref(last_packet.get(), packet.get()) < 0) last_frame.reset();
+      if (!mux(codec, stream)) return false;
+    }
+  }
+
+  bool mux(AVCodecContext* codec, AVStream* stream) {
+    av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    const int r = av_interleaved_write_frame(format, packet.get());
+    return r < 0 ? fail("writing", r) : true;
+  }
+
+  // The frame again as the last one's packet, when it repeats the last frame.
+  bool repeat(std::int64_t pts, const pc::vga::Frame& f) {
+    if (!last_frame || !last_packet->data || !(*last_frame == f)) {
+      if (last_frame) *last_frame = f;
+      av_packet_unref(last_packet.get());
+      return false;
+    }
+    if (av_packet_ref(packet.get(), last_packet.get()) < 0) return false;
+    packet->pts = packet->dts = pts;
+    packet->duration = 1;
+    mux(video.get(), video_stream);
+    return true;
+  }
+
+  CodecPtr open_codec(const AVCodec* codec, const char* name) {
+    if (!codec) {
+      fail(std::string("no ") + name + " encoder in this FFmpeg", 0);
+      return nullptr;
+    }
+    CodecPtr c(avcodec_alloc_context3(codec));
+    if (!c) fail("out of memory", AVERROR(ENOMEM));
+    return c;
+  }
+
+  bool add_video() {
+    const AVCodec* codec = container == VideoContainer::mp4   ? avcodec_find_encoder_by_name("libx264")
+                           : container == VideoContainer::mkv ? avcodec_find_encoder(AV_CODEC_ID_FFV1)
+                                                              : avcodec_find_encoder(AV_CODEC_ID_GIF);
+    video = open_codec(codec, container == VideoContainer::mp4 ? "H.264 (libx264)" : container == VideoContainer::mkv ? "FFV1" : "GIF");
+    if (!video) return false;
+    AVCodecContext* c = video.get();
+    c->width = settings.width;
+    c->height = settings.height;
+    c->sample_aspect_ratio = {1, 1};
+    c->framerate = av_inv_q(kFramePeriod);
+    c->time_base = container == VideoContainer::gif ? AVRational{1, 100} : kFramePeriod;
+    c->color_range = AVCOL_RANGE_JPEG;
+    c->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    switch (container) {
+      case VideoContainer::mp4:
+        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->colorspace = AVCOL_SPC_BT709;
+        c->color_primaries = AVCOL_PRI_BT709;
+        c->color_trc = AVCOL_TRC_BT709;
+        // A fixed number of x264's frame threads: the stream depends on it, and the same command
+        // should give the same file on any machine.
+        c->thread_count = 8;
+        av_opt_set(c->priv_data, "preset", "veryfast", 0);
+        av_opt_set(c->priv_data, "crf", "16", 0);
+        break;
+      case VideoContainer::mkv:
+        c->pix_fmt = AV_PIX_FMT_BGR0;
+        c->gop_size = 1;
+        c->thread_count = 0;  // threads share out the slices; the stream depends on the slices alone
+        c->slices = 16;
+        last_frame = std::make_unique<pc::vga::Frame>();
+        av_opt_set_int(c->priv_data, "slicecrc", 1, 0);
+        c->level = 3;
+        break;
+      case VideoContainer::gif:
+        c->pix_fmt = AV_PIX_FMT_PAL8;
+        // Each frame whole, with its own palette: cropping to the changed part or marking
+        // unchanged dots transparent compares DAC indices, and the palette moves under them.
+        av_opt_set_int(c->priv_data, "gifflags", 0, 0);
+        av_opt_set_int(c->priv_data, "global_palette", 0, 0);
+        break;
+    }
+    int r = avcodec_open2(c, nullptr, nullptr);
+    if (r < 0) return fail("opening the video encoder", r);
+    video_stream = avformat_new_stream(format, nullptr);
+    if (!video_stream) return fail("out of memory", AVERROR(ENOMEM));
+    video_stream->time_base = c->time_base;
+    video_stream->avg_frame_rate = video_stream->r_frame_rate =
+        container == VideoContainer::gif ? av_div_q(c->framerate, {frame_step, 1}) : c->framerate;
+    video_stream->sample_aspect_ratio = c->sample_aspect_ratio;
+    r = avcodec_parameters_from_context(video_stream->codecpar, c);
+    if (r < 0) return fail("setting up the video stream", r);
+
+    picture.reset(av_frame_alloc());
+    bgr.reset(av_frame_alloc());
+    if (!picture || !bgr) return fail("out of memory", AVERROR(ENOMEM));
+    picture->format = c->pix_fmt;
+    picture->width = c->width;
+    picture->height = c->height;
+    picture->color_range = AVCOL_RANGE_JPEG;
+    if ((r = av_frame_get_buffer(picture.get(), 0)) < 0) return fail("out of memory", r);
+    if (container == VideoContainer::mp4) {
+      bgr->format = AV_PIX_FMT_BGR0;
+      bgr->width = c->width;
+      bgr->height = c->height;
+      if ((r = av_frame_get_buffer(bgr.get(), 0)) < 0) return fail("out of memory", r);
+      to_yuv.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_BGR0, c->width, c->height, AV_PIX_FMT_YUV420P,
+                                  SWS_POINT, nullptr, nullptr, nullptr));
+      if (!to_yuv) return fail("setting up the colour conversion", 0);
+      // Full range out, BT.709 coefficients, as the stream is flagged.
+      sws_setColorspaceDetails(to_yuv.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
+                               sws_getCoefficients(SWS_CS_ITU709), 1, 0, 1 << 16, 1 << 16);
+    }
+    source_x.resize(std::size_t(c->width));
+    source_y.resize(std::size_t(c->height));
+    for (int x = 0; x < c->width; ++x) source_x[std::size_t(x)] = int(std::int64_t(x) * pc::vga::kWidth / c->width);
+    for (int y = 0; y < c->height; ++y) source_y[std::size_t(y)] = int(std::int64_t(y) * pc::vga::kHeight / c->height);
+    return true;
+  }
+
+  bool add_audio() {
+    if (container == VideoContainer::gif || sound_rate == 0) return true;
+    const bool aac = container == VideoContainer::mp4;
+    audio = open_codec(avcodec_find_encoder(aac ? AV_CODEC_ID_AAC : AV_CODEC_ID_FLAC), aac ? "AAC" : "FLAC");
+    if (!audio) return false;
+    AVCodecContext* c = audio.get();
+    c->sample_fmt = aac ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+    c->sample_rate = aac ? kAacRate : sound_rate;
+    av_channel_layout_default(&c->ch_layout, sound_channels);
+    c->time_base = {1, c->sample_rate};
+    c->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (aac) c->bit_rate = kAacBitRate;
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int r = avcodec_open2(c, nullptr, nullptr);
+    if (r < 0) return fail("opening the sound encoder", r);
+    audio_stream = avformat_new_stream(format, nullptr);
+    if (!audio_stream) return fail("out of memory", AVERROR(ENOMEM));
+    audio_stream->time_base = c->time_base;
+    r = avcodec_parameters_from_context(audio_stream->codecpar, c);
+    if (r < 0) return fail("setting up the sound stream", r);
+
+    if (aac) {
+      AVChannelLayout layout{};
+      av_channel_layout_default(&layout, sound_channels);
+      SwrContext* swr = nullptr;
+      r = swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_FLTP, kAacRate, &layout, AV_SAMPLE_FMT_S16, sound_rate, 0,
+                              nullptr);
+      resampler.reset(swr);
+      if (r < 0 || (r = swr_init(swr)) < 0) return fail("setting up the resampler", r);
+    }
+    fifo.reset(av_audio_fifo_alloc(c->sample_fmt, sound_channels, c->frame_size > 0 ? c->frame_size : 4096));
+    chunk.reset(av_frame_alloc());
+    if (!fifo || !chunk) return fail("out of memory", AVERROR(ENOMEM));
+    sound_first = samples_before(pc::frame_start_ns(first), sound_rate);
+    if (settings.end_ns >= 0) sound_end = samples_before(settings.end_ns, sound_rate);
+    return true;
+  }
+
+  bool write_header() {
+    if (header_written) return error.empty();
+    header_written = true;
+    if (!add_video() || !add_audio()) return false;
+    AVDictionary* options = nullptr;
+    if (container == VideoContainer::mp4) av_dict_set(&options, "movflags", "+faststart", 0);
+    const int r = avformat_write_header(format, &options);
+    av_dict_free(&options);
+    if (r < 0) return fail("writing the header", r);
+    return true;
+  }
+
+  // The frame at the file's size: bgr0 for FFV1 and H.264, indices for the GIF. Scan lines
+  // below the frame's shown ones are black; in the GIF they take an entry that is black (entry
+  // 0 made black when none is, the one case where a GIF frame can lose a colour).
+  void scale(const pc::vga::Frame& f) {
+    AVFrame* out = container == VideoContainer::mp4 ? bgr.get() : picture.get();
+    const int w = out->width, h = out->height;
+    const bool indexed = out->format == AV_PIX_FMT_PAL8;
+    std::uint8_t black = 0;
+    if (indexed && f.shown_lines < pc::vga::kHeight) {
+      const auto* hit = std::find(f.palette.begin(), f.palette.end(), 0u);
+      if (hit != f.palette.end()) black = std::uint8_t(hit - f.palette.begin());
+    }
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* row = out->data[0] + std::ptrdiff_t(y) * out->linesize[0];
+      if (y > 0 && source_y[std::size_t(y)] == source_y[std::size_t(y - 1)]) {
+        std::memcpy(row, row - out->linesize[0], std::size_t(w) * (indexed ? 1 : 4));
+        continue;
+      }
+      if (source_y[std::size_t(y)] >= f.shown_lines) {
+        std::memset(row, indexed ? black : 0, std::size_t(w) * (indexed ? 1 : 4));
+        continue;
+      }
+      const std::uint8_t* src = f.pixels.data() + std::size_t(source_y[std::size_t(y)]) * pc::vga::kWidth;
+      if (indexed) {
+        for (int x = 0; x < w; ++x) row[x] = src[source_x[std::size_t(x)]];
+      } else {
+        auto* dst = reinterpret_cast<std::uint32_t*>(row);
+        for (int x = 0; x < w; ++x) dst[x] = f.palette[src[source_x[std::size_t(x)]]];
+      }
+    }
+    if (indexed) {
+      auto* palette = reinterpret_cast<std::uint32_t*>(out->data[1]);
+      for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | f.palette[std::size_t(i)];
+      if (f.shown_lines < pc::vga::kHeight) palette[black] = 0xFF000000u;
+    }
+  }
+
+  void frame(std::int64_t index, const pc::vga::Frame& f) {
+    if (!write_header()) return;
+    ++frames_written;
+    if (container == VideoContainer::mkv && repeat(index - first, f)) return;
+    int r = av_frame_make_writable(picture.get());
+    if (r < 0) {
+      fail("out of memory", r);
+      return;
+    }
+    scale(f);
+    if (to_yuv) sws_scale(to_yuv.get(), bgr->data, bgr->linesize, 0, bgr->height, picture->data, picture->linesize);
+    if (container == VideoContainer::gif) {
+      // Hundredths of a second from the file's start, rounded: the delays keep to the clock.
+      const std::int64_t ns = pc::frame_start_ns(index) - pc::frame_start_ns(first);
+      picture->pts = (ns + 5000000) / 10000000;
+    } else {
+      picture->pts = index - first;
+    }
+    drain(video.get(), video_stream, picture.get());
+  }
+
+  // Encodes whole chunks from the FIFO (and with `all`, the rest as a short last one).
+  bool encode_sound(bool all) {
+    const int size = audio->frame_size > 0 ? audio->frame_size : 4096;
+    while (av_audio_fifo_size(fifo.get()) >= size || (all && av_audio_fifo_size(fifo.get()) > 0)) {
+      const int n = std::min(size, av_audio_fifo_size(fifo.get()));
+      av_frame_unref(chunk.get());
+      chunk->nb_samples = n;
+      chunk->format = audio->sample_fmt;
+      chunk->sample_rate = audio->sample_rate;
+      av_channel_layout_copy(&chunk->ch_layout, &audio->ch_layout);
+      int r = av_frame_get_buffer(chunk.get(), 0);
+      if (r < 0) return fail("out of memory", r);
+      av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(chunk->data), n);
+      chunk->pts = audio_pts;
+      audio_pts += n;
+      if (!drain(audio.get(), audio_stream, chunk.get())) return false;
+    }
+    return true;
+  }
+
+  void sound(const std::int16_t* samples, std::size_t count) {
+    std::int64_t from = samples_in, to = samples_in + std::int64_t(count);
+    samples_in = to;
+    if (!header_written || !audio || !error.empty()) return;
+    from = std::max(from, sound_first);
+    if (sound_end >= 0) to = std::min(to, sound_end);
+    if (from >= to) return;
+    const std::int16_t* in = samples + (from - (samples_in - std::int64_t(count))) * sound_channels;
+    const int n = int(to - from);
+    if (!resampler) {
+      void* planes[1] = {const_cast<std::int16_t*>(in)};
+      if (av_audio_fifo_write(fifo.get(), planes, n) < n) {
+        fail("out of memory", AVERROR(ENOMEM));
+        return;
+      }
+    } else if (!resample(reinterpret_cast<const std::uint8_t*>(in), n)) {
+      return;
+    }
+    encode_sound(false);
+  }
+
+  // Through the resampler into the FIFO; a null input flushes it.
+  bool resample(const std::uint8_t* in, int n) {
+    const int room = swr_get_out_samples(resampler.get(), n);
+    if (room <= 0) return true;
+    FramePtr out(av_frame_alloc());
+    if (!out) return fail("out of memory", AVERROR(ENOMEM));
+    out->nb_samples = room;
+    out->format = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_copy(&out->ch_layout, &audio->ch_layout);
+    int r = av_frame_get_buffer(out.get(), 0);
+    if (r < 0) return fail("out of memory", r);
+    const std::uint8_t* planes[1] = {in};
+    r = swr_convert(resampler.get(), out->data, room, in ? planes : nullptr, in ? n : 0);
+    if (r < 0) return fail("resampling", r);
+    if (r > 0 && av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(out->data), r) < r)
+      return fail("out of memory", AVERROR(ENOMEM));
+    return true;
+  }
+
+  bool finish(std::string& message) {
+    if (write_header() && audio) {
+      if (resampler) resample(nullptr, 0);
+      if (error.empty() && encode_sound(true)) drain(audio.get(), audio_stream, nullptr);
+    }
+    if (error.empty()) drain(video.get(), video_stream, nullptr);
+    if (error.empty()) {
+      const int r = av_write_trailer(format);
+      if (r < 0) fail("completing the file", r);
+    }
+    if (format->pb) {
+      const int r = avio_closep(&format->pb);
+      if (r < 0) fail("closing", r);
+    }
+    if (!error.empty()) {
+      message = error;
+      remove_file();
+      return false;
+    }
+    finished = true;
+    return true;
+  }
+};
+
+class FfmpegVideoFile final : public VideoFile {
+ public:
+  explicit FfmpegVideoFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+  bool wants(std::int64_t index) const override {
+    const Impl& i = *impl_;
+    return i.error.empty() && index >= i.first && (i.end < 0 || index < i.end) && (index - i.first) % i.frame_step == 0;
+  }
+  void frame(std::int64_t index, const pc::vga::Frame& frame, bool /*changed*/) override {
+    if (wants(index)) impl_->frame(index, frame);
+  }
+  void sound_format(int rate_hz, int channels) override {
+    if (impl_->header_written || impl_->sound_rate != 0) return;  // a format after the first frame has no track
+    impl_->sound_rate = rate_hz;
+    impl_->sound_channels = channels;
+  }
+  void sound(const std::int16_t* samples, std::size_t frames) override { impl_->sound(samples, frames); }
+  bool finish(std::string& error) override { return impl_->finish(error); }
+  std::int64_t first_frame() const override { return impl_->first; }
+  std::int64_t frames() const override { return impl_->frames_written; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+VideoFile* create(const VideoFileSettings& settings, VideoContainer container, std::string& error) {
+  av_log_set_level(AV_LOG_ERROR);
+  auto impl = std::make_unique<Impl>();
+  impl->settings = settings;
+  impl->container = container;
+  impl->first = frame_at(std::max<std::int64_t>(settings.start_ns, 0));
+  if (settings.end_ns >= 0) impl->end = std::max(impl->first + 1, frame_from(settings.end_ns));
+  impl->frame_step = container == VideoContainer::gif ? 2 : 1;
+  const char* muxer = container == VideoContainer::mp4 ? "mp4" : container == VideoContainer::mkv ? "matroska" : "gif";
+  int r = avformat_alloc_output_context2(&impl->format, nullptr, muxer, settings.path.c_str());
+  if (r < 0 || !impl->format) {
+    error = "cannot write " + settings.path + ": " + av_error(r);
+    return nullptr;
+  }
+  impl->format->flags |= AVFMT_FLAG_BITEXACT;
+  r = avio_open(&impl->format->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
+  if (r < 0) {
+    impl->finished = true;  // nothing of ours to remove
+    error = "cannot write " + settings.path + ": " + av_error(r);
+    return nullptr;
+  }
+  return new FfmpegVideoFile(std::move(impl));
+}
+
+}  // namespace
+
+}  // namespace host
+
+extern "C" __attribute__((visibility("default"))) host::VideoFile* glimo_create_video_file(
+    const host::VideoFileSettings& settings, host::VideoContainer container, std::string& error) {
+  static_assert(std::is_same_v<decltype(&glimo_create_video_file), host::CreateVideoFile>);
+  return host::create(settings, container, error);
+}
