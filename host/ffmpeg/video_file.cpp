@@ -87,6 +87,7 @@ struct Impl {
 
   AVFormatContext* format = nullptr;
   bool header_written = false;
+  bool muxing = false;  // the header is written and the trailer not yet
   bool finished = false;
   std::string error;  // the first failure; everything after it is skipped
 
@@ -116,6 +117,8 @@ struct Impl {
 
   ~Impl() {
     if (format) {
+      // The muxer lets go of what it holds (the GIF muxer its last packet) only in the trailer.
+      if (muxing) av_write_trailer(format);
       if (format->pb) avio_closep(&format->pb);
       avformat_free_context(format);
     }
@@ -306,6 +309,7 @@ struct Impl {
     const int r = avformat_write_header(format, &options);
     av_dict_free(&options);
     if (r < 0) return fail("writing the header", r);
+    muxing = true;
     return true;
   }
 
@@ -433,8 +437,10 @@ struct Impl {
       if (error.empty() && encode_sound(true)) drain(audio.get(), audio_stream, nullptr);
     }
     if (error.empty()) drain(video.get(), video_stream, nullptr);
-    if (error.empty()) {
+    if (muxing) {
+      // Also after a failure, so that the muxer lets go of what it holds.
       const int r = av_write_trailer(format);
+      muxing = false;
       if (r < 0) fail("completing the file", r);
     }
     if (format->pb) {
