@@ -2,8 +2,9 @@
 PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libchafa-dev libpng-dev libgtest-dev libbenchmark-dev \
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 # Used by the tests only: a second MOD player to read the generated tune; an X server of their
-# own and a tool to close a window from outside.
-TEST_PACKAGES := openmpt123 xvfb xdotool
+# own, a tool to drive and close a window from outside, and a window manager (a full-screen
+# window takes the screen's size only with one).
+TEST_PACKAGES := openmpt123 xvfb xdotool openbox
 # The fuzz build: clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60

@@ -1,25 +1,36 @@
 // The window's own keys, through the program in a window on an X server of the test's own,
-// driven by xdotool: F12 snapshots, P to pause and go on, Page Down to the next line, and the
-// keys that end the show (any but a modifier on its own).
+// driven by xdotool: F12 snapshots, P or Pause to pause and go on, Page Down / Page Up to the
+// next / previous line, F11 or Alt+Enter full screen and back (with a window manager on the
+// server, which alone resizes a full-screen window), and the keys that end the show (any but
+// these and a modifier on its own).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "host/scaler.h"
 #include "support/sound_files.h"
 #include "support/xvfb.h"
 #include "tools/modwriter.h"
+
+// Last: its macros (None, Bool, Status) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -43,11 +54,122 @@ std::string text_of(const std::string& path) {
   return {b.begin(), b.end()};
 }
 
+// Standard output of a shell command.
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[256];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// What a window shows on the screen, as 0xRRGGBB dots.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> dots;
+  std::uint32_t at(int x, int y) const { return dots[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  bool operator==(const Picture&) const = default;
+};
+
+// The window `id` as the X server holds it; empty when it cannot be read (not mapped, say).
+Picture grab(const std::string& display, unsigned long id) {
+  Picture p;
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return p;
+  // A failed request is no reason for Xlib to end the test.
+  XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, id, &a) && a.map_state == IsViewable) {
+    if (XImage* image = XGetImage(d, id, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
+      p.width = a.width;
+      p.height = a.height;
+      p.dots.resize(std::size_t(a.width) * std::size_t(a.height));
+      std::size_t i = 0;
+      for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) p.dots[i++] = std::uint32_t(XGetPixel(image, x, y)) & 0xffffff;
+      XDestroyImage(image);
+    }
+  }
+  XSync(d, False);
+  XSetErrorHandler(before);
+  XCloseDisplay(d);
+  return p;
+}
+
+// The 640 x 480 picture a window of that size shows, from what a larger one shows: the dot under
+// the centre of each, the picture scaled to fit at 4:3.
+Picture at_base_size(const Picture& large) {
+  const host::Placement place = host::place_picture(large.width, large.height, false);
+  Picture p{640, 480, std::vector<std::uint32_t>(std::size_t(640) * 480)};
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      p.dots[std::size_t(y) * 640 + std::size_t(x)] =
+          large.at(place.x + (2 * x + 1) * place.w / 1280, place.y + (2 * y + 1) * place.h / 960);
+  return p;
+}
+
+std::size_t colours_in(const Picture& p) { return std::set<std::uint32_t>(p.dots.begin(), p.dots.end()).size(); }
+
+// Whether a window manager (one of the freedesktop.org kind) manages the screen.
+bool window_manager_on(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool on = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                                     False, AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+                  items == 1;
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  return on;
+}
+
+// A window manager (openbox) on the display, for as long as this lives; running() false when it
+// did not come up.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::setenv("DISPLAY", display.c_str(), 1);
+      ::execlp("openbox", "openbox", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Managing the screen once it names its check window on the root.
+    running_ = wait_for([&] { return window_manager_on(display); }, 10);
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool running() const { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
 // The program in a window, its current directory `dir`, standard output and error to files
 // there, no terminal.
 class InWindow {
  public:
-  InWindow(const ScratchDir& dir, const std::string& display, const std::string& tune) : dir_(dir) {
+  InWindow(const ScratchDir& dir, const std::string& display, std::vector<std::string> args)
+      : dir_(dir), display_(display) {
+    args.insert(args.begin(), GLIMO_BINARY);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
       if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
@@ -57,7 +179,7 @@ class InWindow {
       ::dup2(::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       ::setenv("DISPLAY", display.c_str(), 1);
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-      ::execl(GLIMO_BINARY, GLIMO_BINARY, tune.c_str(), static_cast<char*>(nullptr));
+      ::execv(GLIMO_BINARY, argv.data());
       ::_exit(127);
     }
     xdotool_ = "DISPLAY=" + display + " xdotool ";
@@ -71,13 +193,35 @@ class InWindow {
   InWindow(const InWindow&) = delete;
   InWindow& operator=(const InWindow&) = delete;
 
-  // Waits for the window, and gives it the keyboard.
+  // Waits for the window, and gives it the keyboard. It is the one for good once the program
+  // names the keys (SDL may make it afresh for its renderer).
   bool shown() {
+    const auto named = [&] { return err().find("glimo: keys:") != std::string::npos; };
+    wait_for([&] { return named() || err().find("no display") != std::string::npos; }, 20);
+    if (!named()) return false;
     const std::string until = "timeout 20 sh -c \"until " + xdotool_ +
                               "search --name '^glimo' >/dev/null 2>&1; do sleep 0.1; done\"";
     if (std::system(until.c_str()) != 0) return false;
-    return std::system((xdotool_ + "search --name '^glimo' windowfocus --sync >/dev/null 2>&1").c_str()) == 0;
+    id_ = std::strtoul(output_of(xdotool_ + "search --name '^glimo' 2>/dev/null").c_str(), nullptr, 10);
+    return std::system((xdotool_ + "windowfocus --sync " + std::to_string(id_) + " >/dev/null 2>&1").c_str()) == 0;
   }
+  // The window's size as xdotool has it ("640x480"), and the screen's.
+  std::string size() const {
+    const std::string shell = output_of(xdotool_ + "getwindowgeometry --shell " + std::to_string(id_) + " 2>/dev/null");
+    const auto value = [&](const std::string& name) {
+      const std::size_t at = shell.find(name + "=");
+      if (at == std::string::npos) return std::string();
+      const std::size_t from = at + name.size() + 1;
+      return shell.substr(from, shell.find('\n', from) - from);
+    };
+    return value("WIDTH") + "x" + value("HEIGHT");
+  }
+  std::string screen_size() const {
+    std::string s = output_of(xdotool_ + "getdisplaygeometry 2>/dev/null");
+    if (const std::size_t space = s.find(' '); space != std::string::npos) s[space] = 'x';
+    return s.substr(0, s.find('\n'));
+  }
+  Picture picture() const { return grab(display_, id_); }
   // Keys as xdotool names them ("F12", "Next", "shift").
   bool key(const std::string& keys) const { return std::system((xdotool_ + "key " + keys).c_str()) == 0; }
   std::string err() const { return text_of(dir_.file("err.txt")); }
@@ -110,7 +254,9 @@ class InWindow {
 
  private:
   const ScratchDir& dir_;
+  std::string display_;
   std::string xdotool_;
+  unsigned long id_ = 0;
   pid_t pid_ = -1;
   bool exited_ = false;
   int status_ = -1;
@@ -121,17 +267,29 @@ class ViewerRealTime : public ::testing::Test {
  protected:
   void SetUp() override {
     modwriter::write_file(tune, modwriter::to_bytes(modwriter::tone_module()));
+    std::vector<std::string> args = options;
+    args.push_back(tune);
+    if (window_manager && std::system("command -v openbox >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "no window manager (openbox needed) to make a window full screen";
     // A fresh server on a busy machine now and then turns a first client away: the program
-    // then runs without a window, and is tried again on another server.
+    // then runs without a window (or the window manager ends), and is tried again on another
+    // server.
     for (int attempt = 0; attempt < 3; ++attempt) {
       run.reset();
+      wm.reset();
       x = std::make_unique<Xvfb>();
       if (x->display().empty()) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
-      run = std::make_unique<InWindow>(dir, x->display(), tune);
+      if (window_manager && !(wm = std::make_unique<WindowManager>(x->display()))->running()) continue;
+      run = std::make_unique<InWindow>(dir, x->display(), args);
       if (run->shown()) return;
       ASSERT_NE(run->err().find("no display"), std::string::npos) << run->err();
     }
     FAIL() << "no window in three tries";
+  }
+
+  // A line on standard error after `from` (a size of it before).
+  bool says(const std::string& line, std::size_t from = 0) {
+    return wait_for([&] { return run->err().find(line, from) != std::string::npos; }, 20);
   }
 
   // A key that is no window key ends the show at its next stage, the way it always ends.
@@ -143,14 +301,17 @@ class ViewerRealTime : public ::testing::Test {
     EXPECT_NE(run->out().find("WOW!!, That was a fantastic demo!"), std::string::npos) << run->out();
   }
 
+  std::vector<std::string> options;  // before the tune
+  bool window_manager = false;
   ScratchDir tune_dir;  // the tune apart from the current directory, where the snapshots go
   std::string tune = tune_dir.file("a.mod");
   ScratchDir dir;
   std::unique_ptr<Xvfb> x;
+  std::unique_ptr<WindowManager> wm;
   std::unique_ptr<InWindow> run;
 };
 
-TEST_F(ViewerRealTime, SnapshotsPauseAndNextLine) {
+TEST_F(ViewerRealTime, SnapshotsPauseAndLines) {
   EXPECT_NE(run->err().find("F12 snapshot"), std::string::npos) << run->err();  // the keys named
   const std::vector<std::uint8_t> first = run->snapshot();
   ASSERT_FALSE(first.empty()) << run->err();
@@ -158,36 +319,92 @@ TEST_F(ViewerRealTime, SnapshotsPauseAndNextLine) {
   ASSERT_TRUE(run->moves_on_from(first)) << "the show stands still";
   ASSERT_TRUE(fs::exists(dir.file("glimo-0002.png")));
 
-  {
-    SCOPED_TRACE("paused, the picture holds; going on, it moves again");
-    ASSERT_TRUE(run->key("p"));
-    ASSERT_TRUE(wait_for([&] { return run->err().find("glimo: paused") != std::string::npos; }, 20)) << run->err();
+  for (const char* pause : {"p", "Pause"}) {
+    SCOPED_TRACE(std::string(pause) + " pauses, the picture holds; again, it goes on and moves again");
+    const std::size_t before = run->err().size();
+    ASSERT_TRUE(run->key(pause));
+    ASSERT_TRUE(says("glimo: paused", before)) << run->err();
     const std::vector<std::uint8_t> held = run->snapshot();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(run->snapshot(), held);
-    ASSERT_TRUE(run->key("p"));
-    ASSERT_TRUE(wait_for([&] { return run->err().find("glimo: going on") != std::string::npos; }, 20)) << run->err();
+    ASSERT_TRUE(run->key(pause));
+    ASSERT_TRUE(says("glimo: going on", before)) << run->err();
     EXPECT_TRUE(run->moves_on_from(held));
   }
-  {
-    // From a pause, so that only the seek (which ends the pause) can change the picture.
-    SCOPED_TRACE("Page Down goes on to the next line");
+  // From a pause, so that only the seek (which ends the pause) can change the picture; the show
+  // goes on from the line sought.
+  for (const char* seek : {"Next", "Prior"}) {
+    SCOPED_TRACE(std::string(seek) + " goes to the next / previous line");
+    const std::size_t before = run->err().size();
     ASSERT_TRUE(run->key("p"));
+    ASSERT_TRUE(says("glimo: paused", before)) << run->err();
     const std::vector<std::uint8_t> held = run->snapshot();
-    const std::size_t pauses = run->err().size();
-    ASSERT_TRUE(run->key("Next"));
-    EXPECT_TRUE(run->moves_on_from(held));
-    EXPECT_EQ(run->err().find("glimo: going on", pauses), std::string::npos) << run->err();
+    const std::size_t paused = run->err().size();
+    ASSERT_TRUE(run->key(seek));
+    std::vector<std::uint8_t> sought;
+    EXPECT_TRUE(wait_for([&] { return (sought = run->snapshot()) != held; }, 30));
+    EXPECT_TRUE(run->moves_on_from(sought)) << "the show stands still after the seek";
+    EXPECT_EQ(run->err().find("glimo: going on", paused), std::string::npos) << run->err();
   }
   ASSERT_TRUE(run->running()) << run->err();
   expect_ended_by_a_key();
 }
 
-// A key at the start ends the show within seconds; a modifier on its own is no key, so the
-// show goes on well past that.
-TEST_F(ViewerRealTime, AModifierAloneDoesNotEndTheShow) {
-  for (const char* modifier : {"shift", "ctrl", "alt"}) ASSERT_TRUE(run->key(modifier)) << modifier;
+// A key at the start ends the show within seconds; the window's keys never reach the show, and a
+// modifier on its own is no key, so the show goes on well past that.
+TEST_F(ViewerRealTime, NoWindowKeyNorModifierEndsTheShow) {
+  for (const char* key : {"shift", "ctrl", "alt", "F11", "F11", "alt+Return", "alt+Return", "F12", "p", "p", "Pause",
+                          "Pause", "Next", "Prior"})
+    ASSERT_TRUE(run->key(key)) << key;
   EXPECT_EQ(run->wait(12), -1) << run->err();
+  expect_ended_by_a_key();
+}
+
+// Full screen is the screen's size; back, the window is 640 x 480 again; the picture (held by a
+// pause) is shown in both, scaled.
+class FullScreenRealTime : public ViewerRealTime {
+ protected:
+  FullScreenRealTime() {
+    options = {"--fullscreen"};
+    window_manager = true;
+  }
+
+  bool sized(const std::string& size) {
+    return wait_for([&] { return run->size() == size; }, 10);
+  }
+};
+
+TEST_F(FullScreenRealTime, StartsFullScreenAndTheKeysToggleIt) {
+  const std::string screen = run->screen_size();
+  ASSERT_TRUE(sized(screen)) << run->size() << " for " << screen;
+  // The show starts black.
+  ASSERT_TRUE(wait_for([&] { return colours_in(run->picture()) > 1; }, 20)) << "no picture full screen";
+  ASSERT_TRUE(run->key("p"));
+  ASSERT_TRUE(says("glimo: paused")) << run->err();
+  Picture full;  // once it holds (a frame may be on its way at the pause)
+  ASSERT_TRUE(wait_for(
+      [&] {
+        const Picture before = std::exchange(full, run->picture());
+        return full == before && colours_in(full) > 1;
+      },
+      10))
+      << "no picture held full screen";
+  const Picture windowed = at_base_size(full);
+  for (const char* key : {"F11", "alt+Return"}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(run->key(key));
+    EXPECT_TRUE(sized("640x480")) << run->size();
+    EXPECT_TRUE(wait_for([&] { return run->picture() == windowed; }, 10)) << "another picture in the window";
+    ASSERT_TRUE(run->key(key));
+    EXPECT_TRUE(sized(screen)) << run->size();
+    EXPECT_TRUE(wait_for([&] { return run->picture() == full; }, 10)) << "another picture full screen";
+  }
+  const std::size_t before = run->err().size();
+  ASSERT_TRUE(run->key("p"));
+  ASSERT_TRUE(says("glimo: going on", before)) << run->err();
+  const std::vector<std::uint8_t> shot = run->snapshot();
+  EXPECT_TRUE(run->moves_on_from(shot));
+  ASSERT_TRUE(run->running()) << run->err();
   expect_ended_by_a_key();
 }
 

@@ -1,0 +1,107 @@
+// What a seek in a live run costs: a fresh program load, then the show replayed in virtual time,
+// the tune's sound rendered through the sound card's port and the window's frames composed where
+// they changed, up to the last line (a tenth of a second after it appears, past 400 s), where the
+// live run would go on. Wall time per seek, without a sound file (the replay looks for the sound
+// device, as a live run does) and with one (--wav: the file takes the stream).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/line_times.h"
+#include "host/audio.h"
+#include "host/sink.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/sound.h"
+#include "pc/vga.h"
+#include "show/showmain.h"
+
+namespace {
+
+// In place of the sound file: how much sound came, and a sample of each block (so it must be
+// made).
+class SoundTally final : public host::SoundSink {
+ public:
+  void sound_format(int rate_hz, int channels) override {
+    rate_hz_ = rate_hz;
+    channels_ = channels;
+  }
+  void sound(const std::int16_t* samples, std::size_t frames) override {
+    if (frames > 0) fold_ = fold_ * 31 + std::uint16_t(samples[(frames - 1) * std::size_t(channels_)]);
+    frames_ += frames;
+  }
+  double seconds() const { return rate_hz_ > 0 ? double(frames_) / rate_hz_ : 0; }
+  std::uint64_t fold() const { return fold_; }
+
+ private:
+  int rate_hz_ = 0;
+  int channels_ = 1;
+  std::uint64_t frames_ = 0;
+  std::uint64_t fold_ = 0;
+};
+
+constexpr int kSought = -100;  // the exit code the replay ends with where the live run would begin
+
+void BM_SeekToTheLastLine(benchmark::State& state, bool sound_file) {
+  // SDL's dummy driver is the device found (unless SDL_AUDIODRIVER names another), so that the
+  // sound is rendered on a machine without one too.
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::int64_t to_ns = app::line_to_seek(app::line_starts_ns().back(), 0);
+  std::string tune = GLIMO_BUILD_DIR "/Dorp.mod";
+  char program[] = "glimo";
+  char* argv[] = {program, tune.data(), nullptr};
+  auto frame = std::make_unique<pc::vga::Frame>();
+  std::int64_t changed = 0;
+  for (auto _ : state) {
+    SoundTally tally;
+    pc::load_program(pc::TimeKind::virtual_time);
+    pc::sound::install(&host::audio::card());
+    std::vector<host::SoundSink*> sinks;
+    if (sound_file) sinks.push_back(&tally);
+    host::audio::configure({false, true, sinks, true});
+    bool sounding = false;
+    pc::set_frame_hook([&](std::int64_t index, const pc::vga::Adapter& a) {
+      host::audio::advance_to(pc::frame_start_ns(index));
+      changed += a.compose_if_changed(*frame);
+      if (pc::frame_start_ns(index + 1) > to_ns) {
+        sounding = host::audio::output_available();
+        pc::request_exit(kSought);
+      }
+    });
+    // The replay's output is muted, as in a live run.
+    std::fflush(stdout);
+    const int saved = ::dup(1), null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    int code = 0;
+    try {
+      showmain(2, argv);
+    } catch (const pc::ExitRequest& e) {
+      code = e.code;
+    }
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    ::close(null);
+    host::audio::shutdown();
+    pc::set_frame_hook(nullptr);
+    benchmark::DoNotOptimize(frame->pixels.data());
+    benchmark::DoNotOptimize(tally.fold());
+    if (code != kSought || !sounding || (sound_file && tally.seconds() * 1e9 < double(to_ns) - 1e8)) {
+      state.SkipWithError("the replay did not reach the line sought with its sound (no tune built, no sound device?)");
+      return;
+    }
+  }
+  state.counters["sought_s"] = double(to_ns) / 1e9;
+  state.counters["changed_frames"] = benchmark::Counter(double(changed), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(BM_SeekToTheLastLine, NoSoundFile, false)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_SeekToTheLastLine, SoundFile, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
