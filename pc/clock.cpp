@@ -164,6 +164,7 @@ void stop_real_time() {
 }
 
 void hold_clock(bool held) {
+  detail::OutsideAccess outside(detail::g_machine_swap);
   Machine& mc = m();
   if (mc.kind != TimeKind::real) return;
   {

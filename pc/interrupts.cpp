@@ -62,6 +62,7 @@ using detail::m;
 using detail::Machine;
 
 void request_exit(int code) {
+  detail::OutsideAccess outside(detail::g_machine_swap);
   m().exit_code.store(code);
   m().exit_requested.store(true);
   detail::raise_pending();

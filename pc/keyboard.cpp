@@ -18,6 +18,7 @@ void schedule_key(std::int64_t at_ns, int key) {
 }
 
 void push_key(int key) {
+  detail::OutsideAccess outside(detail::g_machine_swap);
   {
     Machine& mc = m();
     std::lock_guard lock(mc.key_mutex);
@@ -34,6 +35,7 @@ std::vector<std::pair<std::int64_t, int>> live_keys() {
 }
 
 void add_key_source() {
+  detail::OutsideAccess outside(detail::g_machine_swap);
   std::lock_guard lock(m().key_mutex);
   ++m().key_sources;
 }
@@ -41,6 +43,7 @@ void add_key_source() {
 void set_key_wait_hook(std::function<void()> hook) { m().key_wait_hook = std::move(hook); }
 
 void remove_key_source() {
+  detail::OutsideAccess outside(detail::g_machine_swap);
   {
     std::lock_guard lock(m().key_mutex);
     --m().key_sources;

@@ -1,6 +1,8 @@
 // The one modelled PC: its parts, power-on, and the memory beyond the video window.
 #include "pc/machine.h"
 
+#include <utility>
+
 #include "pc/bios.h"
 #include "pc/machine_state.h"
 
@@ -12,10 +14,16 @@ vga::Adapter g_vga;  // before the machine, which powers it on
 std::unique_ptr<Machine> g_machine = std::make_unique<Machine>(TimeKind::virtual_time);
 std::atomic<bool> g_pending{false};
 std::atomic<bool> g_wake{false};
+std::shared_mutex g_machine_swap;
 
 void power_on(TimeKind kind) {
   stop_real_time();
-  g_machine = std::make_unique<Machine>(kind);
+  auto fresh = std::make_unique<Machine>(kind);
+  std::unique_ptr<Machine> old;
+  {
+    std::unique_lock lock(g_machine_swap);
+    old = std::exchange(g_machine, std::move(fresh));
+  }
   g_wake.store(false);
   g_pending.store(g_port_observer != nullptr);
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,12 @@ struct Machine {
 
 extern std::unique_ptr<Machine> g_machine;
 inline Machine& m() { return *g_machine; }
+
+// Threads outside the show's (a terminal's key reader, the signal watcher) reach the machine
+// through the calls that say "any thread"; each holds this shared while it does, and a
+// power-on takes it alone to put the new machine in place of the old.
+extern std::shared_mutex g_machine_swap;
+using OutsideAccess = std::shared_lock<std::shared_mutex>;
 
 // A fresh machine of the given kind in place of the old one (whose timer thread has stopped).
 void power_on(TimeKind kind);
