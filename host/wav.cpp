@@ -18,26 +18,26 @@ void put_le(std::uint8_t* at, std::uint32_t v, int bytes) {
 
 }  // namespace
 
-bool WavWriter::open(const std::string& path) {
-  close();
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return false;
-  struct stat st {};
-  path_ = path;
-  regular_ = ::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
-  frames_ = 0;
-  failed_ = false;
-  write_header();
-  if (failed_) close();
-  return is_open();
-}
-
-void WavWriter::set_format(int rate_hz, int channels) {
+void WavFile::sound_format(int rate_hz, int channels) {
+  if (finished_ || file_ || failed_) return;
   rate_hz_ = rate_hz;
   channels_ = channels;
+  file_ = std::fopen(path_.c_str(), "wb");
+  if (file_) {
+    struct stat st {};
+    regular_ = ::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
+    write_header();
+  }
+  if (!file_ || failed_) {
+    std::fprintf(stderr, "glimo: cannot create the sound file '%s'\n", path_.c_str());
+    if (file_) std::fclose(file_);
+    if (file_ && regular_) std::remove(path_.c_str());
+    file_ = nullptr;
+    failed_ = true;
+  }
 }
 
-void WavWriter::write_header() {
+void WavFile::write_header() {
   const std::uint64_t data = std::min<std::uint64_t>(frames_ * 2 * std::uint64_t(channels_), 0xFFFFFFFFu - 36);
   std::array<std::uint8_t, 44> h{};
   std::copy_n("RIFF", 4, h.begin());
@@ -55,7 +55,7 @@ void WavWriter::write_header() {
   if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) failed_ = true;
 }
 
-void WavWriter::write(const std::int16_t* samples, std::size_t frames) {
+void WavFile::sound(const std::int16_t* samples, std::size_t frames) {
   if (!file_ || failed_ || frames == 0) return;
   const std::size_t n = frames * std::size_t(channels_);
   std::vector<std::uint8_t> bytes(n * 2);
@@ -64,32 +64,18 @@ void WavWriter::write(const std::int16_t* samples, std::size_t frames) {
   frames_ += frames;
 }
 
-bool WavWriter::close() {
-  if (!file_) return true;
+bool WavFile::finish() {
+  finished_ = true;
+  if (!file_) return !failed_;
   if (!failed_) write_header();
   const bool ok = std::fclose(file_) == 0 && !failed_;
   file_ = nullptr;
-  if (!ok && regular_) std::remove(path_.c_str());
-  return ok;
-}
-
-void WavFile::sound_format(int rate_hz, int channels) {
-  if (finished_ || writer_.is_open()) return;
-  if (!writer_.open(path_)) {
-    std::fprintf(stderr, "glimo: cannot create the sound file '%s'\n", path_.c_str());
-    failed_ = true;
-    return;
-  }
-  writer_.set_format(rate_hz, channels);
-}
-
-bool WavFile::finish() {
-  finished_ = true;
-  if (writer_.is_open() && !writer_.close()) {
+  if (!ok) {
+    if (regular_) std::remove(path_.c_str());
     std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", path_.c_str());
     failed_ = true;
   }
-  return !failed_;
+  return ok;
 }
 
 }  // namespace host

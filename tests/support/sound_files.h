@@ -50,7 +50,7 @@ struct Wav {
   std::size_t frames() const { return channels ? samples.size() / std::size_t(channels) : 0; }
 };
 
-// A 44-byte-header PCM WAV as host::WavWriter writes it.
+// A 44-byte-header PCM WAV as host::WavFile writes it.
 inline Wav read_wav(const std::string& path) {
   const std::vector<std::uint8_t> b = read_bytes(path);
   Wav w;
