@@ -76,13 +76,6 @@ void timer_thread_main() {
 
 }  // namespace
 
-std::int64_t frame_at(std::int64_t t) {
-  std::int64_t n = std::int64_t(static_cast<__int128>(t) * kFrameNsDen / kFrameNsNum);
-  while (frame_start_ns(n + 1) <= t) ++n;
-  while (n > 0 && frame_start_ns(n) > t) --n;
-  return n;
-}
-
 std::int64_t steady_since_t0(const Machine& mc) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - mc.t0).count();
 }
@@ -129,7 +122,6 @@ void deliver_frame(std::int64_t frame) {
 
 }  // namespace detail
 
-using detail::frame_at;
 using detail::m;
 using detail::Machine;
 

@@ -85,7 +85,7 @@ int getch() {
                               [] { return detail::g_wake.load(std::memory_order_relaxed); });
       } else if (mc.kind == TimeKind::paced) {
         // A live key is taken at a frame boundary, where the host passes it on.
-        detail::wait_until(frame_start_ns(detail::frame_at(now_ns()) + 1));
+        detail::wait_until(frame_start_ns(frame_at(now_ns()) + 1));
       } else {
         detail::real_wait_until(now_ns() + 50000000);
       }

@@ -33,6 +33,13 @@ inline constexpr std::uint32_t kDefaultTickDivisor = 65536;
 inline constexpr std::int64_t kFrameNsNum = 16800000000;
 inline constexpr std::int64_t kFrameNsDen = 1007;
 inline std::int64_t frame_start_ns(std::int64_t frame) { return frame * kFrameNsNum / kFrameNsDen; }
+// The frame whose boundary is the last one at or before t.
+inline std::int64_t frame_at(std::int64_t t_ns) {
+  std::int64_t n = std::int64_t(static_cast<__int128>(t_ns) * kFrameNsDen / kFrameNsNum);
+  while (frame_start_ns(n + 1) <= t_ns) ++n;
+  while (n > 0 && frame_start_ns(n) > t_ns) --n;
+  return n;
+}
 
 // Called at every frame boundary (the start of vertical retrace, when the display start is
 // latched) on the show's thread, at a safe point, with the adapter as it stands.

@@ -96,8 +96,6 @@ using OutsideAccess = std::shared_lock<std::shared_mutex>;
 void power_on(TimeKind kind);
 
 // --- Clock (pc/clock.cpp) ---
-// Index of the frame whose boundary is the last one at or before t.
-std::int64_t frame_at(std::int64_t t);
 std::int64_t real_now(const Machine& mc);
 // Steady-clock time since t0, held time included.
 std::int64_t steady_since_t0(const Machine& mc);

@@ -15,6 +15,11 @@ namespace pc::sound {
 // in virtual time), so a source guards its own state.
 using Source = std::function<void(std::int16_t* out, std::size_t frames)>;
 
+// Sample frames at `rate_hz` before `t_ns` of the machine's clock: sample n is at n / rate_hz s.
+inline std::int64_t frames_before(std::int64_t t_ns, int rate_hz) {
+  return t_ns <= 0 ? 0 : std::int64_t(static_cast<__int128>(t_ns) * rate_hz / 1000000000);
+}
+
 // What the host installs. The output owns the timing: sample n of its stream belongs to n / rate
 // seconds of the machine's clock.
 class Card {

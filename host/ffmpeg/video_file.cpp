@@ -22,6 +22,7 @@ extern "C" {
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/sound.h"
 
 namespace host {
 
@@ -32,23 +33,10 @@ static_assert(std::int64_t(kFramePeriod.num) * 1000000000 * pc::kFrameNsDen == p
 constexpr int kAacRate = 48000;
 constexpr std::int64_t kAacBitRate = 192000;
 
-// The frame whose boundary is the last one at or before t.
-std::int64_t frame_at(std::int64_t t_ns) {
-  std::int64_t n = std::int64_t(static_cast<__int128>(t_ns) * pc::kFrameNsDen / pc::kFrameNsNum);
-  while (pc::frame_start_ns(n + 1) <= t_ns) ++n;
-  while (n > 0 && pc::frame_start_ns(n) > t_ns) --n;
-  return n;
-}
-
 // The first frame boundary at or after t.
 std::int64_t frame_from(std::int64_t t_ns) {
-  const std::int64_t n = frame_at(t_ns);
+  const std::int64_t n = pc::frame_at(t_ns);
   return pc::frame_start_ns(n) < t_ns ? n + 1 : n;
-}
-
-// Sample frames of the run before t, as the sound output counts them.
-std::int64_t samples_before(std::int64_t t_ns, int rate_hz) {
-  return t_ns <= 0 ? 0 : std::int64_t(static_cast<__int128>(t_ns) * rate_hz / 1000000000);
 }
 
 std::string av_error(int code) {
@@ -295,8 +283,8 @@ struct Impl {
     fifo.reset(av_audio_fifo_alloc(c->sample_fmt, sound_channels, c->frame_size > 0 ? c->frame_size : 4096));
     chunk.reset(av_frame_alloc());
     if (!fifo || !chunk) return fail("out of memory", AVERROR(ENOMEM));
-    sound_first = samples_before(pc::frame_start_ns(first), sound_rate);
-    if (settings.end_ns >= 0) sound_end = samples_before(settings.end_ns, sound_rate);
+    sound_first = pc::sound::frames_before(pc::frame_start_ns(first), sound_rate);
+    if (settings.end_ns >= 0) sound_end = pc::sound::frames_before(settings.end_ns, sound_rate);
     return true;
   }
 
@@ -487,7 +475,7 @@ VideoFile* create(const VideoFileSettings& settings, VideoContainer container, s
   auto impl = std::make_unique<Impl>();
   impl->settings = settings;
   impl->container = container;
-  impl->first = frame_at(std::max<std::int64_t>(settings.start_ns, 0));
+  impl->first = pc::frame_at(std::max<std::int64_t>(settings.start_ns, 0));
   if (settings.end_ns >= 0) impl->end = std::max(impl->first + 1, frame_from(settings.end_ns));
   impl->frame_step = container == VideoContainer::gif ? 2 : 1;
   const char* muxer = container == VideoContainer::mp4 ? "mp4" : container == VideoContainer::mkv ? "matroska" : "gif";
