@@ -54,10 +54,6 @@ void quiet_alsa() {
 }
 #endif
 
-// The format until the first source plays: the music kit's default mix rate, mono.
-constexpr int kIdleRate = 6000;
-constexpr int kIdleChannels = 1;
-
 class Output final : public pc::sound::Card {
  public:
   ~Output() override {
@@ -92,10 +88,11 @@ class Output final : public pc::sound::Card {
         format_set_ = true;
         rate_hz_ = rate_hz;
         channels_ = std::clamp(channels, 1, 2);
-        // Everything before the first sound was silence: the stream starts now.
-        frames_done_ = frames_due(pc::now_ns());
+        chunk_.resize(kChunkFrames * std::size_t(channels_));
         for (SoundSink* sink : config_.sinks) sink->sound_format(rate_hz_, channels_);
-        sinks_silence(frames_done_);
+        // Everything before the first sound was silence (there is no source yet).
+        frames_done_ = 0;
+        render_stream_to(frames_due(pc::now_ns()));
         open_device = config_.real_time;
       }
       source_ = std::move(src);
@@ -178,10 +175,7 @@ class Output final : public pc::sound::Card {
   }
 
  private:
-  static std::int64_t frames_due(std::int64_t t_ns, int rate_hz) {
-    if (t_ns <= 0) return 0;
-    return std::int64_t(static_cast<__int128>(t_ns) * rate_hz / 1000000000);
-  }
+  static std::int64_t frames_due(std::int64_t t_ns, int rate_hz) { return pc::sound::frames_before(t_ns, rate_hz); }
   std::int64_t frames_due(std::int64_t t_ns) const { return frames_due(t_ns, rate_hz_); }
 
   bool init_sdl_audio() {
@@ -293,23 +287,13 @@ class Output final : public pc::sound::Card {
   // queue.
   void render_stream_to(std::int64_t due) {
     if (!streaming()) return;
-    std::vector<std::int16_t> chunk(1024 * std::size_t(channels_));
     while (frames_done_ < due) {
-      const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, 1024));
-      render(chunk.data(), n);
-      for (SoundSink* sink : config_.sinks) sink->sound(chunk.data(), n);
-      if (device_open_) queue_.insert(queue_.end(), chunk.data(), chunk.data() + n * std::size_t(channels_));
+      const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, kChunkFrames));
+      render(chunk_.data(), n);
+      for (SoundSink* sink : config_.sinks) sink->sound(chunk_.data(), n);
+      if (device_open_) queue_.insert(queue_.end(), chunk_.data(), chunk_.data() + n * std::size_t(channels_));
       frames_done_ += std::int64_t(n);
     }
-  }
-
-  // With the mutex held: silence to the sinks.
-  void sinks_silence(std::int64_t frames) {
-    if (config_.sinks.empty()) return;
-    const std::vector<std::int16_t> zeros(4096 * std::size_t(channels_));
-    for (std::int64_t done = 0; done < frames; done += 4096)
-      for (SoundSink* sink : config_.sinks)
-        sink->sound(zeros.data(), std::size_t(std::min<std::int64_t>(frames - done, 4096)));
   }
 
   // With the mutex held: `frames` frames in the output's format, silence without a source.
@@ -349,13 +333,16 @@ class Output final : public pc::sound::Card {
   std::mutex mutex_;
   Config config_;
   bool format_set_ = false;
-  int rate_hz_ = kIdleRate;
-  int channels_ = kIdleChannels;
+  // The stream's format, set by the first source.
+  int rate_hz_ = 0;
+  int channels_ = 1;
   std::int64_t frames_done_ = 0;  // frames of the stream rendered since time 0
+  static constexpr std::size_t kChunkFrames = 1024;
+  std::vector<std::int16_t> chunk_;  // one piece of the stream on its way out
 
   Source source_;
-  int source_rate_hz_ = kIdleRate;
-  int source_channels_ = kIdleChannels;
+  int source_rate_hz_ = 0;
+  int source_channels_ = 1;
   std::int64_t converted_ = 0;  // output frames made from this source by conversion
   std::vector<std::int16_t> buffer_;
   std::int64_t buffer_base_ = 0;  // source frame index of buffer_[0]

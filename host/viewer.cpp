@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "host/audio.h"
 #include "host/png.h"
 #include "pc/machine.h"
 
