@@ -66,7 +66,7 @@ struct FifoDeleter {
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
-struct Impl {
+struct FfmpegVideoFile final : VideoFile {
   VideoFileSettings settings;
   VideoContainer container = VideoContainer::mkv;
   std::int64_t first = 0;  // frame boundaries the file spans
@@ -103,7 +103,7 @@ struct Impl {
 
   std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
 
-  ~Impl() {
+  ~FfmpegVideoFile() override {
     if (format) {
       // The muxer lets go of what it holds (the GIF muxer its last packet) only in the trailer.
       if (muxing) av_write_trailer(format);
@@ -338,7 +338,7 @@ struct Impl {
     }
   }
 
-  void frame(std::int64_t index, const pc::vga::Frame& f) {
+  void encode(std::int64_t index, const pc::vga::Frame& f) {
     if (!write_header()) return;
     ++frames_written;
     if (container == VideoContainer::mkv && repeat(index - first, f)) return;
@@ -379,7 +379,7 @@ struct Impl {
     return true;
   }
 
-  void sound(const std::int16_t* samples, std::size_t count) {
+  void sound(const std::int16_t* samples, std::size_t count) override {
     std::int64_t from = samples_in, to = samples_in + std::int64_t(count);
     samples_in = to;
     if (!header_written || !audio || !error.empty()) return;
@@ -419,7 +419,21 @@ struct Impl {
     return true;
   }
 
-  bool finish(std::string& message) {
+  bool wants(std::int64_t index) const override {
+    return error.empty() && index >= first && (end < 0 || index < end) && (index - first) % frame_step == 0;
+  }
+  void frame(std::int64_t index, const pc::vga::Frame& f, bool /*changed*/) override {
+    if (wants(index)) encode(index, f);
+  }
+  void sound_format(int rate_hz, int channels) override {
+    if (header_written || sound_rate != 0) return;  // a format after the first frame has no track
+    sound_rate = rate_hz;
+    sound_channels = channels;
+  }
+  std::int64_t first_frame() const override { return first; }
+  std::int64_t frames() const override { return frames_written; }
+
+  bool finish(std::string& message) override {
     if (write_header() && audio) {
       if (resampler) resample(nullptr, 0);
       if (error.empty() && encode_sound(true)) drain(audio.get(), audio_stream, nullptr);
@@ -445,53 +459,28 @@ struct Impl {
   }
 };
 
-class FfmpegVideoFile final : public VideoFile {
- public:
-  explicit FfmpegVideoFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-
-  bool wants(std::int64_t index) const override {
-    const Impl& i = *impl_;
-    return i.error.empty() && index >= i.first && (i.end < 0 || index < i.end) && (index - i.first) % i.frame_step == 0;
-  }
-  void frame(std::int64_t index, const pc::vga::Frame& frame, bool /*changed*/) override {
-    if (wants(index)) impl_->frame(index, frame);
-  }
-  void sound_format(int rate_hz, int channels) override {
-    if (impl_->header_written || impl_->sound_rate != 0) return;  // a format after the first frame has no track
-    impl_->sound_rate = rate_hz;
-    impl_->sound_channels = channels;
-  }
-  void sound(const std::int16_t* samples, std::size_t frames) override { impl_->sound(samples, frames); }
-  bool finish(std::string& error) override { return impl_->finish(error); }
-  std::int64_t first_frame() const override { return impl_->first; }
-  std::int64_t frames() const override { return impl_->frames_written; }
-
- private:
-  std::unique_ptr<Impl> impl_;
-};
-
 VideoFile* create(const VideoFileSettings& settings, VideoContainer container, std::string& error) {
   av_log_set_level(AV_LOG_ERROR);
-  auto impl = std::make_unique<Impl>();
-  impl->settings = settings;
-  impl->container = container;
-  impl->first = pc::frame_at(std::max<std::int64_t>(settings.start_ns, 0));
-  if (settings.end_ns >= 0) impl->end = std::max(impl->first + 1, frame_from(settings.end_ns));
-  impl->frame_step = container == VideoContainer::gif ? 2 : 1;
+  auto file = std::make_unique<FfmpegVideoFile>();
+  file->settings = settings;
+  file->container = container;
+  file->first = pc::frame_at(std::max<std::int64_t>(settings.start_ns, 0));
+  if (settings.end_ns >= 0) file->end = std::max(file->first + 1, frame_from(settings.end_ns));
+  file->frame_step = container == VideoContainer::gif ? 2 : 1;
   const char* muxer = container == VideoContainer::mp4 ? "mp4" : container == VideoContainer::mkv ? "matroska" : "gif";
-  int r = avformat_alloc_output_context2(&impl->format, nullptr, muxer, settings.path.c_str());
-  if (r < 0 || !impl->format) {
+  int r = avformat_alloc_output_context2(&file->format, nullptr, muxer, settings.path.c_str());
+  if (r < 0 || !file->format) {
     error = "cannot write " + settings.path + ": " + av_error(r);
     return nullptr;
   }
-  impl->format->flags |= AVFMT_FLAG_BITEXACT;
-  r = avio_open(&impl->format->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
+  file->format->flags |= AVFMT_FLAG_BITEXACT;
+  r = avio_open(&file->format->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
   if (r < 0) {
-    impl->finished = true;  // nothing of ours to remove
+    file->finished = true;  // nothing of ours to remove
     error = "cannot write " + settings.path + ": " + av_error(r);
     return nullptr;
   }
-  return new FfmpegVideoFile(std::move(impl));
+  return file.release();
 }
 
 }  // namespace
