@@ -117,7 +117,7 @@ void deliver_frame(std::int64_t frame) {
   Machine& mc = m();
   if (frame <= mc.delivered_frame) return;
   mc.delivered_frame = frame;
-  if (mc.frame_hook) mc.frame_hook(frame, mc.vga);
+  if (mc.frame_hook) mc.frame_hook(frame, g_vga);
 }
 
 }  // namespace detail

@@ -17,7 +17,6 @@ std::atomic<bool> g_wake{false};
 std::shared_mutex g_machine_swap;
 
 void power_on(TimeKind kind) {
-  stop_real_time();
   auto fresh = std::make_unique<Machine>(kind);
   std::unique_ptr<Machine> old;
   {
@@ -38,6 +37,6 @@ std::uint8_t peek_outside_window(std::uint32_t linear) {
 bios::VideoData& bios::video_data() { return detail::m().bios_video; }
 
 TimeKind time_kind() { return detail::m().kind; }
-vga::Adapter& adapter() { return detail::m().vga; }
+vga::Adapter& adapter() { return detail::g_vga; }
 
 }  // namespace pc

@@ -30,9 +30,9 @@ inline constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 inline void bios_user_timer_hook() {}  // the BIOS's own 1Ch handler: a bare IRET
 
 struct Machine {
-  explicit Machine(TimeKind k) : kind(k), t0(SteadyClock::now()) { vga.power_on(); }
+  // One adapter (g_vga) for every machine, powered on with each.
+  explicit Machine(TimeKind k) : kind(k), t0(SteadyClock::now()) { g_vga.power_on(); }
 
-  vga::Adapter& vga = g_vga;  // one adapter for every machine, powered on with each
   std::atomic<TimeKind> kind;  // virtual time may turn real once (go_real_time)
   SteadyClock::time_point t0;
   std::int64_t virtual_ns = 0;

@@ -45,8 +45,8 @@ constexpr int kPollsBeforeWait = 16;
 std::uint8_t read_input_status() {
   Machine& mc = m();
   std::int64_t t = now_ns();
-  if (mc.vga.attribute_writes() != mc.attribute_writes_seen) {
-    mc.attribute_writes_seen = mc.vga.attribute_writes();
+  if (g_vga.attribute_writes() != mc.attribute_writes_seen) {
+    mc.attribute_writes_seen = g_vga.attribute_writes();
     mc.unchanged_status_reads = 0;  // the reads before reset the flip-flop
   }
   if (mc.unchanged_status_reads >= kPollsBeforeWait) {
@@ -64,7 +64,7 @@ std::uint8_t read_input_status() {
   const std::uint8_t status = status_at(t);
   mc.unchanged_status_reads = status == mc.last_status ? mc.unchanged_status_reads + 1 : 0;
   mc.last_status = status;
-  mc.vga.reset_attribute_flipflop();
+  g_vga.reset_attribute_flipflop();
   return status;
 }
 
