@@ -21,7 +21,7 @@ struct VideoData {
   std::uint8_t mode = 0x03;
   std::uint8_t char_height = 16;  // scan lines per character of the screen font
 };
-// The machine's own; pc::reset starts it afresh.
+// The machine's own; a program load (pc::load_program) starts it afresh.
 VideoData& video_data();
 
 }  // namespace pc::bios

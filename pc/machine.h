@@ -50,7 +50,7 @@ using FrameHook = std::function<void(std::int64_t frame, const vga::Adapter& ada
 TimeKind time_kind();
 vga::Adapter& adapter();
 
-// Nanoseconds since reset on the machine's clock.
+// Nanoseconds since power-on (the program load) on the machine's clock.
 std::int64_t now_ns();
 
 // The tick rate: ticks every `divisor` PIT clocks from the next tick on (the music kit slows or
