@@ -8,10 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -158,8 +155,7 @@ const pc::ResetAtLoad kReset{[] {
 }};
 
 // Loads and starts the module in a context of its own; the status, and the context on success.
-Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool mono, bool repeat, int separation,
-                    xmp_context& out) {
+Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool mono, bool repeat, xmp_context& out) {
   xmp_context ctx = xmp_create_context();
   if (!ctx) return kOutOfMemory;
   const Status loaded = modkit::load_module(ctx, bytes);
@@ -180,7 +176,6 @@ Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool 
   }
   // The cards of the time played the nearest sample, without interpolation.
   xmp_set_player(ctx, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
-  xmp_set_player(ctx, XMP_PLAYER_MIX, separation);
   out = ctx;
   return kPlaying;
 }
@@ -273,13 +268,8 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
 
   const unsigned rate = mix_rate(k, mix);
   const int device = present_device(dev);
-  int separation;
-  {
-    std::lock_guard lock(k.mutex);
-    separation = k.separation;
-  }
   xmp_context ctx = nullptr;
-  status = start_player(bytes, rate, device == kPcSpeaker, mode == 4, separation, ctx);
+  status = start_player(bytes, rate, device == kPcSpeaker, mode == 4, ctx);
   if (status != kPlaying) {
     *stat = status;
     return;
@@ -287,6 +277,8 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
   {
     std::lock_guard lock(k.mutex);
     k.ctx = ctx;
+    // Under the lock that set_stereo_separation takes, so a change can never fall between.
+    xmp_set_player(k.ctx, XMP_PLAYER_MIX, k.separation);
     k.device = device;
     k.repeat = mode == 4;
     k.ended = false;
