@@ -89,7 +89,6 @@ Status read_module(const char* name, std::vector<std::uint8_t>& bytes) {
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
   }
-  if (have > kMaxModuleBytes) return kOutOfMemory;
   bytes.resize(have);
   return check_module(bytes);
 }
