@@ -386,7 +386,6 @@ int play(const Options& o, char* program) {
       pc::load_program(pc::TimeKind::virtual_time);
       audio::configure({false, true, sound_sinks, true});
       if (o.separation) modkit::set_stereo_separation(*o.separation);
-      pc::add_key_source();  // the window's, on the fresh machine
       for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
       for (const auto& [at, key] : pressed) pc::schedule_key(at, key);
     }

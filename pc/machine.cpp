@@ -21,6 +21,8 @@ void power_on(TimeKind kind) {
   std::unique_ptr<Machine> old;
   {
     std::unique_lock lock(g_machine_swap);
+    // The live key sources (a window, a terminal's reader) outlive a program load.
+    fresh->key_sources = g_machine->key_sources;
     old = std::exchange(g_machine, std::move(fresh));
   }
   g_wake.store(false);

@@ -17,7 +17,7 @@ namespace pc {
 // Runs every registered reset, then powers the machine on afresh (see pc/machine.h). Resets run
 // in the order of registration, which between files is that of static initialisation, so none
 // may rely on another; each may still use the machine as the program left it. The sound card
-// and the data file resolver stay installed.
+// and the data file resolver stay installed, and the live key sources (pc/machine.h) stay.
 void load_program(TimeKind kind = TimeKind::virtual_time);
 
 // Registers `reset` for every later load_program. For namespace-scope objects only.
