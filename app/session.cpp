@@ -295,7 +295,6 @@ int play(const Options& o, char* program) {
       });
     }
     code = run_show(show_argv);
-    audio::advance_to(pc::now_ns());
     if (progress) progress->finish();
   } else {
     // A live run. A seek (Page Down / Page Up) ends the show where it stands and runs it again
