@@ -4,8 +4,6 @@
 // live run would go on. Wall time per seek, without a sound file (the replay looks for the sound
 // device, as a live run does) and with one (--wav: the file takes the stream).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "app/line_times.h"
+#include "bench/quiet_stdout.h"
 #include "host/audio.h"
 #include "host/sink.h"
 #include "pc/machine.h"
@@ -76,19 +75,13 @@ void BM_SeekToTheLastLine(benchmark::State& state, bool sound_file) {
       }
     });
     // The replay's output is muted, as in a live run.
-    std::fflush(stdout);
-    const int saved = ::dup(1), null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
     int code = 0;
     try {
+      QuietStdout quiet;
       showmain(2, argv);
     } catch (const pc::ExitRequest& e) {
       code = e.code;
     }
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
-    ::close(null);
     host::audio::shutdown();
     pc::set_frame_hook(nullptr);
     benchmark::DoNotOptimize(frame->pixels.data());

@@ -2,8 +2,6 @@
 // timing, as a window would show it: wall time per run, and how many times faster than the
 // show's own length that is.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,31 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "bench/quiet_stdout.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/vga.h"
 #include "show/showmain.h"
 
 namespace {
-
-// Standard output goes to /dev/null for the run (the show prints its closing line).
-class QuietStdout {
- public:
-  QuietStdout() : saved_(::dup(1)) {
-    std::fflush(stdout);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::close(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    ::dup2(saved_, 1);
-    ::close(saved_);
-  }
-
- private:
-  int saved_;
-};
 
 // The whole show, composing every frame or only those in which something scan-out reads has
 // changed (the others are the frame before).

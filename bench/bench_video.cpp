@@ -1,8 +1,6 @@
 // The whole show rendered into a video file at 640 x 480, with its sound, as the program does
 // it for --video-file: wall time per run and how many times faster than real time that is.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/quiet_stdout.h"
 #include "host/audio.h"
 #include "host/video_file.h"
 #include "pc/machine.h"
@@ -42,17 +41,11 @@ void BM_WholeShowToVideoFile(benchmark::State& state, const char* name) {
     });
     char program[] = "glimo";
     char* argv[] = {program, tune.data(), nullptr};
-    std::fflush(stdout);
-    const int saved = ::dup(1), null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
     try {
+      QuietStdout quiet;
       showmain(2, argv);
     } catch (const pc::ExitRequest&) {
     }
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
-    ::close(null);
     host::audio::advance_to(pc::now_ns());
     host::audio::shutdown();
     if (!video->finish(error)) state.SkipWithError(error.c_str());
