@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "pc/machine.h"
+#include "pc/sound.h"
 #include "show/show_model.h"
 #include "support/pty_job.h"
 #include "support/sound_files.h"
@@ -21,15 +22,10 @@ namespace fs = std::filesystem;
 using testing_support::DecodedVideo;
 using testing_support::decode_video;
 
-constexpr double kFrameS = 16.8 / 1007;  // the adapter's frame period
+constexpr double kFrameS = double(pc::kFrameNsNum) / double(pc::kFrameNsDen) / 1e9;  // the adapter's frame period
 
 // The frame whose boundary is the last one at or before t seconds.
-std::int64_t frame_at(double t) {
-  const std::int64_t ns = std::llround(t * 1e9);
-  std::int64_t n = ns * 1007 / 16800000000;
-  while (pc::frame_start_ns(n + 1) <= ns) ++n;
-  return n;
-}
+std::int64_t frame_at(double t) { return pc::frame_at(std::llround(t * 1e9)); }
 double frame_time(std::int64_t n) { return double(pc::frame_start_ns(n)) / 1e9; }
 
 class VideoFile : public ::testing::Test {
@@ -84,7 +80,7 @@ TEST_F(VideoFile, LosslessRangeHoldsTheScreenshotsAndTheSound) {
   const auto wav = testing_support::read_wav(path("a.wav"));
   ASSERT_EQ(v.sample_rate, wav.rate);
   ASSERT_EQ(v.channels, wav.channels);
-  const auto s0 = std::size_t(pc::frame_start_ns(first) * wav.rate / 1000000000) * std::size_t(wav.channels);
+  const auto s0 = std::size_t(pc::sound::frames_before(pc::frame_start_ns(first), wav.rate)) * std::size_t(wav.channels);
   const auto s1 = std::size_t(26 * wav.rate) * std::size_t(wav.channels);
   ASSERT_LE(s1, wav.samples.size());
   EXPECT_TRUE(v.samples == std::vector<std::int16_t>(wav.samples.begin() + std::ptrdiff_t(s0),

@@ -66,9 +66,7 @@ class RecordingCard final : public pc::sound::Card {
  private:
   static constexpr std::int64_t kChunk = 1024;
 
-  std::int64_t due(std::int64_t t_ns) const {
-    return t_ns <= 0 ? 0 : std::int64_t(static_cast<__int128>(t_ns) * wav_.rate / 1000000000);
-  }
+  std::int64_t due(std::int64_t t_ns) const { return pc::sound::frames_before(t_ns, wav_.rate); }
 
   bool present_;
   bool opened_ = false;
