@@ -126,10 +126,7 @@ TEST(VgaRead, ReadMode1ComparesColoursWhereTheyMatter) {
 }
 
 TEST(VgaAddressing, Chain4SpreadsConsecutiveBytesOverThePlanes) {
-  pc::load_program();
-  pc::Regs r;
-  r.ax = 0x0013;
-  pc::int10h(r);
+  mode_13h();
   for (std::uint16_t o = 0; o < 8; ++o) pc::pokeb(kVideo, std::uint16_t(320 + o), std::uint8_t(0xA0 + o));
   // Offset o lands in plane o mod 4 at o with its low two bits cleared.
   EXPECT_EQ(planes_at(320), (Planes{0xA0, 0xA1, 0xA2, 0xA3}));
@@ -238,10 +235,7 @@ TEST(VgaDac, ReadsAdvanceAfterEachTriple) {
 }
 
 TEST(VgaCrtc, ProtectBitLocksRegisters0To7ButTheLineCompareBit) {
-  pc::load_program();
-  pc::Regs r;
-  r.ax = 0x0013;
-  pc::int10h(r);
+  mode_13h();
   ASSERT_EQ(crtc_read(0x11) & 0x80, 0x80);  // the BIOS leaves 00h-07h protected
   crtc(0x06, 0x0B);
   crtc(0x00, 0x12);
@@ -262,10 +256,7 @@ TEST(VgaCrtc, ProtectBitLocksRegisters0To7ButTheLineCompareBit) {
 }
 
 TEST(VgaAttribute, ReadingInputStatusResetsTheFlipFlopToIndex) {
-  pc::load_program();
-  pc::Regs r;
-  r.ax = 0x0013;
-  pc::int10h(r);
+  mode_13h();
   // 3C0h alternates index, data, index, ...
   pc::outportb(0x3C0, 0x32);  // index 12h
   pc::outportb(0x3C0, 0x32);  // data: 12h := 32h
