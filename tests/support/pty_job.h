@@ -4,8 +4,6 @@
 // job to the foreground, signal it, and read the terminal's settings at any moment.
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>

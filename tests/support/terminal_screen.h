@@ -39,7 +39,6 @@ class TerminalScreen {
   struct Cell {
     char32_t ch = U' ';
     Rgb8 fg{229, 229, 229}, bg{0, 0, 0};
-    bool written = false;
   };
 
   TerminalScreen(int columns, int rows) : columns_(columns), rows_(rows) {
@@ -67,7 +66,6 @@ class TerminalScreen {
   bool alternate() const { return alternate_; }
   bool cursor_shown() const { return cursor_shown_; }
   const Cell& at(int x, int y) const { return screens_[alternate_][std::size_t(y * columns_ + x)]; }
-  int columns() const { return columns_; }
   int rows() const { return rows_; }
 
  private:
@@ -129,7 +127,7 @@ class TerminalScreen {
       x_ = 0;
       if (y_ + 1 < rows_) ++y_;
     }
-    cells()[std::size_t(y_ * columns_ + x_)] = {ch, fg_, bg_, true};
+    cells()[std::size_t(y_ * columns_ + x_)] = {ch, fg_, bg_};
     last_ = ch;
     ++x_;
   }
