@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -32,6 +33,34 @@ constexpr AVRational kFramePeriod{84, 5035};  // seconds: 16800000000 / 1007 ns 
 static_assert(std::int64_t(kFramePeriod.num) * 1000000000 * pc::kFrameNsDen == pc::kFrameNsNum * kFramePeriod.den);
 constexpr int kAacRate = 48000;
 constexpr std::int64_t kAacBitRate = 192000;
+
+// For each palette entry, the first entry of the same colour.
+std::array<std::uint8_t, 256> first_entries(const std::array<std::uint32_t, 256>& colours) {
+  std::array<std::uint64_t, 256> by_colour;  // colour, then entry: each colour's first entry leads its run
+  for (std::size_t i = 0; i < 256; ++i) by_colour[i] = std::uint64_t(colours[i]) << 8 | i;
+  std::sort(by_colour.begin(), by_colour.end());
+  std::array<std::uint8_t, 256> first{};
+  std::uint8_t lead = 0;
+  for (std::size_t k = 0; k < 256; ++k) {
+    if (k == 0 || by_colour[k] >> 8 != by_colour[k - 1] >> 8) lead = std::uint8_t(by_colour[k]);
+    first[by_colour[k] & 0xFF] = lead;
+  }
+  return first;
+}
+
+// Whether two frames show the same picture: the same pixels on the same shown lines, each
+// entry they use of the same colour (entries the picture does not use may differ).
+bool same_picture(const pc::vga::Frame& a, const pc::vga::Frame& b) {
+  if (a.shown_lines != b.shown_lines) return false;
+  const std::size_t shown = std::size_t(a.shown_lines) * pc::vga::kWidth;
+  if (std::memcmp(a.pixels.data(), b.pixels.data(), shown) != 0) return false;
+  if (a.palette == b.palette) return true;
+  std::array<bool, 256> used{};
+  for (std::size_t i = 0; i < shown; ++i) used[a.pixels[i]] = true;
+  for (std::size_t i = 0; i < 256; ++i)
+    if (used[i] && a.palette[i] != b.palette[i]) return false;
+  return true;
+}
 
 // The first frame boundary at or after t.
 std::int64_t frame_from(std::int64_t t_ns) {
@@ -90,6 +119,8 @@ struct FfmpegVideoFile final : VideoFile {
   // that repeats the last one, as most do between two ticks, gets the same packet again.
   std::unique_ptr<pc::vga::Frame> last_frame;
   std::unique_ptr<AVPacket, PacketDeleter> last_packet{av_packet_alloc()};
+  // The GIF: pictures sent to the encoder, the last frame taken and the last picture's time.
+  std::int64_t gif_frames = 0, last_index = 0, last_pts = 0;
 
   int sound_rate = 0, sound_channels = 0;
   CodecPtr audio;
@@ -132,7 +163,7 @@ struct FfmpegVideoFile final : VideoFile {
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return fail("encoding", r);
       if (codec == video.get() && container != VideoContainer::gif && packet->duration == 0) packet->duration = 1;
-      if (last_frame && codec == video.get() && av_packet_ref(last_packet.get(), packet.get()) < 0) last_frame.reset();
+      if (container == VideoContainer::mkv && last_frame && codec == video.get() && av_packet_ref(last_packet.get(), packet.get()) < 0) last_frame.reset();
       if (!mux(codec, stream)) return false;
     }
   }
@@ -146,7 +177,7 @@ struct FfmpegVideoFile final : VideoFile {
 
   // The frame again as the last one's packet, when it repeats the last frame.
   bool repeat(std::int64_t pts, const pc::vga::Frame& f) {
-    if (!last_frame || !last_packet->data || !(*last_frame == f)) {
+    if (!last_frame || !last_packet->data || !same_picture(*last_frame, f)) {
       if (last_frame) *last_frame = f;
       av_packet_unref(last_packet.get());
       return false;
@@ -210,6 +241,7 @@ struct FfmpegVideoFile final : VideoFile {
         // unchanged dots transparent compares DAC indices, and the palette moves under them.
         av_opt_set_int(c->priv_data, "gifflags", 0, 0);
         av_opt_set_int(c->priv_data, "global_palette", 0, 0);
+        last_frame = std::make_unique<pc::vga::Frame>();
         break;
     }
     int r = avcodec_open2(c, nullptr, nullptr);
@@ -304,14 +336,23 @@ struct FfmpegVideoFile final : VideoFile {
   // The frame at the file's size: bgr0 for FFV1 and H.264, indices for the GIF. Scan lines
   // below the frame's shown ones are black; in the GIF they take an entry that is black (entry
   // 0 made black when none is, the one case where a GIF frame can lose a colour).
+  // The GIF encoder keeps one entry of each colour and sends a dot of a later entry of the
+  // same colour to entry 0, so each dot takes the first entry of its colour instead.
   void scale(const pc::vga::Frame& f) {
     AVFrame* out = container == VideoContainer::mp4 ? bgr.get() : picture.get();
     const int w = out->width, h = out->height;
     const bool indexed = out->format == AV_PIX_FMT_PAL8;
     std::uint8_t black = 0;
-    if (indexed && f.shown_lines < pc::vga::kHeight) {
-      const auto* hit = std::find(f.palette.begin(), f.palette.end(), 0u);
-      if (hit != f.palette.end()) black = std::uint8_t(hit - f.palette.begin());
+    std::array<std::uint32_t, 256> colours = f.palette;
+    std::array<std::uint8_t, 256> entry{};
+    if (indexed) {
+      if (f.shown_lines < pc::vga::kHeight) {
+        const auto* hit = std::find(f.palette.begin(), f.palette.end(), 0u);
+        if (hit != f.palette.end()) black = std::uint8_t(hit - f.palette.begin());
+        colours[black] = 0;
+      }
+      entry = first_entries(colours);
+      black = entry[black];
     }
     for (int y = 0; y < h; ++y) {
       std::uint8_t* row = out->data[0] + std::ptrdiff_t(y) * out->linesize[0];
@@ -325,7 +366,7 @@ struct FfmpegVideoFile final : VideoFile {
       }
       const std::uint8_t* src = f.pixels.data() + std::size_t(source_y[std::size_t(y)]) * pc::vga::kWidth;
       if (indexed) {
-        for (int x = 0; x < w; ++x) row[x] = src[source_x[std::size_t(x)]];
+        for (int x = 0; x < w; ++x) row[x] = entry[src[source_x[std::size_t(x)]]];
       } else {
         auto* dst = reinterpret_cast<std::uint32_t*>(row);
         for (int x = 0; x < w; ++x) dst[x] = f.palette[src[source_x[std::size_t(x)]]];
@@ -333,15 +374,28 @@ struct FfmpegVideoFile final : VideoFile {
     }
     if (indexed) {
       auto* palette = reinterpret_cast<std::uint32_t*>(out->data[1]);
-      for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | f.palette[std::size_t(i)];
-      if (f.shown_lines < pc::vga::kHeight) palette[black] = 0xFF000000u;
+      for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | colours[std::size_t(i)];
     }
+  }
+
+  // Hundredths of a second from the file's start to frame boundary `index`, rounded: the GIF's
+  // delays keep to the clock.
+  std::int64_t hundredths(std::int64_t index) const {
+    const std::int64_t ns = pc::frame_start_ns(index) - pc::frame_start_ns(first);
+    return (ns + 5000000) / 10000000;
   }
 
   void encode(std::int64_t index, const pc::vga::Frame& f) {
     if (!write_header()) return;
     ++frames_written;
     if (container == VideoContainer::mkv && repeat(index - first, f)) return;
+    if (container == VideoContainer::gif) {
+      // A picture that repeats the last one lengthens the last one's delay.
+      last_index = index;
+      if (gif_frames > 0 && same_picture(*last_frame, f)) return;
+      *last_frame = f;
+      ++gif_frames;
+    }
     int r = av_frame_make_writable(picture.get());
     if (r < 0) {
       fail("out of memory", r);
@@ -350,9 +404,7 @@ struct FfmpegVideoFile final : VideoFile {
     scale(f);
     if (to_yuv) sws_scale(to_yuv.get(), bgr->data, bgr->linesize, 0, bgr->height, picture->data, picture->linesize);
     if (container == VideoContainer::gif) {
-      // Hundredths of a second from the file's start, rounded: the delays keep to the clock.
-      const std::int64_t ns = pc::frame_start_ns(index) - pc::frame_start_ns(first);
-      picture->pts = (ns + 5000000) / 10000000;
+      picture->pts = last_pts = hundredths(index);
     } else {
       picture->pts = index - first;
     }
@@ -439,6 +491,12 @@ struct FfmpegVideoFile final : VideoFile {
       if (error.empty() && encode_sound(true)) drain(audio.get(), audio_stream, nullptr);
     }
     if (error.empty()) drain(video.get(), video_stream, nullptr);
+    if (muxing && container == VideoContainer::gif && gif_frames > 0) {
+      // The last picture lasts to the end of the last frame period it stands for.
+      std::int64_t to = last_index + frame_step;
+      if (end >= 0) to = std::min(to, end);
+      av_opt_set_int(format->priv_data, "final_delay", std::max<std::int64_t>(hundredths(to) - last_pts, 1), 0);
+    }
     if (muxing) {
       // Also after a failure, so that the muxer lets go of what it holds.
       const int r = av_write_trailer(format);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include "pc/machine.h"
@@ -149,19 +150,44 @@ TEST_F(VideoFile, Mp4IsH264AndAacAtTheAdaptersRate) {
   EXPECT_LT(error / double(img->rgb.size()), 5.0);
 }
 
-// A GIF clip: every second frame, each exactly the screenshot of its moment; no sound.
-TEST_F(VideoFile, GifFramesAreExact) {
-  const std::int64_t first = frame_at(22);
-  const double t = frame_time(first + 40) + 0.001;  // the moment of GIF frame 20
-  const auto r = run("--video-file=v.gif --start=22 --duration=1" + shot(22, "a.png") + shot(t, "b.png"));
+// A GIF clip: every second frame, no sound. From 100 s on the palette holds the same colour in
+// several entries and most pictures repeat the one before: at each frame's moment the picture
+// shown is exactly the screenshot, a repeated picture held on (fewer pictures than frames), and
+// the clip lasts its range to the hundredth.
+TEST_F(VideoFile, GifShowsEveryMomentExactly) {
+  const std::int64_t first = frame_at(100);
+  std::vector<std::int64_t> hundredths;  // each GIF frame's time in the file
+  std::string options = "--video-file=v.gif --start=100 --duration=20";
+  for (std::int64_t n = first; frame_time(n) < 120; n += 2) {
+    hundredths.push_back(std::llround((frame_time(n) - frame_time(first)) * 100));
+    options += shot(frame_time(n) + 0.001, "m" + std::to_string(hundredths.size() - 1) + ".png");
+  }
+  const auto r = run(options);
   ASSERT_EQ(r.code, 0) << r.err;
-  const DecodedVideo v = decode_video(path("v.gif"));
+
+  std::size_t next = 0, wrong = 0;  // the next moment to check; moments whose picture differs
+  std::vector<std::uint8_t> shown;
+  const auto check_up_to = [&](std::int64_t until) {
+    for (; next < hundredths.size() && hundredths[next] < until; ++next) {
+      const auto img = show_model::read_png(path("m" + std::to_string(next) + ".png"));
+      ASSERT_TRUE(img) << next;
+      if (img->rgb != shown) ++wrong;
+    }
+  };
+  const DecodedVideo v = decode_video(path("v.gif"), false, [&](std::size_t, double t, const std::vector<std::uint8_t>& rgb) {
+    check_up_to(std::llround(t * 100));
+    shown = rgb;
+  });
+  check_up_to(std::numeric_limits<std::int64_t>::max());
   EXPECT_EQ(v.video_codec, "gif");
   EXPECT_TRUE(v.audio_codec.empty());
-  EXPECT_NEAR(double(v.frames.size()), 1 / (2 * kFrameS), 1.5);
-  expect_frame_is_screenshot(v, 0, "a.png");
-  expect_frame_is_screenshot(v, 20, "b.png");
-  EXPECT_NEAR(v.frame_times_s[20] - v.frame_times_s[0], 40 * kFrameS, 0.006);  // hundredths
+  EXPECT_EQ(v.width, 640);
+  EXPECT_EQ(v.height, 480);
+  EXPECT_EQ(next, hundredths.size());
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_LT(v.frame_times_s.size(), hundredths.size() * 3 / 4);
+  ASSERT_FALSE(v.frame_times_s.empty());
+  EXPECT_EQ(std::llround((v.frame_times_s.back() + v.frame_durations_s.back()) * 100), 2000);
 }
 
 // The same command gives the same file, byte for byte.

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct DecodedVideo {
   int width = 0, height = 0;
   AVRational frame_rate{0, 1};  // the stream's r_frame_rate
   std::vector<double> frame_times_s;
+  std::vector<double> frame_durations_s;  // as the container gives them (a GIF frame's delay)
   std::vector<std::vector<std::uint8_t>> frames;  // RGB24, width * height * 3 each
   int sample_rate = 0, channels = 0;
   std::vector<std::int16_t> samples;  // interleaved; filled for 16-bit tracks only
@@ -32,7 +34,12 @@ struct DecodedVideo {
   }
 };
 
-inline DecodedVideo decode_video(const std::string& path, bool keep_frames = true) {
+// Each picture, as it is decoded: its index, its time and its RGB24 pixels.
+using EachPicture = std::function<void(std::size_t k, double time_s, const std::vector<std::uint8_t>& rgb)>;
+
+// With `each`, the pictures go to it in place of DecodedVideo::frames (a long clip at full
+// size does not fit in memory).
+inline DecodedVideo decode_video(const std::string& path, bool keep_frames = true, const EachPicture& each = {}) {
   DecodedVideo out;
   av_log_set_level(AV_LOG_ERROR);
   AVFormatContext* format = nullptr;
@@ -78,7 +85,8 @@ inline DecodedVideo decode_video(const std::string& path, bool keep_frames = tru
       if (k == 0) {
         const AVRational tb = format->streams[vi]->time_base;
         out.frame_times_s.push_back(double(frame->best_effort_timestamp) * tb.num / tb.den);
-        if (keep_frames) {
+        out.frame_durations_s.push_back(double(frame->pkt_duration) * tb.num / tb.den);
+        if (keep_frames || each) {
           to_rgb = sws_getCachedContext(to_rgb, frame->width, frame->height, AVPixelFormat(frame->format),
                                         frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr,
                                         nullptr);
@@ -86,7 +94,10 @@ inline DecodedVideo decode_video(const std::string& path, bool keep_frames = tru
           std::uint8_t* planes[1] = {rgb.data()};
           const int lines[1] = {frame->width * 3};
           sws_scale(to_rgb, frame->data, frame->linesize, 0, frame->height, planes, lines);
-          out.frames.push_back(std::move(rgb));
+          if (each)
+            each(out.frame_times_s.size() - 1, out.frame_times_s.back(), rgb);
+          else
+            out.frames.push_back(std::move(rgb));
         }
       } else {
         audio_frames += frame->nb_samples;
