@@ -22,9 +22,9 @@ void FrameSinks::deliver(std::int64_t index, const pc::vga::Adapter& vga) {
   }
 }
 
-Screenshots::Screenshots(std::vector<host::Screenshot> shots) : shots_(std::move(shots)) {
+Screenshots::Screenshots(std::vector<Screenshot> shots) : shots_(std::move(shots)) {
   std::stable_sort(shots_.begin(), shots_.end(),
-                   [](const host::Screenshot& a, const host::Screenshot& b) { return a.at_ns < b.at_ns; });
+                   [](const Screenshot& a, const Screenshot& b) { return a.at_ns < b.at_ns; });
 }
 
 bool Screenshots::wants(std::int64_t index) const {

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host/options.h"
+#include "app/options.h"
 #include "host/progress.h"
 #include "host/sink.h"
 #include "host/terminal_video.h"
@@ -48,7 +48,7 @@ class FrameSinks {
 // the last boundary at or before t.
 class Screenshots final : public host::FrameSink {
  public:
-  explicit Screenshots(std::vector<host::Screenshot> shots);
+  explicit Screenshots(std::vector<Screenshot> shots);
   bool empty() const { return shots_.empty(); }
   bool wants(std::int64_t index) const override;
   void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override;
@@ -57,7 +57,7 @@ class Screenshots final : public host::FrameSink {
   bool failed() const { return failed_; }
 
  private:
-  std::vector<host::Screenshot> shots_;
+  std::vector<Screenshot> shots_;
   std::size_t next_ = 0;
   bool failed_ = false;
   std::vector<std::uint32_t> rgb_;

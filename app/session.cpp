@@ -24,7 +24,7 @@
 #include "app/frame_outputs.h"
 #include "app/line_times.h"
 #include "host/audio.h"
-#include "host/options.h"
+#include "app/options.h"
 #include "host/output_file.h"
 #include "host/paths.h"
 #include "host/progress.h"
@@ -54,6 +54,9 @@ namespace app {
 using namespace host;
 
 namespace {
+
+// The show's default tune, when no TUNE is given.
+constexpr const char* kDefaultTune = "Dorp.mod";
 
 constexpr int kExitNoTune = 1;         // the tune could not be started
 constexpr int kExitNoSound = 2;        // no sound chosen at the menu
@@ -430,7 +433,13 @@ int run(int argc, char** argv) {
     std::printf("glimo %s\n", GLIMO_VERSION);
     return 0;
   }
-  if (const std::string clash = output_naming_tune(o); !clash.empty()) {
+  std::vector<NamedOutput> outputs;
+  if (!o.wav_path.empty()) outputs.push_back({"--wav", o.wav_path});
+  for (const Screenshot& s : o.screenshots) outputs.push_back({"--screenshot", s.path});
+  if (!o.trace_ports_path.empty()) outputs.push_back({"--trace-ports", o.trace_ports_path});
+  if (!o.video_file.empty()) outputs.push_back({"--video-file", o.video_file});
+  const std::string tune = o.positional.empty() ? find_data_file(kDefaultTune, std::string::npos) : o.positional[0];
+  if (const std::string clash = check_outputs(outputs, tune); !clash.empty()) {
     std::fprintf(stderr, "glimo: %s\n", clash.c_str());
     return kExitUsage;
   }

@@ -21,6 +21,12 @@ enum class VideoContainer {
 // The container a file name asks for by its extension (.mp4, .mkv, .gif, any case).
 std::optional<VideoContainer> container_for(const std::string& path);
 
+// The largest picture a video file takes: H.264's largest frame for level 5.2 (36864
+// macroblocks, 4096x2304), which hardware decoders play; the encoders' buffers for it fit in
+// the memory of an ordinary machine (the README gives the peak measured).
+inline constexpr int kVideoMaxSide = 4096;
+inline constexpr std::int64_t kVideoMaxPixels = std::int64_t(4096) * 2304;
+
 struct VideoFileSettings {
   std::string path;
   int width = 640;  // the picture's size in the file

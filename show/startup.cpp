@@ -8,6 +8,7 @@
 #include "modkit/modkit.h"
 #include "pc/data_files.h"
 #include "pc/dos.h"
+#include "pc/quote.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ void StartMusic(int argc, char** argv, StartUp& s) {
 
   if (s.argc >= 1) {
     if (std::strlen(argv[1]) > kMdChars) {
-      std::fprintf(stderr, "glimo: the tune file name '%s' is longer than %zu characters\n", argv[1], kMdChars);
+      std::fprintf(stderr, "glimo: the tune file name %s is longer than %zu characters\n", pc::quoted(argv[1]).c_str(),
+                   kMdChars);
       Quit(1);
     }
     std::strcpy(s.md, argv[1]);

@@ -52,6 +52,7 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
   modwriter::write_file(dir.file("mk.mod"), modwriter::to_bytes(mk));
   const std::string play = " --key-at=1 " + dir.file("a.mod");
   modwriter::write_file(dir.file("old_trace.txt"), {'o', 'l', 'd'});
+  std::filesystem::create_hard_link(dir.file("old_trace.txt"), dir.file("trace_link.txt"));
   const BinaryCase cases[] = {
       {"menu_at_end_of_input", "", 2, std::string(kMenuWithoutOutput) + "\r\n", "No sound"},
       {"menu_with_a_sound_file", "--wav=" + dir.file("m.wav"), 2,
@@ -71,6 +72,14 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
       {"sound_file_is_the_tune", "--wav=" + dir.file("a.mod") + play, 64, "", "is the tune"},
       {"screenshot_is_a_link_to_the_tune", "--screenshot=1:" + dir.file("link.mod") + play, 64, "", "is the tune"},
       {"port_trace_is_the_tune", "--trace-ports=" + dir.file("a.mod") + play, 64, "", "is the tune"},
+      // Two outputs that are one file, by name before it exists and by inode after.
+      {"sound_file_is_the_trace", "--wav=" + dir.file("one.wav") + " --trace-ports=" + dir.file("./one.wav") + play, 64,
+       "", "are one file"},
+      {"sound_file_is_a_screenshot", "--wav=" + dir.file("b.wav") + " --screenshot=1:" + dir.file("b.wav") + play, 64,
+       "", "are one file"},
+      {"trace_is_a_link_to_a_screenshot", "--screenshot=1:" + dir.file("old_trace.txt") + " --trace-ports=" +
+       dir.file("trace_link.txt") + play, 64, "", "are one file"},
+      {"two_outputs_to_a_device", "--wav=/dev/null --trace-ports=/dev/null" + play, 0, "\n", ""},
       // A run that cannot start its tune leaves no sound file.
       {"no_sound_file_without_a_tune", "--wav=" + dir.file("x.wav") + " " + dir.file("missing.mod"), 1,
        "\nNot a mod!\n", ""},
@@ -100,6 +109,8 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
   // it was.
   EXPECT_FALSE(std::filesystem::exists(dir.file("x.wav")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("t.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("one.wav")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("b.wav")));
   EXPECT_EQ(testing_support::read_bytes(dir.file("old_trace.txt")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
   EXPECT_EQ(testing_support::read_bytes(dir.file("a.mod")), bytes);
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))

@@ -1,0 +1,305 @@
+// The command line as one table: each row names an option, the value it takes, its help and a
+// setter. Parsing walks argv against the table; the rules between options (a range needs a
+// video file, an MP4 an even size) are checked once everything is read.
+#include "app/options.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "host/video_file.h"
+#include "pc/quote.h"
+
+namespace app {
+
+namespace {
+
+using pc::quoted;
+
+// Seconds written in decimal (digits, at most one point: "16", "2.5", ".5"), up to a million,
+// to nanoseconds. No sign, exponent, hexadecimal or "inf".
+bool parse_seconds(std::string_view text, std::int64_t& ns) {
+  int digits = 0, points = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || points > 1) return false;
+  const std::string s(text);
+  const double v = std::strtod(s.c_str(), nullptr);
+  if (!(v <= 1e6)) return false;
+  ns = std::int64_t(std::llround(v * 1e9));
+  return true;
+}
+
+// WIDTHxHEIGHT, each side from 16 up, within the largest picture the video file takes.
+bool parse_size(std::string_view text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  auto number = [](std::string_view t, int& v) {
+    if (t.empty() || t.size() > 5) return false;
+    v = 0;
+    for (const char c : t) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    return v >= 16 && v <= host::kVideoMaxSide;
+  };
+  return number(text.substr(0, x), width) && number(text.substr(x + 1), height) &&
+         std::int64_t(width) * height <= host::kVideoMaxPixels;
+}
+
+// A whole number of percent, 0 to 100.
+bool parse_percent(std::string_view text, int& percent) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  percent = std::stoi(std::string(text));
+  return percent <= 100;
+}
+
+// After the tune, "-5" is a mix rate or a volume (read as the show reads numbers), not an option.
+bool negative_number(std::string_view arg) { return arg.size() >= 2 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9'; }
+
+std::string time_for(const char* option, std::string_view value, std::int64_t& ns) {
+  if (parse_seconds(value, ns)) return {};
+  return std::string(option) + " wants a time in seconds, not " + quoted(value);
+}
+
+constexpr Option kOptions[] = {
+    {"--fast", nullptr, "virtual time: run as fast as the machine can (no window)",
+     [](Options& o, std::string_view) {
+       o.fast = true;
+       return std::string();
+     }},
+    {"--video", "window|terminal|none",
+     "show a window (default when a display is there), the picture in the terminal (default without a "
+     "display) or nothing",
+     [](Options& o, std::string_view v) {
+       if (v == "window") {
+         o.video = Video::window;
+       } else if (v == "terminal") {
+         o.video = Video::terminal;
+       } else if (v == "none") {
+         o.video = Video::none;
+       } else {
+         return "--video must be 'window', 'terminal' or 'none', not " + quoted(v);
+       }
+       return std::string();
+     }},
+    {"--fullscreen", nullptr, "start the window full screen",
+     [](Options& o, std::string_view) {
+       o.fullscreen = true;
+       return std::string();
+     }},
+    {"--integer-scale", nullptr, "scale the window's picture by whole multiples only",
+     [](Options& o, std::string_view) {
+       o.integer_scale = true;
+       return std::string();
+     }},
+    {"--screenshot", "SECONDS:FILE.png", "write the picture shown SECONDS after the start (repeatable)",
+     [](Options& o, std::string_view v) {
+       const auto colon = v.find(':');
+       Screenshot shot{};
+       if (colon == std::string_view::npos || !parse_seconds(v.substr(0, colon), shot.at_ns) || colon + 1 == v.size())
+         return "--screenshot wants SECONDS:FILE.png, not " + quoted(v);
+       shot.path = std::string(v.substr(colon + 1));
+       o.screenshots.push_back(std::move(shot));
+       return std::string();
+     }},
+    {"--key-at", "SECONDS", "a key press arrives SECONDS after the start (repeatable)",
+     [](Options& o, std::string_view v) {
+       std::int64_t ns = 0;
+       std::string error = time_for("--key-at", v, ns);
+       if (error.empty()) o.keys_at_ns.push_back(ns);
+       return error;
+     }},
+    {"--wav", "FILE", "record the sound output to a WAV file",
+     [](Options& o, std::string_view v) {
+       o.wav_path = std::string(v);
+       return std::string();
+     }},
+    {"--video-file", "FILE",
+     "render the show into a video file in virtual time, as fast as the machine can: FILE.mp4 (H.264, AAC), "
+     "FILE.mkv (lossless FFV1, FLAC) or FILE.gif (every second frame, no sound)",
+     [](Options& o, std::string_view v) {
+       o.video_file = std::string(v);
+       if (!host::container_for(o.video_file))
+         return "--video-file wants a name ending in .mp4, .mkv or .gif, not " + quoted(v);
+       o.fast = true;
+       return std::string();
+     }},
+    {"--video-size", "WxH",
+     "its picture size (default 640x480; 1440x1080, 2880x2160 ... up to 4096x2304; even for an MP4)",
+     [](Options& o, std::string_view v) {
+       if (!parse_size(v, o.video_width, o.video_height))
+         return "--video-size wants WIDTHxHEIGHT, each from 16 to " + std::to_string(host::kVideoMaxSide) +
+                " and at most " + std::to_string(host::kVideoMaxPixels) + " pixels in all (4096x2304), not " +
+                quoted(v);
+       return std::string();
+     }},
+    {"--start", "SECONDS",
+     "the video file begins with the picture shown SECONDS in; a live run starts there (the show up to it "
+     "runs in a moment)",
+     [](Options& o, std::string_view v) { return time_for("--start", v, o.start_ns); }},
+    {"--end", "SECONDS", "the video file ends SECONDS into the show",
+     [](Options& o, std::string_view v) { return time_for("--end", v, o.end_ns); }},
+    {"--duration", "SECONDS", "the video file ends SECONDS after --start",
+     [](Options& o, std::string_view v) { return time_for("--duration", v, o.duration_ns); }},
+    {"--trace-ports", "FILE", "write every I/O port access to FILE, one line each",
+     [](Options& o, std::string_view v) {
+       o.trace_ports_path = std::string(v);
+       return std::string();
+     }},
+    {"--separation", "PERCENT",
+     "how far apart the card's stereo mix sets the left and right channels: 0 mono to 100 hard left and "
+     "right (default 60)",
+     [](Options& o, std::string_view v) {
+       int percent = 0;
+       if (!parse_percent(v, percent)) return "--separation wants a percentage from 0 to 100, not " + quoted(v);
+       o.separation = percent;
+       return std::string();
+     }},
+    {"--help", nullptr, "this text",
+     [](Options& o, std::string_view) {
+       o.help = true;
+       return std::string();
+     },
+     "-h"},
+    {"--version", nullptr, "the version",
+     [](Options& o, std::string_view) {
+       o.version = true;
+       return std::string();
+     }},
+};
+
+// The rules between options, once every one is read.
+std::string check_together(Options& o) {
+  const bool range = o.end_ns >= 0 || o.duration_ns >= 0;
+  if (range && o.video_file.empty()) return "--end and --duration go with --video-file";
+  if (o.start_ns > 0 && o.fast && o.video_file.empty())
+    return "--start goes with --video-file, or with a live run (without --fast)";
+  if (o.duration_ns >= 0) {
+    if (o.end_ns >= 0) return "give --end or --duration, not both";
+    o.end_ns = o.start_ns + o.duration_ns;
+  }
+  if (o.end_ns >= 0 && o.end_ns <= o.start_ns) return "the video file's end must come after its start";
+  if (host::container_for(o.video_file) == host::VideoContainer::mp4 && (o.video_width % 2 || o.video_height % 2))
+    return "an MP4 wants an even width and height (H.264 in 4:2:0), not " + std::to_string(o.video_width) + "x" +
+           std::to_string(o.video_height);
+  return {};
+}
+
+// `text` broken into lines of at most `width` characters, each after `indent` spaces; the first
+// line's indent is left to the caller.
+std::string wrapped(std::string_view text, std::size_t indent, std::size_t width) {
+  std::string out;
+  std::size_t line = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line > 0 && line + 1 + word.size() > width) {
+      out += "\n" + std::string(indent, ' ');
+      line = 0;
+    } else if (line > 0) {
+      out += ' ';
+      ++line;
+    }
+    out += word;
+    line += word.size();
+  }
+  return out;
+}
+
+}  // namespace
+
+std::span<const Option> option_table() { return kOptions; }
+
+std::string synopsis(const Option& option) {
+  return std::string(option.name) + (option.value ? std::string("=") + option.value : std::string());
+}
+
+std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
+  Options o;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options_done || arg.size() < 2 || arg[0] != '-' || (!o.positional.empty() && negative_number(arg))) {
+      o.positional.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    const auto eq = arg.find('=');
+    const std::string_view name = arg.substr(0, eq);
+    const bool has_value = eq != std::string_view::npos;
+    const std::string_view value = has_value ? arg.substr(eq + 1) : std::string_view();
+    const auto row = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const Option& opt) {
+      return name == opt.name || (opt.alias && name == opt.alias);
+    });
+    if (row == std::end(kOptions)) {
+      error = "unknown option " + quoted(arg);
+      return std::nullopt;
+    }
+    if (row->value && value.empty()) {
+      error = "option '" + std::string(row->name) + "' needs a value (" + synopsis(*row) + ")";
+      return std::nullopt;
+    }
+    if (!row->value && has_value) {
+      error = "option '" + std::string(row->name) + "' takes no value";
+      return std::nullopt;
+    }
+    if (error = row->set(o, value); !error.empty()) return std::nullopt;
+  }
+  if (error = check_together(o); !error.empty()) return std::nullopt;
+  return o;
+}
+
+std::string usage(const char* program) {
+  constexpr std::size_t kHelpColumn = 26;
+  constexpr std::size_t kWidth = 79;
+  std::string p = program ? program : "glimo";
+  std::string text = "Usage: " + p + " [OPTION]... [TUNE [MIXRATE [VOLUME]]]\n"
+                     "Plays the demo: a MOD tune, ball letters, script lines, water and a bouncing sky.\n"
+                     "\n"
+                     "  TUNE      a four-channel MOD file (default Dorp.mod)\n"
+                     "  MIXRATE   output samples a second, 4661 to 49170 (default 6000; a rate above\n"
+                     "            49170 plays at 49170)\n"
+                     "  VOLUME    level 0-255 given to the kit before the tune starts (default 255;\n"
+                     "            the kit starts every tune at full level)\n"
+                     "With no TUNE the sound device menu is shown first.\n"
+                     "\n"
+                     "Options:\n";
+  for (const Option& option : kOptions) {
+    std::string left = "  " + (option.alias ? std::string(option.alias) + ", " : std::string()) + synopsis(option);
+    if (left.size() + 1 > kHelpColumn) {
+      text += left + "\n" + std::string(kHelpColumn, ' ');
+    } else {
+      text += left + std::string(kHelpColumn - left.size(), ' ');
+    }
+    text += wrapped(option.help, kHelpColumn, kWidth - kHelpColumn) + "\n";
+  }
+  text += "  --                      end of options\n"
+          "\n"
+          "Keys in the window: F11 or Alt+Enter full screen, F12 a snapshot (glimo-NNNN.png in\n"
+          "the current directory), P or Pause pause and go on, Page Down / Page Up the next /\n"
+          "previous line of the show. Any other key ends the show at the next stage (Shift, Ctrl,\n"
+          "Alt and the lock keys alone are none). Closing the window or Ctrl-C in the terminal\n"
+          "ends the program at once.\n"
+          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option\n"
+          "or an output that is the tune or another output, 70 internal error, 71 no thread, 73 a\n"
+          "screenshot, the sound file, the video file or the port trace could not be written, 74\n"
+          "display lost, 128+N ended by signal N (129 hang-up, 130 Ctrl-C or window closed, 131\n"
+          "Ctrl-\\, 141 output pipe closed, 143 SIGTERM).\n";
+  return text;
+}
+
+}  // namespace app

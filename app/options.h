@@ -1,0 +1,68 @@
+// The command line: the show's positional arguments and the host's options beside them. Every
+// option is one row of a table (its name, the kind of value it takes, its help text and what it
+// sets); the parser, --help and the README's option table all follow that table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+enum class Video { automatic, window, terminal, none };
+
+struct Screenshot {
+  std::int64_t at_ns;
+  std::string path;
+};
+
+struct Options {
+  bool fast = false;
+  Video video = Video::automatic;
+  bool fullscreen = false;
+  bool integer_scale = false;
+  std::vector<Screenshot> screenshots;
+  std::vector<std::int64_t> keys_at_ns;
+  std::string wav_path;
+  // A video file of the run (implies virtual time), its picture size, and the part of the show
+  // it holds: from start_ns up to end_ns (negative: the end).
+  std::string video_file;
+  int video_width = 640;
+  int video_height = 480;
+  std::int64_t start_ns = 0;
+  std::int64_t end_ns = -1;
+  std::int64_t duration_ns = -1;  // --duration, turned into end_ns once every option is read
+  std::string trace_ports_path;  // empty: no trace
+  std::optional<int> separation;  // stereo separation of the card's mix, percent
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> positional;  // TUNE, MIXRATE, VOLUME: the show's own argv[1..]
+};
+
+// One option of the command line.
+struct Option {
+  const char* name;   // "--video"
+  const char* value;  // the value as help names it ("window|terminal|none"); nullptr: takes none
+  const char* help;   // one sentence or two for --help, wrapped there
+  // Sets what the option sets from its value (empty when it takes none); returns an error
+  // message, empty when the value was taken.
+  std::string (*set)(Options& o, std::string_view value);
+  const char* alias = nullptr;  // another spelling ("-h")
+};
+
+// Every option, in the order --help and the README list them.
+std::span<const Option> option_table();
+
+// How the option is written with its value: "--video=window|terminal|none", "--fast".
+std::string synopsis(const Option& option);
+
+// Parses argv. On a bad option returns nullopt with a message in `error`.
+std::optional<Options> parse_options(int argc, char** argv, std::string& error);
+
+// The --help text, options made from the table.
+std::string usage(const char* program);
+
+}  // namespace app
