@@ -165,6 +165,23 @@ constexpr Option kOptions[] = {
        o.separation = percent;
        return std::string();
      }},
+    {"--interpolation", "nearest|linear|spline",
+     "how the mix reads a sample between its points: nearest (default) as the cards of the time, "
+     "bright, 124 note starts a pass of the default tune with a click (a step beyond any inside the "
+     "note); linear and spline softer, no such click. Energy above 1.5 kHz (share of the mix) at "
+     "6000/44100: nearest -13.1/-12.0 dB, linear -13.9/-13.4, spline -13.4/-12.8",
+     [](Options& o, std::string_view v) {
+       if (v == "nearest") {
+         o.interpolation = Interpolation::nearest;
+       } else if (v == "linear") {
+         o.interpolation = Interpolation::linear;
+       } else if (v == "spline") {
+         o.interpolation = Interpolation::spline;
+       } else {
+         return "--interpolation must be 'nearest', 'linear' or 'spline', not " + quoted(v);
+       }
+       return std::string();
+     }},
     {"--help", nullptr, "this text",
      [](Options& o, std::string_view) {
        o.help = true;
@@ -272,7 +289,7 @@ std::string usage(const char* program) {
                      "\n"
                      "  TUNE      a four-channel MOD file (default Dorp.mod)\n"
                      "  MIXRATE   output samples a second, 4661 to 49170 (default 6000; a rate above\n"
-                     "            49170 plays at 49170)\n"
+                     "            49170 plays at 49170; the show keeps the low 16 bits, so 70000 is 4464)\n"
                      "  VOLUME    level 0-255 given to the kit before the tune starts (default 255;\n"
                      "            the kit starts every tune at full level)\n"
                      "With no TUNE the sound device menu is shown first.\n"

@@ -13,6 +13,8 @@
 namespace app {
 
 enum class Video { automatic, window, terminal, none };
+// How the mixer reads a sample between its points (the kit's choice of the same name).
+enum class Interpolation { nearest, linear, spline };
 
 struct Screenshot {
   std::int64_t at_ns;
@@ -37,6 +39,7 @@ struct Options {
   std::int64_t duration_ns = -1;  // --duration, turned into end_ns once every option is read
   std::string trace_ports_path;  // empty: no trace
   std::optional<int> separation;  // stereo separation of the card's mix, percent
+  std::optional<Interpolation> interpolation;  // unset: the kit's own default
   bool help = false;
   bool version = false;
   std::vector<std::string> positional;  // TUNE, MIXRATE, VOLUME: the show's own argv[1..]

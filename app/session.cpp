@@ -190,6 +190,34 @@ void window_gone(const Window& window) {
   pc::request_exit(kExitDisplayLost);
 }
 
+// The kit's settings of the command line, given again after every program load (which resets
+// them).
+void set_up_kit(const Options& o) {
+  if (o.separation) modkit::set_stereo_separation(*o.separation);
+  if (o.interpolation) {
+    const Interpolation i = *o.interpolation;
+    modkit::set_interpolation(i == Interpolation::linear   ? modkit::Interpolation::linear
+                              : i == Interpolation::spline ? modkit::Interpolation::spline
+                                                           : modkit::Interpolation::nearest);
+  }
+}
+
+// The show keeps the low 16 bits of the mix rate it reads: a rate typed beyond them is said
+// once, with the rate that plays (the kit's lowest for a cut below it; a cut above the mixer's
+// highest the kit says itself).
+void say_cut_mix_rate(const Options& o) {
+  if (o.positional.size() < 2) return;
+  const std::int32_t typed = pc::atol(o.positional[1].c_str());
+  const std::uint16_t kept = std::uint16_t(typed);
+  if (typed == std::int32_t(kept)) return;
+  if (kept < modkit::kLowestMixHz) {
+    std::fprintf(stderr, "glimo: a mix rate of %ld is cut to its low 16 bits, %u: playing at %u\n", long(typed),
+                 unsigned(kept), modkit::kLowestMixHz);
+  } else {
+    std::fprintf(stderr, "glimo: a mix rate of %ld is cut to its low 16 bits: %u\n", long(typed), unsigned(kept));
+  }
+}
+
 // The show with everything the host shows and records; the exit code.
 int play(const Options& o, char* program) {
   std::string error;
@@ -269,7 +297,7 @@ int play(const Options& o, char* program) {
   g_port_trace.store(port_trace.get());
   Window::on_lost_display(display_lost);
   audio::configure({!virtual_time && !lead_in, true, sound_sinks, lead_in});
-  if (o.separation) modkit::set_stereo_separation(*o.separation);
+  set_up_kit(o);
   for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
   std::vector<char*> show_argv{program};
@@ -387,7 +415,7 @@ int play(const Options& o, char* program) {
       }
       pc::load_program(pc::TimeKind::virtual_time);
       audio::configure({false, true, sound_sinks, true});
-      if (o.separation) modkit::set_stereo_separation(*o.separation);
+      set_up_kit(o);
       for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
       for (const auto& [at, key] : pressed) pc::schedule_key(at, key);
     }
@@ -443,6 +471,7 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "glimo: %s\n", clash.c_str());
     return kExitUsage;
   }
+  say_cut_mix_rate(o);
   try {
     return play(o, argv[0]);
   } catch (const std::system_error& e) {

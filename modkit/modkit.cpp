@@ -49,7 +49,7 @@ constexpr std::size_t kMaxNameChars = 52;
 
 // The card's sample interrupt ran from the timer, whose 8-bit count sets the lowest rate
 // (1193182 / 256); libxmp mixes at most XMP_MAX_SRATE.
-constexpr unsigned kMinMixHz = 4661;
+constexpr unsigned kMinMixHz = modkit::kLowestMixHz;
 constexpr unsigned kMaxMixHz = XMP_MAX_SRATE;
 constexpr unsigned kTimerHz = unsigned(pc::kPitHz);
 
@@ -65,6 +65,7 @@ struct KitState {
   std::array<int, 4> levels{};  // 0-255 per channel
 
   int separation = modkit::kDefaultStereoSeparation;
+  modkit::Interpolation interpolation = modkit::Interpolation::nearest;
 
   xmp_context ctx = nullptr;
   bool playing = false;
@@ -138,6 +139,15 @@ unsigned mix_rate(Kit& k, std::uint16_t asked) {
   return std::clamp<unsigned>(asked, kMinMixHz, kMaxMixHz);
 }
 
+int xmp_interpolation(modkit::Interpolation mode) {
+  switch (mode) {
+    case modkit::Interpolation::linear: return XMP_INTERP_LINEAR;
+    case modkit::Interpolation::spline: return XMP_INTERP_SPLINE;
+    case modkit::Interpolation::nearest: break;
+  }
+  return XMP_INTERP_NEAREST;
+}
+
 void release(Kit& k) {
   if (!k.ctx) return;
   xmp_end_player(k.ctx);
@@ -174,8 +184,6 @@ Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool 
     xmp_free_context(ctx);
     return started == -XMP_ERROR_SYSTEM ? kOutOfMemory : kNotAMod;
   }
-  // The cards of the time played the nearest sample, without interpolation.
-  xmp_set_player(ctx, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
   out = ctx;
   return kPlaying;
 }
@@ -277,8 +285,9 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
   {
     std::lock_guard lock(k.mutex);
     k.ctx = ctx;
-    // Under the lock that set_stereo_separation takes, so a change can never fall between.
+    // Under the lock the setters take, so a change can never fall between.
     xmp_set_player(k.ctx, XMP_PLAYER_MIX, k.separation);
+    xmp_set_player(k.ctx, XMP_PLAYER_INTERP, xmp_interpolation(k.interpolation));
     k.device = device;
     k.repeat = mode == 4;
     k.ended = false;
@@ -328,6 +337,14 @@ void set_stereo_separation(int percent) {
   std::lock_guard lock(k.mutex);
   k.separation = std::clamp(percent, 0, 100);
   if (k.ctx) xmp_set_player(k.ctx, XMP_PLAYER_MIX, k.separation);
+}
+
+void set_interpolation(Interpolation mode) {
+  pc::sound::render_to_now();
+  Kit& k = kit();
+  std::lock_guard lock(k.mutex);
+  k.interpolation = mode;
+  if (k.ctx) xmp_set_player(k.ctx, XMP_PLAYER_INTERP, xmp_interpolation(mode));
 }
 
 }  // namespace modkit

@@ -19,4 +19,14 @@ namespace modkit {
 inline constexpr int kDefaultStereoSeparation = 60;
 void set_stereo_separation(int percent);
 
+// How the mixer reads a sample between its stored points. Nearest, the default, holds each point
+// as the cards of the time did: bright, with the steps of a note's restart left in. Linear and
+// spline draw between the points and ramp a restarting note in. Like the separation, it takes
+// effect at once and for every tune after.
+enum class Interpolation { nearest, linear, spline };
+void set_interpolation(Interpolation mode);
+
+// The lowest mix rate the kit plays: a rate asked below it plays at it.
+inline constexpr unsigned kLowestMixHz = 4661;
+
 }  // namespace modkit

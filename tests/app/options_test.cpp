@@ -95,6 +95,32 @@ TEST(Options, SeparationIsAWholePercentage) {
   EXPECT_FALSE(parse({"Dorp.mod"}, error)->separation);  // unset: the kit's own default
 }
 
+TEST(Options, InterpolationIsOneOfThreeNames) {
+  using app::Interpolation;
+  const struct {
+    const char* arg;
+    std::optional<Interpolation> mode;  // nullopt: refused
+  } cases[] = {
+      {"--interpolation=nearest", Interpolation::nearest}, {"--interpolation=linear", Interpolation::linear},
+      {"--interpolation=spline", Interpolation::spline},   {"--interpolation=Spline", std::nullopt},
+      {"--interpolation=cubic", std::nullopt},             {"--interpolation=", std::nullopt},
+      {"--interpolation", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto o = parse({c.arg, "Dorp.mod"}, error);
+    if (!c.mode) {
+      EXPECT_FALSE(o) << c.arg;
+      EXPECT_NE(error.find("--interpolation"), std::string::npos) << c.arg << ": " << error;
+    } else {
+      ASSERT_TRUE(o) << c.arg << ": " << error;
+      EXPECT_EQ(o->interpolation, c.mode) << c.arg;
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(parse({"Dorp.mod"}, error)->interpolation);
+}
+
 TEST(Options, VideoSizeIsBoundedAndEvenForAnMp4) {
   const struct {
     std::vector<std::string> args;

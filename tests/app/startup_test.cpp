@@ -123,6 +123,33 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
   EXPECT_EQ(text.back(), '\n');
 }
 
+// The show keeps the low 16 bits of the mix rate it is given: a rate typed beyond them is said
+// once, with what plays.
+TEST(StartUpBinary, MixRateCutToSixteenBitsIsSaidOnce) {
+  ScratchDir dir;
+  modwriter::write_file(dir.file("a.mod"), modwriter::to_bytes(modwriter::tone_module()));
+  const struct {
+    const char* rate;
+    const char* said;
+  } cases[] = {
+      {"8000", ""},
+      {"65535", "glimo: a mix rate of 65535 is more than the mixer takes: playing at 49170\n"},
+      {"70000", "glimo: a mix rate of 70000 is cut to its low 16 bits, 4464: playing at 4661\n"},
+      {"100000", "glimo: a mix rate of 100000 is cut to its low 16 bits: 34464\n"},
+      {"65536", "glimo: a mix rate of 65536 is cut to its low 16 bits, 0: playing at 4661\n"},
+      {"125536", "glimo: a mix rate of 125536 is cut to its low 16 bits: 60000\n"
+                 "glimo: a mix rate of 60000 is more than the mixer takes: playing at 49170\n"},
+      {"-5", "glimo: a mix rate of -5 is cut to its low 16 bits: 65531\n"
+             "glimo: a mix rate of 65531 is more than the mixer takes: playing at 49170\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = testing_support::run_command(
+        std::string(GLIMO_BINARY) + " --fast --key-at=1 " + dir.file("a.mod") + " " + c.rate, dir);
+    EXPECT_EQ(r.code, 0) << c.rate << "\n" << r.err;
+    EXPECT_EQ(r.err, c.said) << c.rate;
+  }
+}
+
 // A disk that fills part way through the show (a file size limit stands in for it): the sound
 // file's writes fail, and what was written of it goes.
 TEST(StartUpBinary, SoundFileCutShortByAFullDiskIsRemoved) {

@@ -466,6 +466,34 @@ TEST_F(ModKit, StereoSeparationSetsHowFarApartTheSidesAre) {
   EXPECT_NEAR(amplitude_at(w, 259, 0.55, 1.0, 1) / amplitude_at(w, 259, 0.55, 1.0, 0), 1.0, 0.01);
 }
 
+// Each way of reading between a sample's points reaches the mixer: nearest is what the kit plays
+// unasked, and a change while a tune plays takes effect at once.
+TEST_F(ModKit, InterpolationReachesTheMixer) {
+  using modkit::Interpolation;
+  const std::string mod = write_mod(modwriter::tone_module());
+  const std::vector<std::int16_t> unasked = render(mod, 500).samples;
+  std::vector<std::vector<std::int16_t>> mixed;
+  for (const Interpolation mode : {Interpolation::nearest, Interpolation::linear, Interpolation::spline}) {
+    fresh(true);
+    modkit::set_interpolation(mode);
+    mixed.push_back(render(mod, 500).samples);
+    ASSERT_EQ(mixed.back().size(), unasked.size());
+  }
+  EXPECT_EQ(mixed[0], unasked);
+  EXPECT_NE(mixed[1], mixed[0]);
+  EXPECT_NE(mixed[2], mixed[0]);
+  EXPECT_NE(mixed[2], mixed[1]);
+
+  fresh(true);
+  const std::vector<std::int16_t> changed = render(mod, 250, 7, 6000, 0, 4, [] {
+    pc::delay(250);
+    modkit::set_interpolation(Interpolation::linear);
+  }).samples;
+  const std::size_t half = changed.size() / 2;
+  EXPECT_TRUE(std::equal(changed.begin(), changed.begin() + std::ptrdiff_t(half), unasked.begin()));
+  EXPECT_FALSE(std::equal(changed.begin() + std::ptrdiff_t(half), changed.end(), unasked.begin() + std::ptrdiff_t(half)));
+}
+
 TEST_F(ModKit, WithoutAnOutputTheCardFallsBackToNoSound) {
   fresh(false);
   const std::string mod = write_mod(modwriter::tone_module());
@@ -614,6 +642,100 @@ TEST_F(DefaultTune, ASecondPlayerReadsIt) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("Channels...: 4"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Duration...: 01:0"), std::string::npos) << r.out;
+}
+
+// Where each channel of the default tune starts a note, in frames of a stereo mix at `rate`,
+// over one pass.
+std::array<std::vector<std::size_t>, 4> note_starts(int rate) {
+  xmp_context ctx = xmp_create_context();
+  std::array<std::vector<std::size_t>, 4> starts;
+  if (xmp_load_module(ctx, (std::string(GLIMO_BUILD_DIR) + "/Dorp.mod").c_str()) == 0 &&
+      xmp_start_player(ctx, rate, 0) == 0) {
+    xmp_frame_info fi;
+    std::size_t at = 0;
+    while (xmp_play_frame(ctx) == 0) {
+      xmp_get_frame_info(ctx, &fi);
+      if (fi.loop_count > 0) break;
+      for (std::size_t c = 0; c < 4; ++c)
+        if (fi.frame == 0 && fi.channel_info[c].event.note != 0) starts[c].push_back(at);
+      at += std::size_t(fi.buffer_size) / 4;
+    }
+    xmp_end_player(ctx);
+    xmp_release_module(ctx);
+  }
+  xmp_free_context(ctx);
+  return starts;
+}
+
+// One channel's note restarts whose step between two samples (left and right summed) is larger
+// than any step inside the note it starts, and the largest step of each kind.
+struct RestartSteps {
+  int count = 0;
+  int largest_restart = 0;
+  int largest_inside = 0;
+};
+
+RestartSteps restart_steps(const Wav& w, const std::vector<std::size_t>& starts) {
+  constexpr std::size_t kRestart = 2;  // frames from a note's start that belong to its restart
+  auto step = [&](std::size_t i) {
+    const int a = w.samples[2 * i - 2] + w.samples[2 * i - 1], b = w.samples[2 * i] + w.samples[2 * i + 1];
+    return std::abs(b - a);
+  };
+  auto largest = [&](std::size_t from, std::size_t to) {
+    int m = 0;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < std::min(to, w.frames()); ++i) m = std::max(m, step(i));
+    return m;
+  };
+  RestartSteps r;
+  for (std::size_t n = 0; n < starts.size(); ++n) {
+    const std::size_t s = starts[n], end = n + 1 < starts.size() ? starts[n + 1] : w.frames();
+    const int restart = largest(s, s + kRestart), inside = largest(s + kRestart, end);
+    r.largest_restart = std::max(r.largest_restart, restart);
+    r.largest_inside = std::max(r.largest_inside, inside);
+    if (restart > inside) ++r.count;
+  }
+  return r;
+}
+
+// Nearest-point mixing starts a note at full level at once, a step no note makes inside itself;
+// linear and spline mixing ramp every restart in. Each channel alone, one pass of the tune.
+TEST_F(ModKit, LinearAndSplineMixingRampNoteRestartsIn) {
+  using modkit::Interpolation;
+  constexpr int kRate = 6000;
+  const std::string tune = std::string(GLIMO_BUILD_DIR) + "/Dorp.mod";
+  const auto starts = note_starts(kRate);
+  xmp_context probe = xmp_create_context();
+  ASSERT_EQ(xmp_load_module(probe, tune.c_str()), 0);
+  xmp_module_info info;
+  xmp_get_module_info(probe, &info);
+  const int pass_ms = info.seq_data[0].duration;
+  xmp_release_module(probe);
+  xmp_free_context(probe);
+
+  int nearest_steps = 0;
+  for (const Interpolation mode : {Interpolation::nearest, Interpolation::linear, Interpolation::spline}) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      ASSERT_FALSE(starts[c].empty());
+      fresh(true);
+      modkit::set_interpolation(mode);
+      std::int16_t stat = -1;
+      modsetup(tune.c_str(), 4, 0, kRate, 7, &stat);
+      ASSERT_EQ(stat, 0);
+      std::array<std::int16_t, 4> level{};
+      level[c] = 255;
+      modvolume(level[0], level[1], level[2], level[3]);
+      pc::delay(unsigned(pass_ms));
+      modstop();
+      const RestartSteps r = restart_steps(card().recording(), starts[c]);
+      if (mode == Interpolation::nearest) {
+        nearest_steps += r.count;
+      } else {
+        EXPECT_EQ(r.count, 0) << "mode " << int(mode) << " channel " << c << ": up to " << r.largest_restart
+                              << " against " << r.largest_inside;
+      }
+    }
+  }
+  EXPECT_GT(nearest_steps, 50);
 }
 
 }  // namespace
