@@ -62,7 +62,7 @@ bool WindowInVirtualTime::wants(std::int64_t) const {
 void WindowInVirtualTime::frame(std::int64_t, const pc::vga::Frame& frame, bool changed) {
   if (changed) window_.present(frame);
   last_ = std::chrono::steady_clock::now();
-  if (!viewer_.pump()) gone_();
+  if (!viewer_.pump(window_)) gone_();
 }
 
 TerminalInVirtualTime::TerminalInVirtualTime(host::TerminalVideo& terminal)

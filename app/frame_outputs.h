@@ -5,6 +5,7 @@
 // scan-out has changed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -110,7 +111,9 @@ class TerminalInVirtualTime final : public host::FrameSink {
 class HandOver final : public host::FrameSink {
  public:
   explicit HandOver(std::function<void()> wake = {}) : wake_(std::move(wake)) {}
-  bool wants(std::int64_t) const override { return true; }
+  // Held, it takes no frame: a replay up to a seek's target shows nothing of the way there.
+  bool wants(std::int64_t) const override { return !held_.load(std::memory_order_relaxed); }
+  void hold(bool held) { held_.store(held, std::memory_order_relaxed); }
   // Copies changed frames only.
   void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override;
 
@@ -137,6 +140,7 @@ class HandOver final : public host::FrameSink {
   bool fresh_ = false;
   bool graphics_ = false;  // the pending frame's: text mode leaves the terminal to the text
   bool show_done_ = false;
+  std::atomic<bool> held_{false};
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/video_file.h"
+#include "host/viewer_keys.h"
 #include "pc/quote.h"
 
 namespace app {
@@ -306,11 +307,11 @@ std::string usage(const char* program) {
   }
   text += "  --                      end of options\n"
           "\n"
-          "Keys in the window: F11 or Alt+Enter full screen, F12 a snapshot (glimo-NNNN.png in\n"
-          "the current directory), P or Pause pause and go on, Page Down / Page Up the next /\n"
-          "previous line of the show. Any other key ends the show at the next stage (Shift, Ctrl,\n"
-          "Alt and the lock keys alone are none). Closing the window or Ctrl-C in the terminal\n"
-          "ends the program at once.\n"
+          "Keys in the window and the terminal's picture (full screen in the window only):\n";
+  text += host::viewer_help(host::kWindow, "  ");
+  text += "A snapshot is glimo-NNNN.png in the current directory. Any other key ends the show at\n"
+          "the next stage (Shift, Ctrl, Alt and the lock keys alone are none). Closing the window\n"
+          "or Ctrl-C in the terminal ends the program at once.\n"
           "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option\n"
           "or an output that is the tune or another output, 70 internal error, 71 no thread, 73 a\n"
           "screenshot, the sound file, the video file or the port trace could not be written, 74\n"

@@ -253,13 +253,13 @@ int play(const Options& o, char* program) {
     if (!window)
       std::fprintf(stderr, "glimo: no display (%s); %s\n", error.c_str(),
                    in_terminal ? "showing the picture in the terminal" : "running without a window");
-    if (window) std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", Window::keys_hint());
+    if (window) std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", viewer_hint(kWindow).c_str());
   } else if (o.video == Video::terminal) {
     in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
     if (!in_terminal) std::fprintf(stderr, "glimo: no picture in the terminal (%s)\n", error.c_str());
   }
   std::unique_ptr<Viewer> viewer;
-  if (window) viewer = std::make_unique<Viewer>(*window, !virtual_time);
+  if (window) viewer = std::make_unique<Viewer>(kWindow, !virtual_time);
 
   // The pictures of the run. In virtual time the window and the terminal are drawn on the
   // show's thread; in real time their frames are handed to this one.
@@ -322,7 +322,7 @@ int play(const Options& o, char* program) {
     // The device menu waits with the clock standing still: the window is handled meanwhile.
     if (window) {
       pc::set_key_wait_hook([&] {
-        if (!viewer->pump()) window_gone(*window);
+        if (!viewer->pump(*window)) window_gone(*window);
       });
     }
     code = run_show(show_argv);
@@ -338,6 +338,8 @@ int play(const Options& o, char* program) {
     for (;;) {
       leading = start_ns > 0;
       hand_over.begin();
+      hand_over.hold(leading);
+      if (leading && viewer) viewer->tell(line_sign_at(start_ns));
       if (!sinks.empty() || leading) {
         pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
           if (leading) {
@@ -348,6 +350,7 @@ int play(const Options& o, char* program) {
               audio::go_live();
               replay_output.unmute();
               leading = false;
+              hand_over.hold(false);
             }
           }
           sinks.deliver(frame, vga);
@@ -367,14 +370,17 @@ int play(const Options& o, char* program) {
         // This thread sleeps until a changed frame, a window event or the end of the show
         // wakes it.
         for (;;) {
-          if (!viewer->pump(true)) window_gone(*window);
+          if (!viewer->pump(*window, true)) window_gone(*window);
           const HandOver::Taken taken = hand_over.take(front);
           if (taken == HandOver::Taken::end) break;
           if (taken == HandOver::Taken::frame) window->present(*front);
           const int lines = viewer->take_seek();
           if (lines != 0 && seek_to < 0) {
             seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
-            if (seek_to >= 0) pc::request_exit(kExitSeek);
+            if (seek_to >= 0) {
+              viewer->tell(line_sign_at(seek_to));
+              pc::request_exit(kExitSeek);
+            }
           }
         }
       } else if (in_terminal) {

@@ -17,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -53,6 +54,9 @@ void quiet_alsa() {
   (void)done;
 }
 #endif
+
+constexpr int kFullLevel = 256;
+std::atomic<int> g_device_level{kFullLevel};
 
 class Output final : public pc::sound::Card {
  public:
@@ -256,6 +260,10 @@ class Output final : public pc::sound::Card {
     }
     std::copy_n(q.begin(), samples, out);
     q.erase(q.begin(), q.begin() + std::ptrdiff_t(samples));
+    // The listener's level: what the device plays, never the stream the sinks get.
+    const int level = g_device_level.load(std::memory_order_relaxed);
+    if (level < kFullLevel)
+      for (std::size_t i = 0; i < samples; ++i) out[i] = std::int16_t(int(out[i]) * level / kFullLevel);
   }
 
   void start_pacer() {
@@ -376,5 +384,9 @@ void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
 void go_live() { output().go_live(); }
 void shutdown() { output().shutdown(); }
 pc::sound::Card& card() { return output(); }
+
+void set_device_level(int percent) {
+  g_device_level.store(std::clamp(percent, 0, 100) * kFullLevel / 100, std::memory_order_relaxed);
+}
 
 }  // namespace host::audio

@@ -51,6 +51,10 @@ void go_live();
 // the device is closed.
 void shutdown();
 
+// How loud the device plays, 0 (silent) to 100 (the stream as it is), for the listener alone:
+// the sinks get the stream unchanged. Kept from one run to the next. Any thread.
+void set_device_level(int percent);
+
 // The output as the sound card of the modelled PC (present = output_available, open = play).
 pc::sound::Card& card();
 

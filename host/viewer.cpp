@@ -1,54 +1,93 @@
 #include "host/viewer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/audio.h"
 #include "host/png.h"
+#include "host/window.h"
 #include "pc/machine.h"
 
 namespace host {
 
-bool Viewer::pump(bool wait) {
-  if (!window_.pump_events(wait)) return false;
-  act();
-  while (paused_ && !real_time_) {
-    if (!window_.pump_events(true)) return false;
-    act();
+namespace {
+
+constexpr int kLevelStep = 10;  // percent
+
+}  // namespace
+
+void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame& shown) {
+  for (const ViewerAction action : actions) {
+    switch (action) {
+      case ViewerAction::next_line:
+      case ViewerAction::previous_line:
+        seek_ += action == ViewerAction::next_line ? 1 : -1;
+        break;
+      case ViewerAction::pause:
+        set_paused(!paused_);
+        std::fprintf(stderr, paused_ ? "glimo: paused (P or Pause goes on)\n" : "glimo: going on\n");
+        break;
+      case ViewerAction::help:
+        signs_.set_help(signs_.help_shown() ? std::string() : "Keys\n\n" + viewer_help(surface_) +
+                                                                "\nAny other key ends the show at the next stage.");
+        break;
+      case ViewerAction::quieter:
+      case ViewerAction::louder:
+        set_level(std::clamp(level_ + (action == ViewerAction::louder ? kLevelStep : -kLevelStep), 0, 100), false);
+        break;
+      case ViewerAction::mute:
+        set_level(level_, !muted_);
+        break;
+      case ViewerAction::snapshot: {
+        std::string path, error;
+        std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
+        shown.to_rgb(picture.data());
+        if (write_numbered_png(std::filesystem::current_path().string(), picture.data(), path, error)) {
+          std::fprintf(stderr, "glimo: snapshot %s\n", path.c_str());
+        } else {
+          std::fprintf(stderr, "glimo: %s\n", error.c_str());
+        }
+        break;
+      }
+      case ViewerAction::fullscreen:
+        break;  // the window's
+    }
   }
-  return true;
 }
+
+bool Viewer::pump(Window& window, bool wait) {
+  for (;;) {
+    if (!window.pump_events(wait, next_change())) return false;
+    act(window.take_actions(), window.shown());
+    window.set_signs(signs());
+    if (!paused_ || real_time_) return true;
+    wait = true;
+  }
+}
+
+void Viewer::tell(std::string text) { signs_.pass(std::move(text), Clock::now()); }
 
 void Viewer::end_pause() {
-  if (!paused_) return;
-  paused_ = false;
-  window_.show_paused(false);
+  if (paused_) set_paused(false);
 }
 
-void Viewer::act() {
-  for (const ViewerAction action : window_.take_actions()) {
-    if (action == ViewerAction::next_line || action == ViewerAction::previous_line) {
-      seek_ += action == ViewerAction::next_line ? 1 : -1;
-      continue;
-    }
-    if (action == ViewerAction::pause) {
-      paused_ = !paused_;
-      if (real_time_) pc::hold_clock(paused_);
-      window_.show_paused(paused_);
-      std::fprintf(stderr, paused_ ? "glimo: paused (P or Pause goes on)\n" : "glimo: going on\n");
-      continue;
-    }
-    std::string path, error;
-    std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
-    window_.shown().to_rgb(picture.data());
-    if (write_numbered_png(std::filesystem::current_path().string(), picture.data(), path, error)) {
-      std::fprintf(stderr, "glimo: snapshot %s\n", path.c_str());
-    } else {
-      std::fprintf(stderr, "glimo: %s\n", error.c_str());
-    }
-  }
+void Viewer::set_paused(bool paused) {
+  paused_ = paused;
+  if (real_time_) pc::hold_clock(paused_);
+  signs_.set_paused(paused_);
+}
+
+void Viewer::set_level(int percent, bool muted) {
+  level_ = percent;
+  muted_ = muted;
+  audio::set_device_level(muted_ ? 0 : level_);
+  const std::string said = muted_ ? std::string("sound off") : "sound " + std::to_string(level_) + " %";
+  std::fprintf(stderr, "glimo: %s\n", said.c_str());
+  signs_.pass(said, Clock::now());
 }
 
 }  // namespace host

@@ -1,35 +1,59 @@
-// The viewer's own keys as the session carries them out: a snapshot of the picture on screen,
-// and pause; a seek it leaves to the session. In real time a pause holds the machine's clock
-// (and with it the music); in virtual time the frame hook waits in pump() while paused, which
-// holds everything.
+// The viewer's actions as the session carries them out, whichever surface the key came from:
+// pause, a seek (counted here, done by the session), a snapshot of the picture on screen, the
+// help sign, the listener's sound level. In real time a pause holds the machine's clock (and
+// with it the music); in virtual time the window's pump waits while paused, which holds
+// everything. The signs it keeps are drawn by the surface over what it shows.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
-#include "host/window.h"
+#include "host/signs.h"
+#include "host/viewer_keys.h"
+#include "pc/frame.h"
 
 namespace host {
 
+class Window;
+
 class Viewer {
  public:
-  Viewer(Window& window, bool real_time) : window_(window), real_time_(real_time) {}
+  using Clock = Signs::Clock;
+  Viewer(Surface surface, bool real_time) : surface_(surface), real_time_(real_time) {}
 
-  // Handles the window's events (with `wait`, first sleeping until there is one or a wake-up,
-  // as Window::pump_events) and acts on the viewer's keys; in virtual time returns only when
-  // not paused. False once the window has been closed.
-  bool pump(bool wait = false);
+  // Carries out `actions` (full screen is the window's own); `shown` is the picture on screen,
+  // for a snapshot.
+  void act(const std::vector<ViewerAction>& actions, const pc::vga::Frame& shown);
+  // Handles the window's events (with `wait`, first sleeping until there is one, a wake-up or
+  // a sign's next step) and acts on the viewer's keys; in virtual time returns only when not
+  // paused. False once the window has been closed.
+  bool pump(Window& window, bool wait = false);
+
+  bool paused() const { return paused_; }
   // Page Down and Page Up pressed since the last call: lines forward (negative: back).
   int take_seek() { return std::exchange(seek_, 0); }
+  // A passing sign: where a seek (or --start) goes, say.
+  void tell(std::string text);
   // A run begun again (after a seek) begins unpaused.
   void end_pause();
 
- private:
-  void act();
+  std::vector<Sign> signs() const { return signs_.at(Clock::now()); }
+  Clock::time_point next_change() const { return signs_.next_change(Clock::now()); }
 
-  Window& window_;
+ private:
+  void set_paused(bool paused);
+  void set_level(int percent, bool muted);
+
+  Surface surface_;
   bool real_time_;
   bool paused_ = false;
   int seek_ = 0;
+  int level_ = 100;  // percent, in steps of kLevelStep
+  bool muted_ = false;
+  Signs signs_;
 };
 
 }  // namespace host

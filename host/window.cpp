@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -26,8 +27,15 @@ using pc::vga::kWidth;
 
 namespace {
 
-bool is_fullscreen_key(const SDL_Keysym& k) {
-  return k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT));
+// The pointer hides after this long without moving.
+constexpr auto kPointerIdle = std::chrono::seconds(3);
+
+// A key by the name the viewer's table gives it, from SDL's name for it ("Return", "P").
+std::string table_name(SDL_Keycode sym) {
+  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return "Enter";
+  std::string name = SDL_GetKeyName(sym);
+  if (name.size() == 1) name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
+  return name;
 }
 
 // X11 errors. By default Xlib ends the program on any of them with exit(), in the middle of
@@ -92,10 +100,6 @@ bool draws_in_software(SDL_Renderer* renderer) {
 }  // namespace
 
 void Window::on_lost_display(LostDisplay handler) { g_lost_display.store(handler); }
-
-const char* Window::keys_hint() {
-  return "F11 or Alt+Enter full screen, F12 snapshot, P or Pause pause, Page Down / Page Up next / previous line";
-}
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -165,12 +169,15 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   w->wake_event_ = wake == std::uint32_t(-1) ? std::uint32_t(SDL_USEREVENT) : wake;
   pc::add_key_source();
   w->keys_ = true;
+  w->pointer_moved_ = std::chrono::steady_clock::now();
+  w->update_pointer(w->pointer_moved_);
   w->draw(nullptr, true);  // black until the first frame
   return w;
 }
 
 Window::~Window() {
   if (keys_) pc::remove_key_source();
+  if (signs_texture_) SDL_DestroyTexture(signs_texture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -197,7 +204,8 @@ void Window::draw(const pc::vga::Frame* next, bool whole) {
     if (!whole && next && *next == *shown_) return;
     draw_renderer(next);
   } else {
-    draw_surface(next, whole);
+    // A sign is painted over the lines below it: with one up, each picture is drawn whole.
+    draw_surface(next, whole || !signs_.empty());
   }
   redraw_ = false;
 }
@@ -223,6 +231,7 @@ void Window::draw_renderer(const pc::vga::Frame* next) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);  // 320 wide onto 640: two dots a pixel
+  if (!signs_.empty() && signs_texture_) SDL_RenderCopy(renderer_, signs_texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
 
@@ -263,6 +272,7 @@ void Window::draw_surface(const pc::vga::Frame* next, bool whole) {
     lines = scaler_.draw<std::uint16_t>(*shown_, colours16.data(), std::uint16_t(black), s->pixels,
                                         std::size_t(s->pitch), changed);
   }
+  if (!signs_.empty()) draw_signs_on_surface(s);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   if (whole) {
     SDL_UpdateWindowSurface(window_);
@@ -274,14 +284,17 @@ void Window::draw_surface(const pc::vga::Frame* next, bool whole) {
   }
 }
 
-bool Window::pump_events(bool wait) {
+bool Window::pump_events(bool wait, std::chrono::steady_clock::time_point until) {
   SDL_Event e;
   bool open = true;
   bool have = SDL_PollEvent(&e) == 1;
   if (!have && wait) {
     // A wait also ends after a while to look (and soon once the window is known to be lost):
-    // a window destroyed from outside may send nothing.
-    const int timeout_ms = lost() ? 10 : 500;
+    // a window destroyed from outside may send nothing. It ends in time for the pointer to hide.
+    const auto now = std::chrono::steady_clock::now();
+    if (pointer_shown_) until = std::min(until, pointer_moved_ + kPointerIdle);
+    const auto left_ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+    const int timeout_ms = lost() ? 10 : int(std::clamp<std::int64_t>(left_ms, 0, 500));
     if (wake_fd_ >= 0) {
       // SDL_PollEvent has read everything the connection held: the next event makes it readable.
       pollfd fds[2] = {{x_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
@@ -311,29 +324,89 @@ bool Window::pump_events(bool wait) {
         default:
           break;
       }
-    } else if (e.type == SDL_KEYDOWN && is_fullscreen_key(e.key.keysym)) {
-      if (!e.key.repeat) toggle_fullscreen();
-    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12) {
-      if (!e.key.repeat) actions_.push_back(ViewerAction::snapshot);
-    } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_p || e.key.keysym.sym == SDLK_PAUSE)) {
-      if (!e.key.repeat) actions_.push_back(ViewerAction::pause);
-    } else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_PAGEDOWN || e.key.keysym.sym == SDLK_PAGEUP)) {
-      // Held down, they go on stepping.
-      actions_.push_back(e.key.keysym.sym == SDLK_PAGEDOWN ? ViewerAction::next_line : ViewerAction::previous_line);
-    } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-      const DosKey key = dos_key(e.key.keysym.sym, e.key.keysym.mod);
-      for (int i = 0; i < key.length; ++i) pc::push_key(key.bytes[std::size_t(i)]);
+    } else if (e.type == SDL_MOUSEMOTION) {
+      pointer_moved_ = std::chrono::steady_clock::now();
+    } else if (e.type == SDL_KEYDOWN) {
+      const ViewerKey* k = viewer_key(table_name(e.key.keysym.sym), (e.key.keysym.mod & KMOD_ALT) != 0, kWindow);
+      if (k && (!e.key.repeat || k->repeats)) {
+        if (k->action == ViewerAction::fullscreen) {
+          toggle_fullscreen();
+        } else {
+          actions_.push_back(k->action);
+        }
+      } else if (!k && !e.key.repeat) {
+        const DosKey key = dos_key(e.key.keysym.sym, e.key.keysym.mod);
+        for (int i = 0; i < key.length; ++i) pc::push_key(key.bytes[std::size_t(i)]);
+      }
     }
   }
+  update_pointer(std::chrono::steady_clock::now());
   if (redraw_) draw(nullptr, true);
   return open && !lost();
+}
+
+void Window::update_pointer(std::chrono::steady_clock::time_point now) {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool show = !full && now - pointer_moved_ < kPointerIdle;
+  if (show == pointer_shown_) return;
+  pointer_shown_ = show;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Window::set_signs(std::vector<Sign> signs) {
+  if (signs == signs_) return;
+  signs_ = std::move(signs);
+  if (renderer_) draw_signs_texture();
+  redraw_ = true;
+}
+
+void Window::draw_signs_on_surface(SDL_Surface* s) {
+  const int bytes = s->format->BytesPerPixel;
+  paint_signs(signs_, s->w, s->h, scaler_.placement(), [&](int x, int y, std::uint32_t rgb, int alpha) {
+    std::uint8_t* at = static_cast<std::uint8_t*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch) +
+                       std::size_t(x) * std::size_t(bytes);
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, at, std::size_t(bytes));
+    std::uint8_t r, g, b;
+    SDL_GetRGB(pixel, s->format, &r, &g, &b);
+    const auto mix = [&](std::uint8_t under, std::uint32_t over) {
+      return std::uint8_t((int(under) * (255 - alpha) + int(over & 0xFF) * alpha) / 255);
+    };
+    pixel = SDL_MapRGB(s->format, mix(r, rgb >> 16), mix(g, rgb >> 8), mix(b, rgb));
+    std::memcpy(at, &pixel, std::size_t(bytes));
+  });
+}
+
+void Window::draw_signs_texture() {
+  if (signs_.empty()) return;
+  if (!signs_texture_) {
+    signs_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    if (!signs_texture_) return;
+    SDL_SetTextureBlendMode(signs_texture_, SDL_BLENDMODE_BLEND);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(signs_texture_, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < 480; ++y) std::memset(static_cast<std::uint8_t*>(pixels) + std::size_t(y) * std::size_t(pitch), 0, 640 * 4);
+  paint_signs(signs_, 640, 480, Placement{0, 0, 640, 480}, [&](int x, int y, std::uint32_t rgb, int alpha) {
+    auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + std::size_t(y) * std::size_t(pitch));
+    line[x] = std::uint32_t(alpha) << 24 | rgb;
+  });
+  SDL_UnlockTexture(signs_texture_);
+}
+
+void Window::set_icon(const std::vector<std::uint32_t>& argb, int size) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb.data()), size, size, 32,
+                                                         size * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool Window::lost() const { return g_x_error.load(); }
 
 std::vector<ViewerAction> Window::take_actions() { return std::exchange(actions_, {}); }
 
-void Window::show_paused(bool paused) { SDL_SetWindowTitle(window_, paused ? "glimo (paused)" : "glimo"); }
 
 void Window::toggle_fullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;

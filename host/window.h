@@ -1,7 +1,9 @@
 // The SDL2 window: the composed picture at 4:3 (640 x 480 base, each pixel two dots wide),
 // nearest-neighbour scaling to whatever size the window has (or whole multiples only),
-// letterboxed, in a window or full screen. The viewer's own keys (fullscreen, snapshot, pause,
-// seek) are kept from the show; every other key goes to the modelled keyboard. Pictures reach the screen through the renderer SDL picks when it is a
+// letterboxed, in a window or full screen, with the viewer's signs over it. The viewer's keys
+// (host/viewer_keys.h) are kept from the show; every other key goes to the modelled keyboard.
+// The pointer hides in full screen and after a while without moving. Pictures reach the
+// screen through the renderer SDL picks when it is a
 // hardware one, and through the window's own surface when the renderer would draw in software
 // (SDL's software renderer, or OpenGL by a software rasteriser such as Mesa's llvmpipe): a
 // software GL costs several times the CPU of handing the window its pixels. Main thread only,
@@ -15,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+
 #include "host/scaler.h"
+#include "host/signs.h"
+#include "host/viewer_keys.h"
 #include "pc/frame.h"
 
 struct SDL_Window;
@@ -31,15 +37,10 @@ struct WindowOptions {
   bool integer_scale = false;  // scale by whole multiples of 640 x 480 only
 };
 
-// What the viewer's keys ask of the session.
-enum class ViewerAction { snapshot, pause, next_line, previous_line };
-
 class Window {
  public:
   // Opens the window, or returns nullptr with the reason in `error` (no display, ...).
   static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
-  // The viewer's keys, as the hint line names them.
-  static const char* keys_hint();
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -47,16 +48,19 @@ class Window {
   // Shows a composed frame (on the window surface, only the lines that show differently from
   // the last one are drawn again).
   void present(const pc::vga::Frame& frame);
-  // Handles pending window events: the viewer's keys are acted on or queued for take_actions,
-  // other key presses go to the keyboard, an uncovered or resized window is drawn again. With `wait`, first sleeps until there is an event or a wake() (or
-  // half a second has passed).
-  // False once the user has closed the window, or once it is lost.
-  bool pump_events(bool wait = false);
+  // Handles pending window events: the viewer's keys are acted on (full screen) or queued for
+  // take_actions, other key presses go to the keyboard, an uncovered or resized window is drawn
+  // again. With `wait`, first sleeps until there is an event or a wake() (or `until`, or half a
+  // second, has passed). False once the user has closed the window, or once it is lost.
+  bool pump_events(bool wait = false,
+                   std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
   std::vector<ViewerAction> take_actions();
   // The picture last shown.
   const pc::vga::Frame& shown() const { return *shown_; }
-  // The title says when the show is paused.
-  void show_paused(bool paused);
+  // The signs over the picture from now on; drawn at once when they changed.
+  void set_signs(std::vector<Sign> signs);
+  // The window's icon, `size` x `size` 0xAARRGGBB pixels.
+  void set_icon(const std::vector<std::uint32_t>& argb, int size);
   // Ends the sleep of pump_events(true), or the next one at once. Any thread.
   void wake();
   // The window is gone without being closed: destroyed from outside, or its display failed.
@@ -74,6 +78,10 @@ class Window {
   void draw_renderer(const pc::vga::Frame* next);
   bool open_surface();
   void toggle_fullscreen();
+  void draw_signs_on_surface(SDL_Surface* s);
+  void draw_signs_texture();
+  // Shows or hides the pointer as full screen and the time since it last moved have it.
+  void update_pointer(std::chrono::steady_clock::time_point now);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window surface is drawn to
@@ -85,6 +93,10 @@ class Window {
   bool keys_ = false;  // a key source of the machine
   bool integer_scale_ = false;
   std::vector<ViewerAction> actions_;
+  std::vector<Sign> signs_;
+  SDL_Texture* signs_texture_ = nullptr;  // the renderer's: the signs over a clear 640 x 480
+  std::chrono::steady_clock::time_point pointer_moved_{};
+  bool pointer_shown_ = true;
 
   // Window surface: the surface drawn to (a new one after a resize), its size, and the shown
   // palette in its pixel format.

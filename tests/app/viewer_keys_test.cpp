@@ -1,12 +1,15 @@
 // The window's own keys, through the program in a window on an X server of the test's own,
 // driven by xdotool: F12 snapshots, P or Pause to pause and go on, Page Down / Page Up to the
-// next / previous line, F11 or Alt+Enter full screen and back (with a window manager on the
-// server, which alone resizes a full-screen window), and the keys that end the show (any but
-// these and a modifier on its own).
+// next / previous line (with nothing of the way there on screen), F11 or Alt+Enter full screen
+// and back (with a window manager on the server, which alone resizes a full-screen window), the
+// signs over the picture that never reach a snapshot, the sound level, and the keys that end
+// the show (any but these and a modifier on its own).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "host/scaler.h"
 #include "support/sound_files.h"
@@ -108,6 +112,38 @@ Picture at_base_size(const Picture& large) {
       p.dots[std::size_t(y) * 640 + std::size_t(x)] =
           large.at(place.x + (2 * x + 1) * place.w / 1280, place.y + (2 * y + 1) * place.h / 960);
   return p;
+}
+
+// A 640 x 480 snapshot's dots.
+Picture picture_of_png(const std::vector<std::uint8_t>& bytes) {
+  Picture p;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return p;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return p;
+  p.width = int(image.width);
+  p.height = int(image.height);
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    p.dots.push_back(std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+  return p;
+}
+
+// Whether two 640 x 480 pictures show the same line of the show's text: its rows at the bottom,
+// which stand still while a line is up, and where no sign is drawn.
+bool same_line(const Picture& a, const Picture& b) {
+  if (a.width != 640 || b.width != 640 || a.height != 480 || b.height != 480) return false;
+  return std::equal(a.dots.begin() + 420 * 640, a.dots.end(), b.dots.begin() + 420 * 640);
+}
+
+// Where two pictures of one size differ: the bounding box x0, y0, x1, y1 (empty when alike).
+std::array<int, 4> differing(const Picture& a, const Picture& b) {
+  std::array<int, 4> box{a.width, a.height, 0, 0};
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.at(x, y) != b.at(x, y)) box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+  return box;
 }
 
 std::size_t colours_in(const Picture& p) { return std::set<std::uint32_t>(p.dots.begin(), p.dots.end()).size(); }
@@ -354,9 +390,108 @@ TEST_F(ViewerRealTime, SnapshotsPauseAndLines) {
 // modifier on its own is no key, so the show goes on well past that.
 TEST_F(ViewerRealTime, NoWindowKeyNorModifierEndsTheShow) {
   for (const char* key : {"shift", "ctrl", "alt", "F11", "F11", "alt+Return", "alt+Return", "F12", "p", "p", "Pause",
-                          "Pause", "Next", "Prior"})
+                          "Pause", "Next", "Prior", "F1", "F1", "F7", "F8", "F9", "F9", "shift+p", "shift+p"})
     ASSERT_TRUE(run->key(key)) << key;
   EXPECT_EQ(run->wait(12), -1) << run->err();
+  expect_ended_by_a_key();
+}
+
+// Pictures the window shows, read as fast as the X server gives them, for `seconds`.
+std::vector<Picture> watch(const InWindow& run, double seconds) {
+  std::vector<Picture> seen;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) seen.push_back(run.picture());
+  return seen;
+}
+
+// The picture once it holds still (after a pause: a frame may be on its way).
+Picture held_picture(const InWindow& run) {
+  Picture held;
+  wait_for(
+      [&] {
+        const Picture before = std::exchange(held, run.picture());
+        return held == before && colours_in(held) > 1;
+      },
+      10);
+  return held;
+}
+
+// The signs are on the picture shown and never in a snapshot: the pause sign, the help, the
+// sound level's passing sign; each action says what it did on standard error too.
+TEST_F(ViewerRealTime, SignsOnTheScreenNotInSnapshots) {
+  ASSERT_TRUE(run->key("p"));
+  ASSERT_TRUE(says("glimo: paused")) << run->err();
+  const Picture paused = held_picture(*run);
+  const Picture shot = picture_of_png(run->snapshot());
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(paused.width, 640) << "the window is not 640 x 480";
+  const std::array<int, 4> sign = differing(paused, shot);
+  EXPECT_LT(sign[0], sign[2]) << "no pause sign on the screen";
+  EXPECT_LT(sign[2], 320) << "the pause sign is in the top left corner";
+  EXPECT_LT(sign[3], 80);
+
+  ASSERT_TRUE(run->key("F1"));
+  EXPECT_TRUE(wait_for([&] { return differing(run->picture(), paused)[2] > 320; }, 10)) << "no help on the screen";
+  EXPECT_EQ(picture_of_png(run->snapshot()), shot);
+  ASSERT_TRUE(run->key("F1"));
+  EXPECT_TRUE(wait_for([&] { return run->picture() == paused; }, 10)) << "the help stays";
+
+  struct Level {
+    const char* key;
+    const char* said;
+  };
+  for (const Level& level : {Level{"F8", "glimo: sound 100 %"}, Level{"F7", "glimo: sound 90 %"},
+                             Level{"F9", "glimo: sound off"}, Level{"F9", "glimo: sound 90 %"}}) {
+    SCOPED_TRACE(level.key);
+    const std::size_t before = run->err().size();
+    ASSERT_TRUE(run->key(level.key));
+    EXPECT_TRUE(says(level.said, before)) << run->err();
+  }
+  // The level's sign passes at the top, and fades within seconds.
+  const std::array<int, 4> passing = differing(run->picture(), paused);
+  EXPECT_LT(passing[1], 80);
+  EXPECT_GT(passing[2], 320);
+  EXPECT_EQ(picture_of_png(run->snapshot()), shot);
+  EXPECT_TRUE(wait_for([&] { return run->picture() == paused; }, 10)) << "the passing sign stays";
+
+  ASSERT_TRUE(run->key("p"));
+  ASSERT_TRUE(says("glimo: going on")) << run->err();
+  expect_ended_by_a_key();
+}
+
+// Live from a line of the stage loop, where each line stands for three seconds.
+class FromALineRealTime : public ViewerRealTime {
+ protected:
+  FromALineRealTime() { options = {"--start=45.2"}; }
+};
+
+// After Page Down or Page Up the window shows the line it left until the line sought is there:
+// none of the show's way up to it (the replay from the start) reaches the screen.
+TEST_F(FromALineRealTime, ASeekShowsNoOtherLine) {
+  for (const char* seek : {"Next", "Prior", "Prior"}) {
+    SCOPED_TRACE(seek);
+    const std::size_t before = run->err().size();
+    ASSERT_TRUE(run->key("p"));
+    ASSERT_TRUE(says("glimo: paused", before)) << run->err();
+    const Picture left = held_picture(*run);
+    ASSERT_TRUE(run->key(seek));
+    const std::vector<Picture> seen = watch(*run, 1.5);
+    const Picture& sought = seen.back();
+    EXPECT_FALSE(same_line(left, sought)) << "the seek did not arrive";
+    for (std::size_t i = 0; i < seen.size(); ++i)
+      EXPECT_TRUE(same_line(seen[i], left) || same_line(seen[i], sought)) << "picture " << i << " of " << seen.size();
+  }
+  expect_ended_by_a_key();
+}
+
+// A live run from --start shows the black of a fresh window, then the line there and nothing
+// before it.
+TEST_F(FromALineRealTime, StartShowsNoOtherLine) {
+  const std::vector<Picture> seen = watch(*run, 2);
+  const Picture& first = seen.back();
+  ASSERT_GT(colours_in(first), 1u);
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    EXPECT_TRUE(colours_in(seen[i]) <= 1 || same_line(seen[i], first)) << "picture " << i << " of " << seen.size();
   expect_ended_by_a_key();
 }
 
