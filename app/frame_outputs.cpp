@@ -11,14 +11,11 @@
 namespace app {
 
 void FrameSinks::deliver(std::int64_t index, const pc::vga::Adapter& vga) {
-  bool composed = false;
+  const pc::vga::Frame* picture = nullptr;
   for (Installed& s : sinks_) {
     if (!s.sink->wants(index)) continue;
-    if (!composed) {
-      if (vga.compose_if_changed(*picture_)) ++serial_;
-      composed = true;
-    }
-    s.sink->frame(index, *picture_, std::exchange(s.seen, serial_) != serial_);
+    if (!picture) picture = &pictures_.take(vga);
+    s.sink->frame(index, *picture, std::exchange(s.seen, picture->serial) != picture->serial);
   }
 }
 
@@ -32,11 +29,9 @@ bool Screenshots::wants(std::int64_t index) const {
 }
 
 void Screenshots::frame(std::int64_t index, const pc::vga::Frame& frame, bool) {
-  rgb_.resize(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
-  frame.to_rgb(rgb_.data());
   while (wants(index)) {
     std::string error;
-    if (!host::write_png(shots_[next_].path, rgb_.data(), error)) {
+    if (!host::write_png(shots_[next_].path, frame, error)) {
       std::fprintf(stderr, "glimo: %s\n", error.c_str());
       failed_ = true;
     }
@@ -65,15 +60,13 @@ void WindowInVirtualTime::frame(std::int64_t, const pc::vga::Frame& frame, bool 
   if (!viewer_.pump(window_)) gone_();
 }
 
-TerminalInVirtualTime::TerminalInVirtualTime(host::TerminalVideo& terminal)
-    : terminal_(terminal), rgb_(std::size_t(pc::vga::kWidth) * pc::vga::kHeight) {}
+TerminalInVirtualTime::TerminalInVirtualTime(host::TerminalVideo& terminal) : terminal_(terminal) {}
 
-bool TerminalInVirtualTime::wants(std::int64_t) const { return pc::adapter().graphics() && terminal_.due(); }
+bool TerminalInVirtualTime::wants(std::int64_t) const { return terminal_.due(); }
 
 void TerminalInVirtualTime::frame(std::int64_t, const pc::vga::Frame& frame, bool) {
-  // The terminal skips a picture it already shows at its present size.
-  frame.to_rgb(rgb_.data());
-  terminal_.present(rgb_.data());
+  // The terminal skips a picture it already shows at its present size, and text mode.
+  terminal_.present(frame);
 }
 
 void HandOver::frame(std::int64_t, const pc::vga::Frame& frame, bool changed) {
@@ -81,7 +74,6 @@ void HandOver::frame(std::int64_t, const pc::vga::Frame& frame, bool changed) {
   {
     std::lock_guard lock(mutex_);
     *pending_ = frame;
-    graphics_ = pc::adapter().graphics();
     fresh_ = true;
   }
   wake();
@@ -108,14 +100,13 @@ void HandOver::wake() {
   }
 }
 
-HandOver::Taken HandOver::take(std::unique_ptr<pc::vga::Frame>& front, bool& graphics,
-                               std::chrono::steady_clock::time_point until, const std::function<bool()>& ready) {
+HandOver::Taken HandOver::take(std::unique_ptr<pc::vga::Frame>& front, std::chrono::steady_clock::time_point until,
+                               const std::function<bool()>& ready) {
   std::unique_lock lock(mutex_);
   ready_.wait_until(lock, until, [&] { return (fresh_ && ready()) || show_done_; });
   if (show_done_) return Taken::end;
   if (!fresh_ || !ready()) return Taken::nothing;
   std::swap(front, pending_);
-  graphics = graphics_;
   fresh_ = false;
   return Taken::frame;
 }

@@ -1,8 +1,8 @@
 // The pictures of a run, as frame sinks: the screenshots, the window and the terminal's picture
 // (drawn on the show's thread in virtual time, handed to the thread that shows them in real
 // time), the video file with its progress bar. The session installs the ones a run has; at each
-// frame boundary FrameSinks composes only when one of them wants the frame, and only when
-// scan-out has changed.
+// frame boundary FrameSinks takes the picture only when one of them wants the frame (composed
+// only when scan-out has changed, and compared with the one before once for all of them).
 #pragma once
 
 #include <atomic>
@@ -29,20 +29,17 @@ class FrameSinks {
  public:
   void add(host::FrameSink& sink) { sinks_.push_back({&sink, 0}); }
   bool empty() const { return sinks_.empty(); }
-  // Frame boundary `index`: each sink that wants it gets the picture (composed, if scan-out has
-  // changed, for the first that wants it), told whether it changed since that sink's last one.
+  // Frame boundary `index`: each sink that wants it gets the picture (taken for the first that
+  // wants it), told whether it changed since that sink's last one.
   void deliver(std::int64_t index, const pc::vga::Adapter& vga);
 
  private:
   struct Installed {
     host::FrameSink* sink;
-    std::uint64_t seen;  // the picture's serial when the sink got its last frame
+    std::uint64_t seen;  // the serial of the picture the sink got last
   };
   std::vector<Installed> sinks_;
-  // The picture at the last frame boundary that composed one: the adapter composes into it
-  // again only once scan-out has changed.
-  std::unique_ptr<pc::vga::Frame> picture_ = std::make_unique<pc::vga::Frame>();
-  std::uint64_t serial_ = 0;  // pictures composed
+  pc::vga::FrameTaker pictures_;
 };
 
 // Screenshots waiting for their frame: the picture shown at time t is the frame latched at
@@ -61,7 +58,6 @@ class Screenshots final : public host::FrameSink {
   std::vector<Screenshot> shots_;
   std::size_t next_ = 0;
   bool failed_ = false;
-  std::vector<std::uint32_t> rgb_;
 };
 
 // The video file, with its progress bar.
@@ -102,7 +98,6 @@ class TerminalInVirtualTime final : public host::FrameSink {
 
  private:
   host::TerminalVideo& terminal_;
-  std::vector<std::uint32_t> rgb_;
 };
 
 // Real time: the newest changed frame, handed from the show's thread to the thread that shows
@@ -123,9 +118,9 @@ class HandOver final : public host::FrameSink {
   void end();
 
   enum class Taken { nothing, frame, end };
-  // The pending frame, swapped into `front` (with whether it is a graphics mode's), once
-  // `ready` allows; waits up to `until` for one or for the end.
-  Taken take(std::unique_ptr<pc::vga::Frame>& front, bool& graphics, std::chrono::steady_clock::time_point until,
+  // The pending frame, swapped into `front`, once `ready` allows; waits up to `until` for one
+  // or for the end.
+  Taken take(std::unique_ptr<pc::vga::Frame>& front, std::chrono::steady_clock::time_point until,
              const std::function<bool()>& ready);
   // The same without waiting.
   Taken take(std::unique_ptr<pc::vga::Frame>& front);
@@ -138,7 +133,6 @@ class HandOver final : public host::FrameSink {
   std::condition_variable ready_;
   std::unique_ptr<pc::vga::Frame> pending_ = std::make_unique<pc::vga::Frame>();
   bool fresh_ = false;
-  bool graphics_ = false;  // the pending frame's: text mode leaves the terminal to the text
   bool show_done_ = false;
   std::atomic<bool> held_{false};
 };

@@ -384,7 +384,6 @@ int play(const Options& o, char* program) {
           }
         }
       } else if (in_terminal) {
-        std::vector<std::uint32_t> rgb(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
         const auto due = [&] { return in_terminal->due(); };
         for (;;) {
           // A frame the terminal is not ready for stays handed over, where newer ones replace
@@ -392,13 +391,9 @@ int play(const Options& o, char* program) {
           // a quarter of a second is the longest it sleeps.
           const auto backstop = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
           const auto until = in_terminal->due() ? backstop : std::min(backstop, in_terminal->next_due());
-          bool graphics = false;
-          const HandOver::Taken taken = hand_over.take(front, graphics, until, due);
+          const HandOver::Taken taken = hand_over.take(front, until, due);
           if (taken == HandOver::Taken::end) break;
-          if (taken == HandOver::Taken::frame && graphics) {
-            front->to_rgb(rgb.data());
-            in_terminal->present(rgb.data());
-          }
+          if (taken == HandOver::Taken::frame) in_terminal->present(*front);
           in_terminal->refresh();
         }
       }

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/quiet_stdout.h"
 #include "host/png.h"
@@ -44,11 +43,9 @@ std::unique_ptr<pc::vga::Frame> frame_of_the_show() {
 void BM_Screenshot(benchmark::State& state) {
   const auto frame = frame_of_the_show();
   const std::string path = (std::filesystem::temp_directory_path() / "glimo-bench-shot.png").string();
-  std::vector<std::uint32_t> rgb(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
   for (auto _ : state) {
     std::string error;
-    frame->to_rgb(rgb.data());
-    if (!host::write_png(path, rgb.data(), error)) {
+    if (!host::write_png(path, *frame, error)) {
       state.SkipWithError(error.c_str());
       return;
     }

@@ -8,8 +8,10 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,17 +46,24 @@ void BM_TerminalFrame(benchmark::State& state) {
   std::string error;
   auto video = host::TerminalVideo::open(slave, env, error);
 
-  // Bands of the red ramp with a block of blue in the middle, twice as tall as the picture.
+  // Bands of the red ramp (entries 0 to 59) with a block of blue (entry 60) in the middle, one
+  // frame for each scan line the picture has moved up.
   constexpr int kW = pc::vga::kWidth, kH = pc::vga::kHeight;
-  std::vector<std::uint32_t> source(std::size_t(kW) * kH * 2);
+  std::vector<std::uint8_t> source(std::size_t(kW) * kH * 2);
   for (int y = 0; y < 2 * kH; ++y)
     for (int x = 0; x < kW; ++x)
       source[std::size_t(y) * kW + x] =
-          (x > kW / 3 && x < 2 * kW / 3 && y % kH > kH / 3 && y % kH < 2 * kH / 3) ? 0x0000F3u
-                                                                                    : std::uint32_t(4 * (y % 60)) << 16;
+          std::uint8_t((x > kW / 3 && x < 2 * kW / 3 && y % kH > kH / 3 && y % kH < 2 * kH / 3) ? 60 : y % 60);
+  auto frame = std::make_unique<pc::vga::Frame>();
+  frame->graphics = true;
+  frame->shown_lines = kH;
+  for (std::uint32_t i = 0; i < 60; ++i) frame->palette[i] = (4 * i) << 16;
+  frame->palette[60] = 0x0000F3u;
   int offset = 0;
   for (auto _ : state) {
-    video->present(source.data() + std::size_t(offset) * kW);
+    std::copy_n(source.data() + std::size_t(offset) * kW, frame->pixels.size(), frame->pixels.data());
+    ++frame->serial;
+    video->present(*frame);
     offset = (offset + 1) % kH;
   }
   state.counters["bytes/frame"] = benchmark::Counter(double(bytes.load()) / double(state.iterations()));

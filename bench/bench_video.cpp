@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bench/quiet_stdout.h"
 #include "host/audio.h"
@@ -14,6 +15,7 @@
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/sound.h"
+#include "pc/vga.h"
 #include "show/showmain.h"
 
 namespace {
@@ -21,7 +23,6 @@ namespace {
 void BM_WholeShowToVideoFile(benchmark::State& state, const char* name) {
   const std::string path = (std::filesystem::temp_directory_path() / name).string();
   std::string tune = GLIMO_BUILD_DIR "/Dorp.mod";
-  auto frame = std::make_unique<pc::vga::Frame>();
   double show_s = 0, wall_s = 0;
   for (auto _ : state) {
     pc::load_program(pc::TimeKind::virtual_time);
@@ -34,10 +35,12 @@ void BM_WholeShowToVideoFile(benchmark::State& state, const char* name) {
       return;
     }
     host::audio::configure({false, true, {video.get()}});
+    pc::vga::FrameTaker pictures;
+    std::uint64_t given = 0;
     pc::set_frame_hook([&](std::int64_t index, const pc::vga::Adapter& a) {
       host::audio::advance_to(pc::frame_start_ns(index));
-      a.compose(*frame);
-      video->frame(index, *frame, true);
+      const pc::vga::Frame& frame = pictures.take(a);
+      video->frame(index, frame, std::exchange(given, frame.serial) != frame.serial);
     });
     char program[] = "glimo";
     char* argv[] = {program, tune.data(), nullptr};

@@ -1,18 +1,20 @@
 // The PNG writer, on libpng. libpng reports errors by longjmp, so the part that runs under its
-// setjmp holds no C++ objects: the rows are prepared before it and freed after it.
+// setjmp holds no C++ objects: the rows and the palette are prepared before it and freed after.
 #include "host/png.h"
 
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
-#include "pc/vga.h"
+#include "host/scaler.h"
 
 namespace host {
 
@@ -34,8 +36,61 @@ extern "C" void on_png_error(png_structp png, png_const_charp message) {
 
 extern "C" void on_png_warning(png_structp, png_const_charp) {}
 
+// The picture's pixels as PNG rows: indices into `palette`, or with `rgb` red, green, blue.
+struct Image {
+  std::vector<png_byte> pixels;
+  std::vector<png_bytep> rows;
+  std::vector<png_color> palette;
+  bool rgb = false;
+};
+
+// The frame at the PNG's size through the one scaler. Lines past the display end take an entry
+// that is black, or one no pixel uses made black; when every entry is used and none is black
+// (257 colours), the image is RGB.
+void make_image(const pc::vga::Frame& frame, Image& image) {
+  host::Scaler scaler;
+  scaler.resize(kPngWidth, kPngHeight, host::Fit::fill);
+  int black = 0;
+  if (frame.shown_lines < kPngHeight) {
+    std::array<bool, 256> used{};
+    for (std::size_t i = 0; i < std::size_t(frame.shown_lines) * pc::vga::kWidth; ++i) used[frame.pixels[i]] = true;
+    black = -1;
+    for (int i = 0; i < 256 && black < 0; ++i)
+      if (frame.palette[std::size_t(i)] == 0) black = i;
+    for (int i = 0; i < 256 && black < 0; ++i)
+      if (!used[std::size_t(i)]) black = i;
+  }
+  image.rgb = black < 0;
+  const std::size_t row_bytes = std::size_t(kPngWidth) * (image.rgb ? 3 : 1);
+  image.pixels.resize(row_bytes * kPngHeight);
+  image.rows.resize(kPngHeight);
+  for (int y = 0; y < kPngHeight; ++y) image.rows[std::size_t(y)] = image.pixels.data() + std::size_t(y) * row_bytes;
+  if (image.rgb) {
+    std::vector<std::uint32_t> dots(std::size_t(kPngWidth) * kPngHeight);
+    scaler.draw<std::uint32_t>(frame, frame.palette.data(), 0, dots.data(), std::size_t(kPngWidth) * 4);
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+      image.pixels[3 * i] = png_byte(dots[i] >> 16);
+      image.pixels[3 * i + 1] = png_byte(dots[i] >> 8);
+      image.pixels[3 * i + 2] = png_byte(dots[i]);
+    }
+    return;
+  }
+  std::array<std::uint8_t, 256> entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::uint8_t(i);
+  scaler.draw<std::uint8_t>(frame, entries.data(), std::uint8_t(black), image.pixels.data(), row_bytes);
+  // The palette up to the last entry the picture uses.
+  int last = black;
+  for (const std::uint8_t p : image.pixels) last = std::max(last, int(p));
+  image.palette.resize(std::size_t(last) + 1);
+  for (std::size_t i = 0; i < image.palette.size(); ++i) {
+    const std::uint32_t c = frame.palette[i];
+    image.palette[i] = {png_byte(c >> 16), png_byte(c >> 8), png_byte(c)};
+  }
+  if (frame.shown_lines < kPngHeight) image.palette[std::size_t(black)] = {0, 0, 0};
+}
+
 // Returns false on a libpng error, with its message in `sink`.
-bool encode(std::FILE* f, png_bytep* rows, ErrorSink& sink) {
+bool encode(std::FILE* f, Image& image, ErrorSink& sink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_png_error, on_png_warning);
   if (!png) {
     std::snprintf(sink.message, sizeof sink.message, "out of memory");
@@ -48,9 +103,10 @@ bool encode(std::FILE* f, png_bytep* rows, ErrorSink& sink) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, kPngWidth, kPngHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_rows(png, info, rows);
+  png_set_IHDR(png, info, kPngWidth, kPngHeight, 8, image.rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!image.rgb) png_set_PLTE(png, info, image.palette.data(), int(image.palette.size()));
+  png_set_rows(png, info, image.rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -58,21 +114,9 @@ bool encode(std::FILE* f, png_bytep* rows, ErrorSink& sink) {
 
 }  // namespace
 
-bool write_png(const std::string& path, const std::uint32_t* frame, std::string& error) {
-  std::vector<png_byte> pixels(std::size_t(kPngWidth) * kPngHeight * 3);
-  std::vector<png_bytep> rows(kPngHeight);
-  for (int y = 0; y < kPngHeight; ++y) {
-    png_bytep row = rows[y] = pixels.data() + std::size_t(y) * kPngWidth * 3;
-    for (int x = 0; x < pc::vga::kWidth; ++x) {
-      const std::uint32_t c = frame[y * pc::vga::kWidth + x];
-      for (int dot = 0; dot < 2; ++dot) {
-        png_bytep d = row + (2 * x + dot) * 3;
-        d[0] = png_byte(c >> 16);
-        d[1] = png_byte(c >> 8);
-        d[2] = png_byte(c);
-      }
-    }
-  }
+bool write_png(const std::string& path, const pc::vga::Frame& frame, std::string& error) {
+  Image image;
+  make_image(frame, image);
 
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
@@ -80,7 +124,7 @@ bool write_png(const std::string& path, const std::uint32_t* frame, std::string&
     return false;
   }
   ErrorSink sink;
-  const bool encoded = encode(f, rows.data(), sink);
+  const bool encoded = encode(f, image, sink);
   const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
   const int flush_errno = errno;
   const bool closed = std::fclose(f) == 0;
@@ -93,7 +137,7 @@ bool write_png(const std::string& path, const std::uint32_t* frame, std::string&
   return false;
 }
 
-bool write_numbered_png(const std::string& dir, const std::uint32_t* frame, std::string& path, std::string& error) {
+bool write_numbered_png(const std::string& dir, const pc::vga::Frame& frame, std::string& path, std::string& error) {
   for (int n = 1; n <= 9999; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "glimo-%04d.png", n);

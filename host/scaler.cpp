@@ -1,3 +1,6 @@
+// The scaler: tables of the frame column and scan line under the centre of each dot, made once
+// for a target size, and the drawing loop that copies a line showing the same scan line as the
+// one above it.
 #include "host/scaler.h"
 
 #include <algorithm>
@@ -20,10 +23,13 @@ std::uint16_t under_centre(int d, int dots, int size) {
 
 }  // namespace
 
-Placement place_picture(int width, int height, bool integer_scale) {
+Placement place_picture(int width, int height, Fit fit) {
   Placement p;
   if (width <= 0 || height <= 0) return p;
-  if (integer_scale) {
+  if (fit == Fit::fill) {
+    p.w = width;
+    p.h = height;
+  } else if (fit == Fit::whole_multiples) {
     const int k = std::max(1, std::min(width / kBaseWidth, height / kBaseHeight));
     p.w = kBaseWidth * k;
     p.h = kBaseHeight * k;
@@ -39,41 +45,10 @@ Placement place_picture(int width, int height, bool integer_scale) {
   return p;
 }
 
-bool find_changed_lines(const pc::vga::Frame& shown, const pc::vga::Frame& next,
-                        std::array<bool, kHeight>& changed) {
-  std::array<bool, 256> recoloured;
-  bool any_recoloured = false;
-  for (std::size_t i = 0; i < recoloured.size(); ++i) {
-    recoloured[i] = next.palette[i] != shown.palette[i];
-    any_recoloured = any_recoloured || recoloured[i];
-  }
-  bool any = false;
-  for (int y = 0; y < kHeight; ++y) {
-    const bool shown_before = y < shown.shown_lines, shown_now = y < next.shown_lines;
-    const std::uint8_t* line = &next.pixels[std::size_t(y) * kWidth];
-    bool& c = changed[std::size_t(y)];
-    if (shown_before != shown_now) {
-      c = true;
-    } else if (!shown_now) {
-      c = false;
-    } else if (std::memcmp(line, &shown.pixels[std::size_t(y) * kWidth], kWidth) != 0) {
-      c = true;
-    } else if (!any_recoloured) {
-      c = false;
-    } else if (y > 0 && !changed[std::size_t(y) - 1] && std::memcmp(line, line - kWidth, kWidth) == 0) {
-      c = false;  // the pixels of the line above, which shows no recoloured entry
-    } else {
-      c = std::any_of(line, line + kWidth, [&](std::uint8_t p) { return recoloured[p]; });
-    }
-    any = any || c;
-  }
-  return any;
-}
-
-void Scaler::resize(int width, int height, bool integer_scale) {
+void Scaler::resize(int width, int height, Fit fit) {
   width_ = width;
   height_ = height;
-  place_ = place_picture(width, height, integer_scale);
+  place_ = place_picture(width, height, fit);
   source_x_.resize(std::size_t(place_.w));
   for (int d = 0; d < place_.w; ++d) source_x_[std::size_t(d)] = under_centre(d, place_.w, kWidth);
   source_y_.resize(std::size_t(place_.h));
@@ -82,7 +57,7 @@ void Scaler::resize(int width, int height, bool integer_scale) {
 
 template <typename Pixel>
 std::pair<int, int> Scaler::draw(const pc::vga::Frame& frame, const Pixel* colours, Pixel black, void* target,
-                                 std::size_t pitch, const bool* changed) const {
+                                 std::size_t pitch, std::optional<std::uint64_t> since) const {
   // The visible part of the placement (a whole-multiple picture may be larger than the target).
   const int x0 = std::max(0, place_.x), x1 = std::min(width_, place_.x + place_.w);
   const int y0 = std::max(0, place_.y), y1 = std::min(height_, place_.y + place_.h);
@@ -91,7 +66,7 @@ std::pair<int, int> Scaler::draw(const pc::vga::Frame& frame, const Pixel* colou
   int above_source = -1;
   for (int y = y0; y < y1; ++y) {
     const int sy = source_y_[std::size_t(y - place_.y)];
-    if (changed && !changed[sy]) {
+    if (since && frame.line_serial[std::size_t(sy)] <= *since) {
       above = nullptr;
       continue;
     }
@@ -123,8 +98,10 @@ std::pair<int, int> Scaler::draw(const pc::vga::Frame& frame, const Pixel* colou
 }
 
 template std::pair<int, int> Scaler::draw(const pc::vga::Frame&, const std::uint32_t*, std::uint32_t, void*,
-                                          std::size_t, const bool*) const;
+                                          std::size_t, std::optional<std::uint64_t>) const;
 template std::pair<int, int> Scaler::draw(const pc::vga::Frame&, const std::uint16_t*, std::uint16_t, void*,
-                                          std::size_t, const bool*) const;
+                                          std::size_t, std::optional<std::uint64_t>) const;
+template std::pair<int, int> Scaler::draw(const pc::vga::Frame&, const std::uint8_t*, std::uint8_t, void*,
+                                          std::size_t, std::optional<std::uint64_t>) const;
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -158,6 +159,11 @@ void TerminalVideo::lay_out() {
     chafa_canvas_config_set_pixel_mode(config, c.protocol);
     chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
     chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    // The image is as many pixels as the cells it covers: chafa has nothing left to scale.
+    image_w_ = w * cell_w;
+    image_h_ = h * cell_h;
+    image_scaler_.resize(image_w_, image_h_, Fit::fill);
+    image_.resize(std::size_t(image_w_) * std::size_t(image_h_));
   } else {
     chafa_canvas_config_set_canvas_mode(config, c.colours);
     chafa_canvas_config_set_symbol_map(config, c.symbols);
@@ -182,12 +188,15 @@ void TerminalVideo::lay_out() {
 }
 
 // Each cell is an upper half block: the top half row in the foreground colour, the bottom one
-// in the background, each the mean of the picture pixels it covers. A column's sum over a half
-// row (at most 240 lines) is kept packed, 21 bits a component: one add a pixel.
-void TerminalVideo::draw_cells(const std::uint32_t* frame) {
+// in the background, each the mean of the picture pixels it covers (the lines past the display
+// end black). A column's sum over a half row (at most 240 lines) is kept packed, 21 bits a
+// component: one add a pixel, from a table of the frame's 256 colours spread so.
+void TerminalVideo::draw_cells(const pc::vga::Frame& frame) {
   auto spread = [](std::uint32_t p) -> std::uint64_t {
     return (p & 0xFFu) | std::uint64_t(p & 0xFF00u) << 13 | std::uint64_t(p & 0xFF0000u) << 26;
   };
+  std::array<std::uint64_t, 256> spread_palette;
+  for (std::size_t i = 0; i < spread_palette.size(); ++i) spread_palette[i] = spread(frame.palette[i]);
   constexpr std::uint64_t kMask = (1u << 21) - 1;
   ChafaCanvas* canvas = chafa_->canvas;
   const int w = int(column_edges_.size()) - 1, halves = int(row_edges_.size()) - 1;
@@ -196,9 +205,9 @@ void TerminalVideo::draw_cells(const std::uint32_t* frame) {
   for (int j = 0; j < halves; ++j) {
     std::fill(column_sums_.begin(), column_sums_.end(), 0);
     const int y0 = row_edges_[std::size_t(j)], y1 = std::max(y0 + 1, row_edges_[std::size_t(j) + 1]);
-    for (int y = y0; y < y1; ++y) {
-      const std::uint32_t* line = frame + std::size_t(y) * kWidth;
-      for (int x = 0; x < kWidth; ++x) column_sums_[std::size_t(x)] += spread(line[x]);
+    for (int y = y0; y < std::min(y1, frame.shown_lines); ++y) {
+      const std::uint8_t* line = frame.pixels.data() + std::size_t(y) * kWidth;
+      for (int x = 0; x < kWidth; ++x) column_sums_[std::size_t(x)] += spread_palette[line[x]];
     }
     for (int i = 0; i < w; ++i) {
       const int x0 = column_edges_[std::size_t(i)], x1 = std::max(x0 + 1, column_edges_[std::size_t(i) + 1]);
@@ -221,18 +230,20 @@ void TerminalVideo::draw_cells(const std::uint32_t* frame) {
   }
 }
 
-void TerminalVideo::present(const std::uint32_t* frame) {
+void TerminalVideo::present(const pc::vga::Frame& frame) {
+  if (!frame.graphics) return;
   std::lock_guard lock(mutex_);
-  draw_locked(frame);
+  draw_locked(&frame);
 }
 
 void TerminalVideo::refresh() {
   if (!g_resized.load()) return;
   std::lock_guard lock(mutex_);
-  if (!shown_.empty()) draw_locked(shown_.data());
+  if (shown_) draw_locked(nullptr);
 }
 
-void TerminalVideo::draw_locked(const std::uint32_t* frame) {
+// `next`, or with null the picture shown, drawn again.
+void TerminalVideo::draw_locked(const pc::vga::Frame* next) {
   if (closed_.load()) return;
   // A run in the background leaves the terminal to the shell's foreground job.
   const pid_t foreground = tcgetpgrp(fd_);
@@ -245,22 +256,23 @@ void TerminalVideo::draw_locked(const std::uint32_t* frame) {
   if (g_resized.exchange(false) || !chafa_->canvas) lay_out();
   // What a frame costs, the setting up of a new size apart, spaces the frames.
   const std::int64_t start = steady_ns(), cpu_start = thread_cpu_ns();
-  const std::size_t n = std::size_t(kWidth) * kHeight;
-  if (!fresh_layout_ && shown_.size() == n && std::equal(frame, frame + n, shown_.begin())) return;
-  if (frame != shown_.data()) shown_.assign(frame, frame + n);
+  if (next && shown_ && !fresh_layout_ && next->serial == shown_->serial) return;
+  if (next) {
+    if (!shown_) shown_ = std::make_unique<pc::vga::Frame>();
+    *shown_ = *next;
+  }
+  const pc::vga::Frame& frame = *shown_;
 
   Chafa& c = *chafa_;
   out_.clear();
   if (!up_) out_ += enter_;
   if (fresh_layout_) out_ += seq([&](char* b) { return chafa_term_info_emit_reset_attributes(c.term, b); }) + "\033[2J";
   if (c.pixels) {
-    rgb_.resize(n * 3);
-    for (std::size_t i = 0; i < n; ++i) {
-      rgb_[i * 3] = std::uint8_t(frame[i] >> 16);
-      rgb_[i * 3 + 1] = std::uint8_t(frame[i] >> 8);
-      rgb_[i * 3 + 2] = std::uint8_t(frame[i]);
-    }
-    chafa_canvas_draw_all_pixels(c.canvas, CHAFA_PIXEL_RGB8, rgb_.data(), kWidth, kHeight, kWidth * 3);
+    std::array<std::uint32_t, 256> colours;
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000u | frame.palette[i];
+    image_scaler_.draw<std::uint32_t>(frame, colours.data(), 0xFF000000u, image_.data(), std::size_t(image_w_) * 4);
+    chafa_canvas_draw_all_pixels(c.canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(image_.data()),
+                                 image_w_, image_h_, image_w_ * 4);
     if (c.kitty()) out_ += "\033_Ga=d\033\\";  // the last frame's image goes
   } else {
     draw_cells(frame);

@@ -1,6 +1,7 @@
 // The picture in the terminal, for runs without a display. libchafa reads what the terminal can
-// show from the environment: sixel, kitty or iTerm2 images where it has them, else cells of
-// upper half blocks in 24-bit, 256 or 16 colours, each cell two picture rows. The picture is
+// show from the environment: sixel, kitty or iTerm2 images where it has them (the frame scaled to
+// the image's pixels as the window scales it), else cells of upper half blocks in 24-bit, 256 or
+// 16 colours, each half cell the mean colour of the picture it covers. The picture is
 // fitted to the terminal at 4:3 and centred, drawn on the alternate screen with the cursor
 // hidden, and follows the terminal's size (SIGWINCH). A frame is written only when the picture
 // or the size changed, as one write of the rows that changed, and frames are spaced so that
@@ -15,6 +16,9 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "host/scaler.h"
+#include "pc/frame.h"
 
 namespace host {
 
@@ -34,9 +38,10 @@ class TerminalVideo {
   std::chrono::steady_clock::time_point next_due() const {
     return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(next_due_ns_.load()));
   }
-  // Draws a composed frame (pc::vga::kWidth x kHeight, 0x00RRGGBB) unless it is the picture
-  // already shown at the terminal's present size. Any thread, one frame at a time.
-  void present(const std::uint32_t* frame);
+  // Draws a frame of a graphics mode unless it is the picture already shown at the terminal's
+  // present size (its serial tells); text mode leaves the terminal to the text. Any thread, one
+  // frame at a time.
+  void present(const pc::vga::Frame& frame);
   // Draws the last picture again if the terminal changed its size meanwhile. Any thread.
   void refresh();
   // Takes the picture down and gives the terminal back; later frames are ignored. Any thread.
@@ -50,9 +55,9 @@ class TerminalVideo {
  private:
   struct Chafa;
   explicit TerminalVideo(int fd);
-  void draw_locked(const std::uint32_t* frame);
+  void draw_locked(const pc::vga::Frame* frame);
   void lay_out();
-  void draw_cells(const std::uint32_t* frame);
+  void draw_cells(const pc::vga::Frame& frame);
   bool write_all(const std::string& bytes);
 
   const int fd_;
@@ -65,9 +70,12 @@ class TerminalVideo {
   std::vector<int> column_edges_, row_edges_;  // picture pixels spanned by each cell column / half row
   std::vector<std::uint64_t> column_sums_;
   std::vector<std::uint32_t> upper_;          // the colours of the top half rows
-  std::vector<std::uint32_t> shown_;          // the picture on the terminal
+  std::unique_ptr<pc::vga::Frame> shown_;     // the picture on the terminal
   std::vector<std::string> rows_;             // and its rows as written
-  std::vector<std::uint8_t> rgb_;             // for the image protocols
+  Scaler image_scaler_;                       // image protocols: the frame at the image's pixels
+  int image_w_ = 0, image_h_ = 0;
+  std::vector<std::uint32_t> image_;          // BGRA
+
   std::string out_;
   std::string enter_, leave_;
   std::atomic<std::int64_t> next_due_ns_{0};  // steady clock

@@ -44,9 +44,7 @@ void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame&
         break;
       case ViewerAction::snapshot: {
         std::string path, error;
-        std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
-        shown.to_rgb(picture.data());
-        if (write_numbered_png(std::filesystem::current_path().string(), picture.data(), path, error)) {
+        if (write_numbered_png(std::filesystem::current_path().string(), shown, path, error)) {
           std::fprintf(stderr, "glimo: snapshot %s\n", path.c_str());
         } else {
           std::fprintf(stderr, "glimo: %s\n", error.c_str());

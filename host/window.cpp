@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -144,6 +145,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   if (w->renderer_) {
     SDL_RenderSetLogicalSize(w->renderer_, 640, 480);  // 4:3, letterboxed
     if (options.integer_scale) SDL_RenderSetIntegerScale(w->renderer_, SDL_TRUE);
+    w->texture_scaler_.resize(kWidth, kHeight, Fit::fill);
     w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
     if (!w->texture_) {
       error = SDL_GetError();
@@ -201,7 +203,7 @@ void Window::present(const pc::vga::Frame& frame) { draw(&frame, redraw_); }
 
 void Window::draw(const pc::vga::Frame* next, bool whole) {
   if (renderer_) {
-    if (!whole && next && *next == *shown_) return;
+    if (!whole && next && next->serial == shown_->serial) return;
     draw_renderer(next);
   } else {
     // A sign is painted over the lines below it: with one up, each picture is drawn whole.
@@ -212,19 +214,16 @@ void Window::draw(const pc::vga::Frame* next, bool whole) {
 
 void Window::draw_renderer(const pc::vga::Frame* next) {
   if (next) {
+    const std::uint64_t since = shown_->serial;
     *shown_ = *next;
     void* pixels = nullptr;
     int pitch = 0;
+    // The texture is the frame at its own size: the renderer scales it (nearest, each dot the
+    // texel under its centre).
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < kHeight; ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + std::size_t(y) * pitch);
-        const std::uint8_t* source = shown_->pixels.data() + std::size_t(y) * kWidth;
-        if (y < shown_->shown_lines) {
-          for (int x = 0; x < kWidth; ++x) line[x] = shown_->palette[source[x]];
-        } else {
-          std::fill(line, line + kWidth, 0u);
-        }
-      }
+      texture_scaler_.draw<std::uint32_t>(*shown_, shown_->palette.data(), 0, pixels, std::size_t(pitch),
+                                          texture_drawn_ ? std::optional(since) : std::nullopt);
+      texture_drawn_ = true;
       SDL_UnlockTexture(texture_);
     }
   }
@@ -243,16 +242,14 @@ void Window::draw_surface(const pc::vga::Frame* next, bool whole) {
     surface_ = s;
     surface_w_ = s->w;
     surface_h_ = s->h;
-    scaler_.resize(s->w, s->h, integer_scale_);
+    scaler_.resize(s->w, s->h, integer_scale_ ? Fit::whole_multiples : Fit::letterbox);
     whole = true;
   }
   const pc::vga::Frame& frame = next ? *next : *shown_;
+  if (!whole && frame.serial == shown_->serial) return;
   const bool recoloured = frame.palette != shown_->palette;
-  const bool* changed = nullptr;  // every line
-  if (!whole) {
-    if (!find_changed_lines(*shown_, frame, changed_)) return;
-    changed = changed_.data();
-  }
+  // Every line, or those changed since the picture shown.
+  const std::optional<std::uint64_t> since = whole ? std::nullopt : std::optional(shown_->serial);
   if (next) *shown_ = *next;
   if (whole || recoloured) {
     for (std::size_t i = 0; i < colours_.size(); ++i) {
@@ -265,12 +262,12 @@ void Window::draw_surface(const pc::vga::Frame* next, bool whole) {
   if (whole) SDL_FillRect(s, nullptr, black);  // the bars
   std::pair<int, int> lines;
   if (s->format->BytesPerPixel == 4) {
-    lines = scaler_.draw<std::uint32_t>(*shown_, colours_.data(), black, s->pixels, std::size_t(s->pitch), changed);
+    lines = scaler_.draw<std::uint32_t>(*shown_, colours_.data(), black, s->pixels, std::size_t(s->pitch), since);
   } else {
     std::array<std::uint16_t, 256> colours16;
     std::copy(colours_.begin(), colours_.end(), colours16.begin());
     lines = scaler_.draw<std::uint16_t>(*shown_, colours16.data(), std::uint16_t(black), s->pixels,
-                                        std::size_t(s->pitch), changed);
+                                        std::size_t(s->pitch), since);
   }
   if (!signs_.empty()) draw_signs_on_surface(s);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);

@@ -104,7 +104,9 @@ class Window {
   int surface_w_ = 0, surface_h_ = 0;
   Scaler scaler_;
   std::array<std::uint32_t, 256> colours_{};
-  std::array<bool, pc::vga::kHeight> changed_{};
+  // Renderer: the texture holds the frame at its own size.
+  Scaler texture_scaler_;
+  bool texture_drawn_ = false;
 
   // wake(): an eventfd on X11, else an SDL event; one at a time.
   int x_fd_ = -1, wake_fd_ = -1;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "pc/frame.h"
@@ -178,5 +179,22 @@ inline void compose(const Snapshot& s, Frame& out) { compose(s.regs, s.memory.da
 inline void Adapter::compose(Frame& out) const { vga::compose(regs_, memory_.data(), out); }
 // The picture of a snapshot as kWidth * kHeight values 0x00RRGGBB (Frame::to_rgb of it).
 void compose(const Snapshot& s, std::uint32_t* out);
+
+// The pictures of a run at its frame boundaries, with the change detection every output relies
+// on: the adapter composes only once scan-out has been written, and the new picture is compared
+// line by line with the one before, so a write that leaves the picture as it was (a palette
+// entry set to its own colour, say) changes nothing.
+class FrameTaker {
+ public:
+  // The picture at this boundary; it stays valid until the next take.
+  const Frame& take(const Adapter& vga);
+  // The last picture taken (black, serial 0, before the first).
+  const Frame& last() const { return *shown_; }
+
+ private:
+  std::unique_ptr<Frame> shown_ = std::make_unique<Frame>();
+  std::unique_ptr<Frame> next_ = std::make_unique<Frame>();
+  std::array<bool, kHeight> changed_{};
+};
 
 }  // namespace pc::vga

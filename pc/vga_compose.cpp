@@ -105,7 +105,8 @@ void mask_line(std::uint8_t* line, std::uint8_t mask) {
 void compose(const Registers& r, const std::uint32_t* memory, Frame& out) {
   for (int i = 0; i < 256; ++i) out.palette[i] = to_rgb(&r.dac[i * 3]);
   std::uint8_t* const pixels = out.pixels.data();
-  if (!r.graphics() || !r.picture_on()) {
+  out.graphics = r.graphics();
+  if (!out.graphics || !r.picture_on()) {
     out.shown_lines = 0;
     std::memset(pixels, 0, out.pixels.size());
     return;

@@ -2,13 +2,14 @@
 
 #include <SDL.h>
 
-#include <algorithm>
+#include <optional>
 
 namespace web {
 
 namespace {
 
 constexpr int kDotsWide = 2;
+constexpr int kCanvasWidth = pc::vga::kWidth * kDotsWide, kCanvasHeight = pc::vga::kHeight;
 
 }  // namespace
 
@@ -21,12 +22,13 @@ std::unique_ptr<Canvas> Canvas::open(std::string& error) {
     return nullptr;
   }
   std::unique_ptr<Canvas> c(new Canvas());
-  c->window_ = SDL_CreateWindow("glimo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                pc::vga::kWidth * kDotsWide, pc::vga::kHeight, 0);
+  c->window_ = SDL_CreateWindow("glimo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kCanvasWidth,
+                                kCanvasHeight, 0);
   if (!c->window_ || !SDL_GetWindowSurface(c->window_)) {
     error = SDL_GetError();
     return nullptr;
   }
+  c->scaler_.resize(kCanvasWidth, kCanvasHeight, host::Fit::fill);
   return c;
 }
 
@@ -35,22 +37,25 @@ Canvas::~Canvas() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Canvas::present(const std::uint32_t* frame) {
-  const std::size_t n = std::size_t(pc::vga::kWidth) * pc::vga::kHeight;
-  if (shown_.size() == n && std::equal(frame, frame + n, shown_.begin())) return;
-  shown_.assign(frame, frame + n);
-  for (int y = 0; y < pc::vga::kHeight; ++y) {
-    const std::uint32_t* in = frame + std::size_t(y) * pc::vga::kWidth;
-    std::uint32_t* out = dots_.data() + std::size_t(y) * pc::vga::kWidth * kDotsWide;
-    for (int x = 0; x < pc::vga::kWidth; ++x) out[kDotsWide * x] = out[kDotsWide * x + 1] = in[x] | 0xFF000000u;
-  }
-  // The framebuffer has the byte order of the canvas's image data, whatever SDL chose.
+void Canvas::present(const pc::vga::Frame& frame) {
+  if (drawn_ && frame.serial == shown_) return;
+  // The framebuffer has the byte order of the canvas's image data, whatever SDL chose: the
+  // colours are mapped to it once for each palette.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface || surface->w != kDotsWide * pc::vga::kWidth || surface->h != pc::vga::kHeight) return;
-  if (SDL_LockSurface(surface) != 0) return;
-  SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, dots_.data(), pc::vga::kWidth * kDotsWide * 4,
-                    surface->format->format, surface->pixels, surface->pitch);
-  SDL_UnlockSurface(surface);
+  if (!surface || surface->w != kCanvasWidth || surface->h != kCanvasHeight) return;
+  if (!drawn_ || frame.palette != palette_) {
+    palette_ = frame.palette;
+    for (std::size_t i = 0; i < colours_.size(); ++i)
+      colours_[i] = SDL_MapRGBA(surface->format, std::uint8_t(palette_[i] >> 16), std::uint8_t(palette_[i] >> 8),
+                                std::uint8_t(palette_[i]), 0xFF);
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const std::uint32_t black = SDL_MapRGBA(surface->format, 0, 0, 0, 0xFF);
+  scaler_.draw<std::uint32_t>(frame, colours_.data(), black, surface->pixels, std::size_t(surface->pitch),
+                              drawn_ ? std::optional(shown_) : std::nullopt);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  drawn_ = true;
+  shown_ = frame.serial;
   SDL_UpdateWindowSurface(window_);
 }
 

@@ -11,7 +11,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "host/audio.h"
 #include "host/keys.h"
@@ -56,17 +55,14 @@ int main() {
   host::audio::configure({true, true, {}});
   pc::add_key_source();  // the page
 
-  auto composed = std::make_unique<pc::vga::Frame>();
-  std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
+  // The pictures taken at the boundaries: composed only once scan-out changes; text mode
+  // leaves the canvas as it was.
+  pc::vga::FrameTaker pictures;
   pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
     take_keys();
-    const bool graphics = vga.graphics();
-    if (graphics) {
-      vga.compose(*composed);
-      composed->to_rgb(picture.data());
-      canvas->present(picture.data());
-    }
-    EM_ASM({ Module.glimoFrame($0, $1); }, double(frame), graphics ? 1 : 0);
+    const pc::vga::Frame& picture = pictures.take(vga);
+    if (picture.graphics) canvas->present(picture);
+    EM_ASM({ Module.glimoFrame($0, $1); }, double(frame), picture.graphics ? 1 : 0);
   });
 
   char program[] = "glimo";

@@ -6,6 +6,8 @@
 // video module, which the program loads only for a run that writes a video file.
 #include "host/video_file.h"
 
+#include "host/scaler.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -46,20 +48,6 @@ std::array<std::uint8_t, 256> first_entries(const std::array<std::uint32_t, 256>
     first[by_colour[k] & 0xFF] = lead;
   }
   return first;
-}
-
-// Whether two frames show the same picture: the same pixels on the same shown lines, each
-// entry they use of the same colour (entries the picture does not use may differ).
-bool same_picture(const pc::vga::Frame& a, const pc::vga::Frame& b) {
-  if (a.shown_lines != b.shown_lines) return false;
-  const std::size_t shown = std::size_t(a.shown_lines) * pc::vga::kWidth;
-  if (std::memcmp(a.pixels.data(), b.pixels.data(), shown) != 0) return false;
-  if (a.palette == b.palette) return true;
-  std::array<bool, 256> used{};
-  for (std::size_t i = 0; i < shown; ++i) used[a.pixels[i]] = true;
-  for (std::size_t i = 0; i < 256; ++i)
-    if (used[i] && a.palette[i] != b.palette[i]) return false;
-  return true;
 }
 
 // The first frame boundary at or after t.
@@ -114,12 +102,12 @@ struct FfmpegVideoFile final : VideoFile {
   FramePtr bgr;      // bgr0 at the file's size, before conversion to YUV
   std::unique_ptr<SwsContext, SwsDeleter> to_yuv;
   std::int64_t frames_written = 0;
-  std::vector<int> source_x, source_y;  // nearest neighbour: the frame pixel behind each pixel
+  Scaler scaler;  // the frame at the file's size, as the window shows it
   // FFV1 codes every frame on its own (each a key frame, the coder's state reset), so a frame
   // that repeats the last one, as most do between two ticks, gets the same packet again.
-  std::unique_ptr<pc::vga::Frame> last_frame;
+  bool reuse_packets = false;
   std::unique_ptr<AVPacket, PacketDeleter> last_packet{av_packet_alloc()};
-  // The GIF: pictures sent to the encoder, the last frame taken and the last picture's time.
+  // The GIF: pictures sent to the encoder, the last frame given and the last picture's time.
   std::int64_t gif_frames = 0, last_index = 0, last_pts = 0;
 
   int sound_rate = 0, sound_channels = 0;
@@ -163,7 +151,8 @@ struct FfmpegVideoFile final : VideoFile {
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return fail("encoding", r);
       if (codec == video.get() && container != VideoContainer::gif && packet->duration == 0) packet->duration = 1;
-      if (container == VideoContainer::mkv && last_frame && codec == video.get() && av_packet_ref(last_packet.get(), packet.get()) < 0) last_frame.reset();
+      if (reuse_packets && codec == video.get() && av_packet_ref(last_packet.get(), packet.get()) < 0)
+        reuse_packets = false;
       if (!mux(codec, stream)) return false;
     }
   }
@@ -176,9 +165,8 @@ struct FfmpegVideoFile final : VideoFile {
   }
 
   // The frame again as the last one's packet, when it repeats the last frame.
-  bool repeat(std::int64_t pts, const pc::vga::Frame& f) {
-    if (!last_frame || !last_packet->data || !same_picture(*last_frame, f)) {
-      if (last_frame) *last_frame = f;
+  bool repeat(std::int64_t pts, bool changed) {
+    if (!reuse_packets || !last_packet->data || changed) {
       av_packet_unref(last_packet.get());
       return false;
     }
@@ -231,7 +219,7 @@ struct FfmpegVideoFile final : VideoFile {
         c->gop_size = 1;
         c->thread_count = 0;  // threads share out the slices; the stream depends on the slices alone
         c->slices = 16;
-        last_frame = std::make_unique<pc::vga::Frame>();
+        reuse_packets = true;
         av_opt_set_int(c->priv_data, "slicecrc", 1, 0);
         c->level = 3;
         break;
@@ -241,7 +229,6 @@ struct FfmpegVideoFile final : VideoFile {
         // unchanged dots transparent compares DAC indices, and the palette moves under them.
         av_opt_set_int(c->priv_data, "gifflags", 0, 0);
         av_opt_set_int(c->priv_data, "global_palette", 0, 0);
-        last_frame = std::make_unique<pc::vga::Frame>();
         break;
     }
     int r = avcodec_open2(c, nullptr, nullptr);
@@ -275,10 +262,7 @@ struct FfmpegVideoFile final : VideoFile {
       sws_setColorspaceDetails(to_yuv.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
                                sws_getCoefficients(SWS_CS_ITU709), 1, 0, 1 << 16, 1 << 16);
     }
-    source_x.resize(std::size_t(c->width));
-    source_y.resize(std::size_t(c->height));
-    for (int x = 0; x < c->width; ++x) source_x[std::size_t(x)] = int(std::int64_t(x) * pc::vga::kWidth / c->width);
-    for (int y = 0; y < c->height; ++y) source_y[std::size_t(y)] = int(std::int64_t(y) * pc::vga::kHeight / c->height);
+    scaler.resize(c->width, c->height, Fit::fill);
     return true;
   }
 
@@ -340,42 +324,22 @@ struct FfmpegVideoFile final : VideoFile {
   // same colour to entry 0, so each dot takes the first entry of its colour instead.
   void scale(const pc::vga::Frame& f) {
     AVFrame* out = container == VideoContainer::mp4 ? bgr.get() : picture.get();
-    const int w = out->width, h = out->height;
-    const bool indexed = out->format == AV_PIX_FMT_PAL8;
+    if (out->format != AV_PIX_FMT_PAL8) {
+      // 0x00RRGGBB in memory is B, G, R, 0.
+      scaler.draw<std::uint32_t>(f, f.palette.data(), 0, out->data[0], std::size_t(out->linesize[0]));
+      return;
+    }
     std::uint8_t black = 0;
     std::array<std::uint32_t, 256> colours = f.palette;
-    std::array<std::uint8_t, 256> entry{};
-    if (indexed) {
-      if (f.shown_lines < pc::vga::kHeight) {
-        const auto* hit = std::find(f.palette.begin(), f.palette.end(), 0u);
-        if (hit != f.palette.end()) black = std::uint8_t(hit - f.palette.begin());
-        colours[black] = 0;
-      }
-      entry = first_entries(colours);
-      black = entry[black];
+    if (f.shown_lines < pc::vga::kHeight) {
+      const auto* hit = std::find(f.palette.begin(), f.palette.end(), 0u);
+      if (hit != f.palette.end()) black = std::uint8_t(hit - f.palette.begin());
+      colours[black] = 0;
     }
-    for (int y = 0; y < h; ++y) {
-      std::uint8_t* row = out->data[0] + std::ptrdiff_t(y) * out->linesize[0];
-      if (y > 0 && source_y[std::size_t(y)] == source_y[std::size_t(y - 1)]) {
-        std::memcpy(row, row - out->linesize[0], std::size_t(w) * (indexed ? 1 : 4));
-        continue;
-      }
-      if (source_y[std::size_t(y)] >= f.shown_lines) {
-        std::memset(row, indexed ? black : 0, std::size_t(w) * (indexed ? 1 : 4));
-        continue;
-      }
-      const std::uint8_t* src = f.pixels.data() + std::size_t(source_y[std::size_t(y)]) * pc::vga::kWidth;
-      if (indexed) {
-        for (int x = 0; x < w; ++x) row[x] = entry[src[source_x[std::size_t(x)]]];
-      } else {
-        auto* dst = reinterpret_cast<std::uint32_t*>(row);
-        for (int x = 0; x < w; ++x) dst[x] = f.palette[src[source_x[std::size_t(x)]]];
-      }
-    }
-    if (indexed) {
-      auto* palette = reinterpret_cast<std::uint32_t*>(out->data[1]);
-      for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | colours[std::size_t(i)];
-    }
+    const std::array<std::uint8_t, 256> entry = first_entries(colours);
+    scaler.draw<std::uint8_t>(f, entry.data(), entry[black], out->data[0], std::size_t(out->linesize[0]));
+    auto* palette = reinterpret_cast<std::uint32_t*>(out->data[1]);
+    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | colours[std::size_t(i)];
   }
 
   // Hundredths of a second from the file's start to frame boundary `index`, rounded: the GIF's
@@ -385,15 +349,14 @@ struct FfmpegVideoFile final : VideoFile {
     return (ns + 5000000) / 10000000;
   }
 
-  void encode(std::int64_t index, const pc::vga::Frame& f) {
+  void encode(std::int64_t index, const pc::vga::Frame& f, bool changed) {
     if (!write_header()) return;
     ++frames_written;
-    if (container == VideoContainer::mkv && repeat(index - first, f)) return;
+    if (repeat(index - first, changed)) return;
     if (container == VideoContainer::gif) {
       // A picture that repeats the last one lengthens the last one's delay.
       last_index = index;
-      if (gif_frames > 0 && same_picture(*last_frame, f)) return;
-      *last_frame = f;
+      if (gif_frames > 0 && !changed) return;
       ++gif_frames;
     }
     int r = av_frame_make_writable(picture.get());
@@ -474,8 +437,8 @@ struct FfmpegVideoFile final : VideoFile {
   bool wants(std::int64_t index) const override {
     return error.empty() && index >= first && (end < 0 || index < end) && (index - first) % frame_step == 0;
   }
-  void frame(std::int64_t index, const pc::vga::Frame& f, bool /*changed*/) override {
-    if (wants(index)) encode(index, f);
+  void frame(std::int64_t index, const pc::vga::Frame& f, bool changed) override {
+    if (wants(index)) encode(index, f, changed);
   }
   void sound_format(int rate_hz, int channels) override {
     if (header_written || sound_rate != 0) return;  // a format after the first frame has no track

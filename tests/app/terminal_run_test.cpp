@@ -18,6 +18,7 @@
 #include "show/show_model.h"
 #include "support/pty.h"
 #include "support/pty_job.h"
+#include "support/screenshot_frame.h"
 #include "support/sound_files.h"
 #include "support/terminal_screen.h"
 
@@ -42,12 +43,7 @@ TEST(TerminalShow, TheTitlesRedBallsWhereTheFrameHasThem) {
   ASSERT_EQ(r.code, 0) << r.err;
   const auto img = show_model::read_png(dir.file("title.png"));
   ASSERT_TRUE(img);
-  std::vector<std::uint32_t> frame(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
-  for (int y = 0; y < pc::vga::kHeight; ++y)
-    for (int x = 0; x < pc::vga::kWidth; ++x) {
-      const auto c = img->at(x, y);
-      frame[std::size_t(y) * pc::vga::kWidth + x] = std::uint32_t(c[0] << 16 | c[1] << 8 | c[2]);
-    }
+  const auto frame = testing_support::frame_of_screenshot(*img);
 
   char* env[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char*>("COLORTERM=truecolor"), nullptr};
   constexpr int kColumns = 120, kRows = 45;
@@ -56,7 +52,7 @@ TEST(TerminalShow, TheTitlesRedBallsWhereTheFrameHasThem) {
   std::string error;
   auto video = host::TerminalVideo::open(pty.slave(), env, error);
   ASSERT_TRUE(video) << error;
-  std::thread draw([&] { video->present(frame.data()); });
+  std::thread draw([&] { video->present(*frame); });
   TerminalScreen screen(kColumns, kRows);
   screen.feed(pty.read_until_quiet(300));
   draw.join();

@@ -9,10 +9,12 @@
 #include <limits>
 #include <sstream>
 
+#include "host/scaler.h"
 #include "pc/machine.h"
 #include "pc/sound.h"
 #include "show/show_model.h"
 #include "support/pty_job.h"
+#include "support/screenshot_frame.h"
 #include "support/sound_files.h"
 #include "support/terminal_screen.h"
 #include "support/video_reader.h"
@@ -104,23 +106,33 @@ TEST_F(VideoFile, WholeShowLastsAsLongAsTheShow) {
   EXPECT_TRUE(v.samples == wav.samples);
 }
 
-// Scaled up, each dot of the screenshot is a whole block of the file's picture.
-TEST_F(VideoFile, ScalingIsNearestNeighbour) {
-  const auto r = run("--video-file=v.mkv --video-size=1440x1080 --start=30 --duration=0.1" + shot(30, "s.png"));
-  ASSERT_EQ(r.code, 0) << r.err;
-  const DecodedVideo v = decode_video(path("v.mkv"));
-  const auto img = show_model::read_png(path("s.png"));
-  ASSERT_TRUE(img);
-  ASSERT_FALSE(v.frames.empty());
-  ASSERT_EQ(v.width, 1440);
-  int wrong = 0;
-  for (int y = 0; y < 1080; ++y)
-    for (int x = 0; x < 1440; ++x) {
-      const std::uint8_t* got = &v.frames[0][(std::size_t(y) * 1440 + x) * 3];
-      const std::uint8_t* want = &img->rgb[(std::size_t(y * 480 / 1080) * 640 + x * 640 / 1440) * 3];
-      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) ++wrong;
+// Scaled up, the file's picture is the window's of the same size dot for dot: the frame of the
+// screenshot drawn as the window draws it (the pixel under each dot's centre).
+TEST_F(VideoFile, ScaledAsTheWindowScales) {
+  for (const auto& [w, h] : {std::pair{1440, 1080}, std::pair{2880, 2160}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    const auto r = run("--video-file=v.mkv --video-size=" + std::to_string(w) + "x" + std::to_string(h) +
+                       " --start=30 --duration=0.02" + shot(30, "s.png"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const DecodedVideo v = decode_video(path("v.mkv"));
+    const auto img = show_model::read_png(path("s.png"));
+    ASSERT_TRUE(img);
+    ASSERT_FALSE(v.frames.empty());
+    ASSERT_EQ(v.width, w);
+    ASSERT_EQ(v.height, h);
+    const auto frame = testing_support::frame_of_screenshot(*img);
+    host::Scaler window;
+    window.resize(w, h, host::Fit::letterbox);
+    ASSERT_EQ(window.placement(), (host::Placement{0, 0, w, h}));
+    std::vector<std::uint32_t> dots(std::size_t(w) * std::size_t(h));
+    window.draw<std::uint32_t>(*frame, frame->palette.data(), 0, dots.data(), std::size_t(w) * 4);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+      const std::uint8_t* got = &v.frames[0][i * 3];
+      wrong += (std::uint32_t(got[0]) << 16 | std::uint32_t(got[1]) << 8 | got[2]) != dots[i];
     }
-  EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrong, 0u);
+  }
 }
 
 // The MP4 for video sites: H.264 4:2:0 flagged full range, AAC at 48 kHz, the adapter's rate,

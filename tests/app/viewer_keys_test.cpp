@@ -105,7 +105,7 @@ Picture grab(const std::string& display, unsigned long id) {
 // The 640 x 480 picture a window of that size shows, from what a larger one shows: the dot under
 // the centre of each, the picture scaled to fit at 4:3.
 Picture at_base_size(const Picture& large) {
-  const host::Placement place = host::place_picture(large.width, large.height, false);
+  const host::Placement place = host::place_picture(large.width, large.height, host::Fit::letterbox);
   Picture p{640, 480, std::vector<std::uint32_t>(std::size_t(640) * 480)};
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)

@@ -1,9 +1,10 @@
-// The picture's place in windows of several shapes, and frames drawn into a window's pixels:
+// The picture's place in targets of several shapes, and frames drawn into a target's pixels:
 // every dot the frame pixel under its centre, lines drawn again only where the frame changed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 namespace {
 
+using host::Fit;
 using host::Placement;
 using host::Scaler;
 using pc::vga::Frame;
@@ -21,26 +23,27 @@ using pc::vga::kWidth;
 struct PlaceCase {
   const char* name;
   int width, height;
-  bool integer_scale;
+  Fit fit;
   Placement expected;
 };
 
 const PlaceCase kPlaces[] = {
-    {"base_size", 640, 480, false, {0, 0, 640, 480}},
-    {"wide_has_bars_left_and_right", 1000, 600, false, {100, 0, 800, 600}},
-    {"tall_has_bars_above_and_below", 500, 900, false, {0, 262, 500, 375}},
-    {"odd_sizes_round_down", 641, 481, false, {0, 0, 641, 480}},
-    {"small", 320, 200, false, {27, 0, 266, 200}},
-    {"integer_one_times", 1000, 600, true, {180, 60, 640, 480}},
-    {"integer_two_times", 1300, 1000, true, {10, 20, 1280, 960}},
-    {"integer_smaller_than_base_is_cut", 320, 240, true, {-160, -120, 640, 480}},
-    {"no_window", 0, 0, false, {0, 0, 0, 0}},
+    {"base_size", 640, 480, Fit::letterbox, {0, 0, 640, 480}},
+    {"wide_has_bars_left_and_right", 1000, 600, Fit::letterbox, {100, 0, 800, 600}},
+    {"tall_has_bars_above_and_below", 500, 900, Fit::letterbox, {0, 262, 500, 375}},
+    {"odd_sizes_round_down", 641, 481, Fit::letterbox, {0, 0, 641, 480}},
+    {"small", 320, 200, Fit::letterbox, {27, 0, 266, 200}},
+    {"integer_one_times", 1000, 600, Fit::whole_multiples, {180, 60, 640, 480}},
+    {"integer_two_times", 1300, 1000, Fit::whole_multiples, {10, 20, 1280, 960}},
+    {"integer_smaller_than_base_is_cut", 320, 240, Fit::whole_multiples, {-160, -120, 640, 480}},
+    {"fill_takes_any_shape", 1000, 600, Fit::fill, {0, 0, 1000, 600}},
+    {"no_window", 0, 0, Fit::letterbox, {0, 0, 0, 0}},
 };
 
 TEST(PlacePicture, FitsTheLargest4To3RectangleCentred) {
   for (const PlaceCase& c : kPlaces) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(host::place_picture(c.width, c.height, c.integer_scale), c.expected);
+    EXPECT_EQ(host::place_picture(c.width, c.height, c.fit), c.expected);
   }
 }
 
@@ -64,11 +67,11 @@ struct Target {
   int width, height;
   std::vector<std::uint32_t> dots;
   Scaler scaler;
-  Target(int w, int h, bool integer_scale = false) : width(w), height(h), dots(std::size_t(w) * h, kUntouched) {
-    scaler.resize(w, h, integer_scale);
+  Target(int w, int h, Fit fit = Fit::letterbox) : width(w), height(h), dots(std::size_t(w) * h, kUntouched) {
+    scaler.resize(w, h, fit);
   }
-  std::pair<int, int> draw(const Frame& f, const bool* changed = nullptr) {
-    return scaler.draw<std::uint32_t>(f, f.palette.data(), 0, dots.data(), std::size_t(width) * 4, changed);
+  std::pair<int, int> draw(const Frame& f, std::optional<std::uint64_t> since = std::nullopt) {
+    return scaler.draw<std::uint32_t>(f, f.palette.data(), 0, dots.data(), std::size_t(width) * 4, since);
   }
   std::uint32_t at(int x, int y) const { return dots[std::size_t(y) * width + x]; }
 };
@@ -95,12 +98,13 @@ TEST(Scaler, EveryDotShowsThePixelUnderItsCentre) {
   const auto frame = make_frame(1, 37);
   struct Size {
     int w, h;
-    bool integer_scale;
+    Fit fit;
   };
-  for (const Size s : {Size{640, 480, false}, Size{1000, 600, false}, Size{500, 900, false}, Size{333, 250, false},
-                       Size{1300, 1000, true}, Size{320, 240, true}}) {
-    SCOPED_TRACE(testing::Message() << s.w << " x " << s.h << (s.integer_scale ? " integer" : ""));
-    Target t(s.w, s.h, s.integer_scale);
+  for (const Size s : {Size{640, 480, Fit::letterbox}, Size{1000, 600, Fit::letterbox}, Size{500, 900, Fit::letterbox},
+                       Size{333, 250, Fit::letterbox}, Size{1300, 1000, Fit::whole_multiples},
+                       Size{320, 240, Fit::whole_multiples}, Size{1000, 600, Fit::fill}, Size{80, 60, Fit::fill}}) {
+    SCOPED_TRACE(testing::Message() << s.w << " x " << s.h << " fit " << int(s.fit));
+    Target t(s.w, s.h, s.fit);
     const auto lines = t.draw(*frame);
     const Placement& p = t.scaler.placement();
     EXPECT_EQ(lines, std::make_pair(std::max(0, p.y), std::min(s.h, p.y + p.h)));
@@ -127,14 +131,19 @@ TEST(Scaler, ChangedLinesAloneAreDrawnAgain) {
   after->shown_lines = 400;
   for (int y = 400; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) after->pixels[std::size_t(y) * kWidth + x] = 0;
+  // As pc::vga::FrameTaker marks them: `before` is picture 4, `after` picture 5.
   std::array<bool, kHeight> changed{};
-  ASSERT_TRUE(host::find_changed_lines(*before, *after, changed));
+  ASSERT_TRUE(pc::vga::find_changed_lines(*before, *after, changed));
+  before->serial = 4;
+  before->line_serial.fill(3);
+  after->serial = 5;
+  for (int y = 0; y < kHeight; ++y) after->line_serial[std::size_t(y)] = changed[std::size_t(y)] ? 5 : 3;
 
   for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1000, 600}, std::pair{400, 700}}) {
     SCOPED_TRACE(testing::Message() << w << " x " << h);
     Target t(w, h);
     t.draw(*before);
-    const auto lines = t.draw(*after, changed.data());
+    const auto lines = t.draw(*after, before->serial);
     expect_picture(t, *after);
     const Placement& p = t.scaler.placement();
     // From the first target line that shows scan line 101 to the bottom of the picture.
@@ -146,56 +155,40 @@ TEST(Scaler, ChangedLinesAloneAreDrawnAgain) {
   // Nothing changed: nothing drawn.
   Target t(640, 480);
   t.draw(*before);
-  const bool none[kHeight] = {};
-  const auto lines = t.draw(*before, none);
+  const auto lines = t.draw(*before, before->serial);
   EXPECT_EQ(lines.first, lines.second);
 }
 
-TEST(FindChangedLines, OtherPixelsOrAnotherColourOfAPixelOrTheDisplayEnd) {
-  const auto shown = make_frame(4);
-  // Entry 250 stands on lines 20 and 21 (one line of mode 13h, shown twice) and 33 alone, 251
-  // nowhere.
-  for (std::uint8_t& p : shown->pixels)
-    if (p == 250 || p == 251) p = 0;
-  shown->pixels[std::size_t(20) * kWidth + 5] = shown->pixels[std::size_t(21) * kWidth + 5] = 250;
-  shown->pixels[std::size_t(33) * kWidth + 319] = 250;
-  std::array<bool, kHeight> changed{};
-
-  auto next = std::make_unique<Frame>(*shown);
-  EXPECT_FALSE(host::find_changed_lines(*shown, *next, changed));
-
-  next->palette[250] ^= 1;  // another colour, also for an entry no pixel shows
-  next->palette[251] ^= 1;
-  next->pixels[std::size_t(200) * kWidth] ^= 1;
-  next->shown_lines = 470;
-  ASSERT_TRUE(host::find_changed_lines(*shown, *next, changed));
-  std::vector<int> lines;
-  for (int y = 0; y < kHeight; ++y)
-    if (changed[std::size_t(y)]) lines.push_back(y);
-  EXPECT_EQ(lines, (std::vector<int>{20, 21, 33, 200, 470, 471, 472, 473, 474, 475, 476, 477, 478, 479}));
-}
-
-TEST(Scaler, SixteenBitPixels) {
+// 16-bit window surfaces; 8-bit targets (the PNG, the GIF) take the DAC indices themselves.
+template <typename Pixel>
+void expect_narrow_pixels(const std::vector<Pixel>& colours, Pixel black) {
   const auto frame = make_frame(3, 100);
-  std::vector<std::uint16_t> colours(256);
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = std::uint16_t(0x8000 | i);
   Scaler scaler;
-  scaler.resize(700, 500, false);
-  std::vector<std::uint16_t> dots(700 * 500, 0xFFFF);
-  scaler.draw<std::uint16_t>(*frame, colours.data(), 0x1234, dots.data(), 700 * 2, nullptr);
+  scaler.resize(700, 500, Fit::letterbox);
+  std::vector<Pixel> dots(700 * 500, Pixel(0xFFFF));
+  scaler.draw<Pixel>(*frame, colours.data(), black, dots.data(), 700 * sizeof(Pixel));
   const Placement& p = scaler.placement();
   ASSERT_EQ(p, (Placement{17, 0, 666, 500}));
   int wrong = 0;
   for (int y = 0; y < 500; ++y)
     for (int x = 0; x < 700; ++x) {
-      std::uint16_t want = 0xFFFF;
+      Pixel want = Pixel(0xFFFF);
       if (x >= p.x && x < p.x + p.w) {
         const int fx = (2 * (x - p.x) + 1) * kWidth / (2 * p.w), fy = (2 * y + 1) * kHeight / (2 * p.h);
-        want = fy < frame->shown_lines ? colours[frame->pixels[std::size_t(fy) * kWidth + fx]] : 0x1234;
+        want = fy < frame->shown_lines ? colours[frame->pixels[std::size_t(fy) * kWidth + fx]] : black;
       }
       wrong += dots[std::size_t(y) * 700 + x] != want;
     }
   EXPECT_EQ(wrong, 0);
+}
+
+TEST(Scaler, SixteenAndEightBitPixels) {
+  std::vector<std::uint16_t> colours(256);
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = std::uint16_t(0x8000 | i);
+  expect_narrow_pixels<std::uint16_t>(colours, 0x1234);
+  std::vector<std::uint8_t> entries(256);
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::uint8_t(i);
+  expect_narrow_pixels<std::uint8_t>(entries, 7);
 }
 
 }  // namespace

@@ -29,11 +29,18 @@ char* kTrueColour[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char
 char* k256Colours[] = {const_cast<char*>("TERM=screen-256color"), nullptr};
 char* k16Colours[] = {const_cast<char*>("TERM=linux"), nullptr};
 
-// Black, with a red block over the middle half of the picture in both directions.
-std::vector<std::uint32_t> red_block() {
-  std::vector<std::uint32_t> f(std::size_t(kW) * kH, 0);
+// Black, with a red block (entry 1) over the middle half of the picture in both directions;
+// entry 2 is white. Picture 1 of a run.
+std::unique_ptr<pc::vga::Frame> red_block() {
+  auto f = std::make_unique<pc::vga::Frame>();
+  f->graphics = true;
+  f->shown_lines = kH;
+  f->palette[1] = 0xFF0000;
+  f->palette[2] = 0xFFFFFF;
   for (int y = kH / 4; y < 3 * kH / 4; ++y)
-    for (int x = kW / 4; x < 3 * kW / 4; ++x) f[std::size_t(y) * kW + x] = 0xFF0000;
+    for (int x = kW / 4; x < 3 * kW / 4; ++x) f->pixels[std::size_t(y) * kW + x] = 1;
+  f->serial = 1;
+  f->line_serial.fill(1);
   return f;
 }
 
@@ -84,7 +91,7 @@ TEST_F(TerminalVideoTest, FitsThePictureAtFourToThreeCentredWithItsColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open(c.columns, c.rows, c.env);
-    written([&] { video_->present(frame.data()); });
+    written([&] { video_->present(*frame); });
     ASSERT_TRUE(screen_->alternate());
     EXPECT_FALSE(screen_->cursor_shown());
 
@@ -121,19 +128,25 @@ TEST_F(TerminalVideoTest, FitsThePictureAtFourToThreeCentredWithItsColours) {
 TEST_F(TerminalVideoTest, WritesAFrameOnlyWhenThePictureOrTheSizeChanged) {
   open(100, 40, kTrueColour);
   auto frame = red_block();
-  const std::string first = written([&] { video_->present(frame.data()); });
-  EXPECT_EQ(written([&] { video_->present(frame.data()); }), "");
+  const std::string first = written([&] { video_->present(*frame); });
+  EXPECT_EQ(written([&] { video_->present(*frame); }), "");
   EXPECT_EQ(written([&] { video_->refresh(); }), "");
 
   // The top six scan lines white: the top row of cells alone is written again.
-  std::fill(frame.begin(), frame.begin() + 6 * kW, 0xFFFFFF);
-  const std::string changed = written([&] { video_->present(frame.data()); });
+  std::fill(frame->pixels.begin(), frame->pixels.begin() + 6 * kW, 2);
+  frame->serial = 2;
+  const std::string changed = written([&] { video_->present(*frame); });
   EXPECT_GT(changed.size(), 0u);
   EXPECT_LT(changed.size(), first.size() / 10);
   const TerminalScreen::Box whole = picture_box(*screen_);
   EXPECT_EQ(screen_->at(whole.left, whole.top).fg, (testing_support::Rgb8{255, 255, 255}));
   EXPECT_EQ(screen_->at(whole.left + whole.width / 2, whole.top + whole.height / 2).fg,
             (testing_support::Rgb8{255, 0, 0}));
+
+  // Text mode leaves the terminal to the text.
+  auto text = std::make_unique<pc::vga::Frame>();
+  text->serial = 3;
+  EXPECT_EQ(written([&] { video_->present(*text); }), "");
 
   // A smaller window: the last picture again, fitted to it.
   pty_->resize(60, 20);
@@ -150,30 +163,31 @@ TEST_F(TerminalVideoTest, WritesAFrameOnlyWhenThePictureOrTheSizeChanged) {
 
 TEST_F(TerminalVideoTest, GivesTheTerminalBack) {
   const auto frame = red_block();
-  auto red = frame;
-  red.assign(red.size(), 0xFF0000);
+  auto red = std::make_unique<pc::vga::Frame>(*frame);
+  red->pixels.fill(1);
+  red->serial = 2;
   {
     SCOPED_TRACE("closed: the screen as it was, the cursor shown; later frames ignored");
     open(80, 24, kTrueColour);
     screen_->feed("before");
-    written([&] { video_->present(frame.data()); });
+    written([&] { video_->present(*frame); });
     const std::string out = written([&] { video_->close(); });
     EXPECT_FALSE(screen_->alternate());
     EXPECT_TRUE(screen_->cursor_shown());
     EXPECT_NE(out.find("\033[0m"), std::string::npos);  // colours reset
     EXPECT_EQ(screen_->at(0, 0).ch, U'b');
-    EXPECT_EQ(written([&] { video_->present(red.data()); }), "");
+    EXPECT_EQ(written([&] { video_->present(*red); }), "");
     EXPECT_FALSE(video_->due());
   }
   {
     SCOPED_TRACE("from a signal handler: the same, and the picture comes back with the next frame");
     open(80, 24, kTrueColour);
-    written([&] { video_->present(frame.data()); });
+    written([&] { video_->present(*frame); });
     written([] { host::TerminalVideo::restore_from_signal(); });
     EXPECT_FALSE(screen_->alternate());
     EXPECT_TRUE(screen_->cursor_shown());
     EXPECT_EQ(written([] { host::TerminalVideo::restore_from_signal(); }), "");  // once
-    written([&] { video_->present(frame.data()); });
+    written([&] { video_->present(*frame); });
     EXPECT_TRUE(screen_->alternate());
     EXPECT_FALSE(screen_->cursor_shown());
     EXPECT_GT(picture_box(*screen_).width, 0);
@@ -199,7 +213,7 @@ TEST_F(TerminalVideoTest, ImagesWhereTheTerminalHasThemAndSaysItsCellSize) {
     video_ = host::TerminalVideo::open(pty_->slave(), sixels, error);
     ASSERT_TRUE(video_) << error;
     screen_ = std::make_unique<TerminalScreen>(80, 24);
-    const std::string out = written([&] { video_->present(frame.data()); });
+    const std::string out = written([&] { video_->present(*frame); });
     // DCS ... q, then the raster attributes "Pan;Pad;Ph;Pv.
     const std::size_t dcs = out.find("\033P");
     ASSERT_NE(dcs, std::string::npos);
@@ -215,7 +229,7 @@ TEST_F(TerminalVideoTest, ImagesWhereTheTerminalHasThemAndSaysItsCellSize) {
   {
     SCOPED_TRACE("cell size unknown: half-block cells");
     open(80, 24, sixels);
-    const std::string out = written([&] { video_->present(frame.data()); });
+    const std::string out = written([&] { video_->present(*frame); });
     EXPECT_EQ(out.find("\033P"), std::string::npos);
     EXPECT_EQ(picture_box(*screen_).width, 64);
   }
