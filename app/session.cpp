@@ -163,6 +163,8 @@ class RunEnd {
       if (wav_ && !wav_->finish()) sound_ok_ = false;
       g_wav.store(nullptr);
       g_port_trace.store(nullptr);
+      // The terminal is given back before the window system is asked for anything more.
+      if (Terminal* t = g_terminal.load()) t->restore();
       window_.reset();
       in_terminal_.reset();
       Window::on_lost_display(nullptr);

@@ -66,12 +66,31 @@ F xlib_function(const char* name) {
   return f;
 }
 
-// The window's X display, or nullptr when it is not on X11.
-Display* x_display(SDL_Window* window) {
+// The window's X display and X window, or nullptr when it is not on X11.
+Display* x_display(SDL_Window* window, unsigned long& x_window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  x_window = info.info.x11.window;
   return info.info.x11.display;
+}
+
+// SDL hides a window before destroying it, and on X11 waits for the server to say it is
+// unmapped. Whether it waits depends on the window's attributes, which it cannot read once the
+// window is gone (it then looks at whatever its stack held), and a window that is gone is never
+// unmapped again: the wait would last for ever. The answer it waits for is put at the head of
+// the event queue beforehand; when it does not wait, the event names a window it no longer
+// knows and is dropped.
+void answer_the_unmap_wait(Display* display, unsigned long x_window) {
+  const auto put_back = xlib_function<int (*)(Display*, XEvent*)>("XPutBackEvent");
+  if (!put_back) return;
+  XEvent unmapped{};
+  unmapped.xunmap.type = UnmapNotify;
+  unmapped.xunmap.send_event = True;
+  unmapped.xunmap.display = display;
+  unmapped.xunmap.event = x_window;
+  unmapped.xunmap.window = x_window;
+  put_back(display, &unmapped);
 }
 
 void handle_x_errors() {
@@ -156,7 +175,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   g_x_error.store(false);
-  w->x_display_ = x_display(w->window_);
+  w->x_display_ = x_display(w->window_, w->x_window_);
   if (w->x_display_) handle_x_errors();
   // On X11 a waiting pump_events sleeps on the display connection and an eventfd of its own:
   // SDL would carry a wake-up as a message to the window through a second connection, whose
@@ -182,6 +201,7 @@ Window::~Window() {
   if (signs_texture_) SDL_DestroyTexture(signs_texture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_ && x_display_ && lost()) answer_the_unmap_wait(x_display_, x_window_);
   if (window_) SDL_DestroyWindow(window_);
   // SDL puts Xlib's own handler back before it closes the display: the errors of a window
   // destroyed from outside are taken here, while ours is in place.

@@ -86,7 +86,8 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window surface is drawn to
   SDL_Texture* texture_ = nullptr;
-  _XDisplay* x_display_ = nullptr;  // on X11
+  _XDisplay* x_display_ = nullptr;  // on X11, with its window
+  unsigned long x_window_ = 0;
   // The picture last shown.
   std::unique_ptr<pc::vga::Frame> shown_ = std::make_unique<pc::vga::Frame>();
   bool redraw_ = true;

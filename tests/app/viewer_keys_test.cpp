@@ -148,54 +148,6 @@ std::array<int, 4> differing(const Picture& a, const Picture& b) {
 
 std::size_t colours_in(const Picture& p) { return std::set<std::uint32_t>(p.dots.begin(), p.dots.end()).size(); }
 
-// Whether a window manager (one of the freedesktop.org kind) manages the screen.
-bool window_manager_on(const std::string& display) {
-  Display* d = XOpenDisplay(display.c_str());
-  if (!d) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool on = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                                     False, AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
-                  items == 1;
-  if (data) XFree(data);
-  XCloseDisplay(d);
-  return on;
-}
-
-// A window manager (openbox) on the display, for as long as this lives; running() false when it
-// did not come up.
-class WindowManager {
- public:
-  explicit WindowManager(const std::string& display) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::setenv("DISPLAY", display.c_str(), 1);
-      ::execlp("openbox", "openbox", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    // Managing the screen once it names its check window on the root.
-    running_ = wait_for([&] { return window_manager_on(display); }, 10);
-  }
-  ~WindowManager() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  WindowManager(const WindowManager&) = delete;
-  WindowManager& operator=(const WindowManager&) = delete;
-  bool running() const { return running_; }
-
- private:
-  pid_t pid_ = -1;
-  bool running_ = false;
-};
-
 // The program in a window, its current directory `dir`, standard output and error to files
 // there, no terminal.
 class InWindow {
@@ -305,17 +257,16 @@ class ViewerRealTime : public ::testing::Test {
     modwriter::write_file(tune, modwriter::to_bytes(modwriter::tone_module()));
     std::vector<std::string> args = options;
     args.push_back(tune);
-    if (window_manager && std::system("command -v openbox >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "no window manager (openbox needed) to make a window full screen";
-    // A fresh server on a busy machine now and then turns a first client away: the program
-    // then runs without a window (or the window manager ends), and is tried again on another
-    // server.
+    const Xvfb::Manager manager = window_manager ? Xvfb::window_manager : Xvfb::no_window_manager;
+    if (!Xvfb::available(Xvfb::no_window_manager)) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
+    if (!Xvfb::available(manager)) GTEST_SKIP() << "no window manager (openbox needed) to make a window full screen";
+    // A fresh server on a busy machine now and then turns a first client away (or its window
+    // manager never comes up, or the program then runs without a window): tried again on
+    // another server.
     for (int attempt = 0; attempt < 3; ++attempt) {
       run.reset();
-      wm.reset();
-      x = std::make_unique<Xvfb>();
-      if (x->display().empty()) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
-      if (window_manager && !(wm = std::make_unique<WindowManager>(x->display()))->running()) continue;
+      x = std::make_unique<Xvfb>(manager);
+      if (x->display().empty()) continue;
       run = std::make_unique<InWindow>(dir, x->display(), args);
       if (run->shown()) return;
       ASSERT_NE(run->err().find("no display"), std::string::npos) << run->err();
@@ -343,7 +294,6 @@ class ViewerRealTime : public ::testing::Test {
   std::string tune = tune_dir.file("a.mod");
   ScratchDir dir;
   std::unique_ptr<Xvfb> x;
-  std::unique_ptr<WindowManager> wm;
   std::unique_ptr<InWindow> run;
 };
 

@@ -229,4 +229,43 @@ TEST_F(WaysOut, ALostDisplayEndsTheRunWithItsCode) {
   }
 }
 
+// Under a window manager, the window destroyed from outside (closed, or its client killed) at
+// the device menu and live, many times over: the program ends each time, with the display's
+// code, the terminal given back and the sound file whole. A run that hangs is killed after a
+// while and fails.
+TEST_F(WaysOut, AWindowDestroyedUnderAWindowManagerEndsTheRunEveryTime) {
+  if (!Xvfb::available(Xvfb::window_manager)) GTEST_SKIP() << "no X server of its own (Xvfb, xdotool, openbox needed)";
+  std::unique_ptr<Xvfb> x;
+  for (int attempt = 0; attempt < 3 && (!x || x->display().empty()); ++attempt)
+    x = std::make_unique<Xvfb>(Xvfb::window_manager);
+  ASSERT_FALSE(x->display().empty()) << "no X server with a window manager in three tries";
+  std::vector<std::string> env = kEnv;
+  env.push_back("DISPLAY=" + x->display());
+  const std::string xdotool = "DISPLAY=" + x->display() + " xdotool search --name '^glimo$' ";
+  for (const bool live : {false, true}) {
+    for (int run = 0; run < 20; ++run) {
+      const char* how = run % 2 ? "windowkill" : "windowclose";
+      SCOPED_TRACE(std::string(live ? "live" : "at the device menu") + ", run " + std::to_string(run) + ", " + how);
+      std::filesystem::remove(wav);
+      // With no tune named the device menu waits for a key.
+      PtyJob job(live ? std::vector<std::string>{GLIMO_BINARY, "--wav=" + wav, tune} : std::vector<std::string>{GLIMO_BINARY},
+                 true, env);
+      ASSERT_TRUE(job.settings_become(raw)) << job.output();
+      // The window is the one for good once the program names its keys.
+      for (int i = 0; i < 200 && job.output().find("glimo: keys:") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ASSERT_NE(job.output().find("glimo: keys:"), std::string::npos) << job.output();
+      if (live) {
+        ASSERT_TRUE(sound_flows(wav)) << job.output();
+      }
+      ASSERT_EQ(std::system((xdotool + how + " >/dev/null 2>&1").c_str()), 0) << job.output();
+      const int status = job.wait(20);
+      ASSERT_TRUE(WIFEXITED(status)) << "hung: " << status << "\n" << job.output();
+      EXPECT_EQ(WEXITSTATUS(status), 74) << job.output();
+      EXPECT_TRUE(same_settings(job.settings(), job.before()));
+      if (live) expect_whole_wav(wav);
+    }
+  }
+}
+
 }  // namespace

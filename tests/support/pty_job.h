@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -96,6 +97,25 @@ class PtyJob {
     const char c = 'w';
     if (::write(command_, &c, 1) == 1 && ::read(reply_, &status, sizeof status) == sizeof status)
       running_ = WIFSTOPPED(status);
+    return status;
+  }
+  // As wait(), but a program still running after `seconds` is killed (SIGKILL) first, so that
+  // a program that hangs fails the test instead of stopping it.
+  int wait(double seconds) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread timer([&] {
+      std::unique_lock lock(m);
+      if (!cv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return done; })) ::kill(pid_, SIGKILL);
+    });
+    const int status = wait();
+    {
+      std::lock_guard lock(m);
+      done = true;
+    }
+    cv.notify_one();
+    timer.join();
     return status;
   }
   // As `fg` does: the terminal to the job, then SIGCONT.
