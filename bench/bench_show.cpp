@@ -1,6 +1,7 @@
 // The whole show in virtual time with a picture (of DAC indices) for every frame of the 59.94 Hz
 // timing, as a window would show it: wall time per run, and how many times faster than the
-// show's own length that is.
+// show's own length that is; composing every frame, only those whose scan-out was written, or
+// taking them as the outputs do (with the comparison that finds the changed lines).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,22 +18,40 @@
 
 namespace {
 
-// The whole show, composing every frame or only those in which something scan-out reads has
-// changed (the others are the frame before).
-void whole_show(benchmark::State& state, bool skip_unchanged) {
+enum class Taking {
+  every,    // every frame composed
+  changed,  // only those in which something scan-out reads was written (the others are the frame before)
+  pictures  // as the outputs take them: composed as `changed`, and compared with the picture before
+};
+
+void whole_show(benchmark::State& state, Taking taking) {
   auto frame = std::make_unique<pc::vga::Frame>();
+  pc::vga::FrameTaker pictures;
+  std::uint64_t serial = 0;
   double show_s = 0, wall_s = 0;
-  std::int64_t frames = 0, composed = 0;
+  std::int64_t frames = 0, composed = 0, changed = 0;
   for (auto _ : state) {
     pc::load_program(pc::TimeKind::virtual_time);
     pc::set_frame_hook([&](std::int64_t, const pc::vga::Adapter& a) {
-      if (skip_unchanged) {
-        composed += a.compose_if_changed(*frame);
-      } else {
-        a.compose(*frame);
-        ++composed;
+      switch (taking) {
+        case Taking::every:
+          a.compose(*frame);
+          ++composed;
+          benchmark::DoNotOptimize(frame->pixels.data());
+          break;
+        case Taking::changed:
+          composed += a.compose_if_changed(*frame);
+          benchmark::DoNotOptimize(frame->pixels.data());
+          break;
+        case Taking::pictures: {
+          composed += a.scanout_changed();
+          const pc::vga::Frame& picture = pictures.take(a);
+          changed += picture.serial != serial;
+          serial = picture.serial;
+          benchmark::DoNotOptimize(picture.pixels.data());
+          break;
+        }
       }
-      benchmark::DoNotOptimize(frame->pixels.data());
       ++frames;
     });
     StartUp s;
@@ -52,13 +71,18 @@ void whole_show(benchmark::State& state, bool skip_unchanged) {
   state.counters["show_s"] = benchmark::Counter(show_s, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
   state.counters["composed"] = benchmark::Counter(double(composed), benchmark::Counter::kAvgIterations);
+  if (taking == Taking::pictures)
+    state.counters["changed"] = benchmark::Counter(double(changed), benchmark::Counter::kAvgIterations);
   state.counters["x_realtime"] = show_s / wall_s;
 }
 
-void BM_WholeShowComposingEveryFrame(benchmark::State& state) { whole_show(state, false); }
+void BM_WholeShowComposingEveryFrame(benchmark::State& state) { whole_show(state, Taking::every); }
 BENCHMARK(BM_WholeShowComposingEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_WholeShowComposingChangedFrames(benchmark::State& state) { whole_show(state, true); }
+void BM_WholeShowComposingChangedFrames(benchmark::State& state) { whole_show(state, Taking::changed); }
 BENCHMARK(BM_WholeShowComposingChangedFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WholeShowTakingPictures(benchmark::State& state) { whole_show(state, Taking::pictures); }
+BENCHMARK(BM_WholeShowTakingPictures)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "add2/vgamax.h"
 #include "pc/machine.h"
@@ -97,19 +96,5 @@ void BM_ComposeLine480(benchmark::State& state) {
   compose_frames(state);
 }
 BENCHMARK(BM_ComposeLine480)->Unit(benchmark::kMicrosecond);
-
-// What an output that takes 0x00RRGGBB pays on top: the palette lookup of every pixel.
-void BM_FrameToRgb(benchmark::State& state) {
-  show_mode();
-  auto frame = std::make_unique<pc::vga::Frame>();
-  pc::adapter().compose(*frame);
-  std::vector<std::uint32_t> rgb(pc::vga::kWidth * pc::vga::kHeight);
-  for (auto _ : state) {
-    frame->to_rgb(rgb.data());
-    benchmark::DoNotOptimize(rgb.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_FrameToRgb)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
