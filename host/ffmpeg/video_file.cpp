@@ -6,6 +6,7 @@
 // video module, which the program loads only for a run that writes a video file.
 #include "host/video_file.h"
 
+#include "host/ffmpeg/yuv_picture.h"
 #include "host/scaler.h"
 
 extern "C" {
@@ -15,11 +16,15 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -71,9 +76,6 @@ struct FrameDeleter {
 struct PacketDeleter {
   void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
-struct SwsDeleter {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
 struct SwrDeleter {
   void operator()(SwrContext* s) const { swr_free(&s); }
 };
@@ -99,10 +101,9 @@ struct FfmpegVideoFile final : VideoFile {
   CodecPtr video;
   AVStream* video_stream = nullptr;
   FramePtr picture;  // in the encoder's pixel format
-  FramePtr bgr;      // bgr0 at the file's size, before conversion to YUV
-  std::unique_ptr<SwsContext, SwsDeleter> to_yuv;
-  std::int64_t frames_written = 0;
-  Scaler scaler;  // the frame at the file's size, as the window shows it
+  Scaler scaler;     // the frame at the file's size, as the window shows it
+  video::YuvPicture yuv;
+  std::unique_ptr<pc::vga::Frame> last_frame;  // of the last picture made
   // FFV1 codes every frame on its own (each a key frame, the coder's state reset), so a frame
   // that repeats the last one, as most do between two ticks, gets the same packet again.
   bool reuse_packets = false;
@@ -123,6 +124,7 @@ struct FfmpegVideoFile final : VideoFile {
   std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
 
   ~FfmpegVideoFile() override {
+    stop();
     if (format) {
       // The muxer lets go of what it holds (the GIF muxer its last packet) only in the trailer.
       if (muxing) av_write_trailer(format);
@@ -139,6 +141,7 @@ struct FfmpegVideoFile final : VideoFile {
 
   bool fail(const std::string& what, int code) {
     if (error.empty()) error = "cannot write " + settings.path + ": " + what + (code ? ": " + av_error(code) : "");
+    failed = true;
     return false;
   }
 
@@ -243,26 +246,14 @@ struct FfmpegVideoFile final : VideoFile {
     if (r < 0) return fail("setting up the video stream", r);
 
     picture.reset(av_frame_alloc());
-    bgr.reset(av_frame_alloc());
-    if (!picture || !bgr) return fail("out of memory", AVERROR(ENOMEM));
+    if (!picture) return fail("out of memory", AVERROR(ENOMEM));
     picture->format = c->pix_fmt;
     picture->width = c->width;
     picture->height = c->height;
     picture->color_range = AVCOL_RANGE_JPEG;
     if ((r = av_frame_get_buffer(picture.get(), 0)) < 0) return fail("out of memory", r);
-    if (container == VideoContainer::mp4) {
-      bgr->format = AV_PIX_FMT_BGR0;
-      bgr->width = c->width;
-      bgr->height = c->height;
-      if ((r = av_frame_get_buffer(bgr.get(), 0)) < 0) return fail("out of memory", r);
-      to_yuv.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_BGR0, c->width, c->height, AV_PIX_FMT_YUV420P,
-                                  SWS_POINT, nullptr, nullptr, nullptr));
-      if (!to_yuv) return fail("setting up the colour conversion", 0);
-      // Full range out, BT.709 coefficients, as the stream is flagged.
-      sws_setColorspaceDetails(to_yuv.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
-                               sws_getCoefficients(SWS_CS_ITU709), 1, 0, 1 << 16, 1 << 16);
-    }
     scaler.resize(c->width, c->height, Fit::fill);
+    if (container == VideoContainer::mp4) yuv.resize(c->width, c->height);
     return true;
   }
 
@@ -317,13 +308,17 @@ struct FfmpegVideoFile final : VideoFile {
     return true;
   }
 
-  // The frame at the file's size: bgr0 for FFV1 and H.264, indices for the GIF. Scan lines
+  // The frame at the file's size: bgr0 for FFV1, YUV for H.264, indices for the GIF. Scan lines
   // below the frame's shown ones are black; in the GIF they take an entry that is black (entry
   // 0 made black when none is, the one case where a GIF frame can lose a colour).
   // The GIF encoder keeps one entry of each colour and sends a dot of a later entry of the
   // same colour to entry 0, so each dot takes the first entry of its colour instead.
   void scale(const pc::vga::Frame& f) {
-    AVFrame* out = container == VideoContainer::mp4 ? bgr.get() : picture.get();
+    AVFrame* out = picture.get();
+    if (container == VideoContainer::mp4) {
+      yuv.draw(scaler, f, out->data, out->linesize);
+      return;
+    }
     if (out->format != AV_PIX_FMT_PAL8) {
       // 0x00RRGGBB in memory is B, G, R, 0.
       scaler.draw<std::uint32_t>(f, f.palette.data(), 0, out->data[0], std::size_t(out->linesize[0]));
@@ -349,28 +344,28 @@ struct FfmpegVideoFile final : VideoFile {
     return (ns + 5000000) / 10000000;
   }
 
-  void encode(std::int64_t index, const pc::vga::Frame& f, bool changed) {
+  // The frame latched at boundary `index`; nullptr for one that repeats the frame before.
+  // A repeated picture is made again by no encoder: FFV1 takes the last packet again, the GIF
+  // lengthens the last delay, H.264 codes the picture it holds.
+  void encode(std::int64_t index, std::unique_ptr<pc::vga::Frame>& f) {
     if (!write_header()) return;
-    ++frames_written;
+    const bool changed = f || !last_frame;
     if (repeat(index - first, changed)) return;
     if (container == VideoContainer::gif) {
-      // A picture that repeats the last one lengthens the last one's delay.
       last_index = index;
       if (gif_frames > 0 && !changed) return;
       ++gif_frames;
     }
-    int r = av_frame_make_writable(picture.get());
-    if (r < 0) {
-      fail("out of memory", r);
-      return;
+    if (changed) {
+      const int r = av_frame_make_writable(picture.get());
+      if (r < 0) {
+        fail("out of memory", r);
+        return;
+      }
+      if (f) last_frame.swap(f);
+      scale(*last_frame);
     }
-    scale(f);
-    if (to_yuv) sws_scale(to_yuv.get(), bgr->data, bgr->linesize, 0, bgr->height, picture->data, picture->linesize);
-    if (container == VideoContainer::gif) {
-      picture->pts = last_pts = hundredths(index);
-    } else {
-      picture->pts = index - first;
-    }
+    picture->pts = container == VideoContainer::gif ? (last_pts = hundredths(index)) : index - first;
     drain(video.get(), video_stream, picture.get());
   }
 
@@ -394,7 +389,7 @@ struct FfmpegVideoFile final : VideoFile {
     return true;
   }
 
-  void sound(const std::int16_t* samples, std::size_t count) override {
+  void take_sound(const std::int16_t* samples, std::size_t count) {
     std::int64_t from = samples_in, to = samples_in + std::int64_t(count);
     samples_in = to;
     if (!header_written || !audio || !error.empty()) return;
@@ -434,21 +429,123 @@ struct FfmpegVideoFile final : VideoFile {
     return true;
   }
 
-  bool wants(std::int64_t index) const override {
-    return error.empty() && index >= first && (end < 0 || index < end) && (index - first) % frame_step == 0;
-  }
-  void frame(std::int64_t index, const pc::vga::Frame& f, bool changed) override {
-    if (wants(index)) encode(index, f, changed);
-  }
-  void sound_format(int rate_hz, int channels) override {
+  void take_format(int rate_hz, int channels) {
     if (header_written || sound_rate != 0) return;  // a format after the first frame has no track
     sound_rate = rate_hz;
     sound_channels = channels;
   }
+
+  // The encoders run on a thread of their own, which takes the run's frames, sound and sound
+  // format in the order the run gives them: the file is the one the run's thread would write.
+  struct Job {
+    enum class Kind { frame, sound, format, stop };
+    Job() = default;
+    explicit Job(Kind k, std::int64_t i = 0) : kind(k), index(i) {}
+    Kind kind = Kind::stop;
+    std::int64_t index = 0;
+    std::unique_ptr<pc::vga::Frame> frame;  // nullptr: the frame repeats the one before
+    std::vector<std::int16_t> samples;
+    int rate = 0, channels = 0;
+  };
+  static constexpr int kFramesQueued = 4;  // frames waiting before the run's thread waits too
+
+  std::thread encoder;
+  std::mutex queue_lock;
+  std::condition_variable queue_changed;
+  std::deque<Job> jobs;
+  std::vector<std::unique_ptr<pc::vga::Frame>> spare_frames;
+  int frames_queued = 0;
+  std::atomic<bool> failed{false};  // error is set: frames are no longer wanted
+  // The run's side.
+  std::int64_t frames_taken = 0;
+  int channels_in = 0;
+
+  void start() {
+    encoder = std::thread([this] { run(); });
+  }
+
+  void run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(queue_lock);
+        queue_changed.wait(lock, [&] { return !jobs.empty(); });
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      switch (job.kind) {
+        case Job::Kind::frame: encode(job.index, job.frame); break;
+        case Job::Kind::sound: take_sound(job.samples.data(), job.samples.size() / std::size_t(std::max(job.channels, 1))); break;
+        case Job::Kind::format: take_format(job.rate, job.channels); break;
+        case Job::Kind::stop: return;
+      }
+      if (!error.empty()) failed = true;
+      if (job.kind == Job::Kind::frame) {
+        std::lock_guard lock(queue_lock);
+        --frames_queued;
+        if (job.frame) spare_frames.push_back(std::move(job.frame));
+        queue_changed.notify_all();
+      }
+    }
+  }
+
+  void queue(Job job) {
+    {
+      std::unique_lock lock(queue_lock);
+      if (job.kind == Job::Kind::frame) {
+        queue_changed.wait(lock, [&] { return frames_queued < kFramesQueued; });
+        ++frames_queued;
+      }
+      jobs.push_back(std::move(job));
+    }
+    queue_changed.notify_all();
+  }
+
+  // Waits for the encoder thread to take everything queued, then ends it.
+  void stop() {
+    if (!encoder.joinable()) return;
+    queue(Job(Job::Kind::stop));
+    encoder.join();
+  }
+
+  bool wants(std::int64_t index) const override {
+    return !failed && index >= first && (end < 0 || index < end) && (index - first) % frame_step == 0;
+  }
+  void frame(std::int64_t index, const pc::vga::Frame& f, bool changed) override {
+    if (!wants(index)) return;
+    Job job(Job::Kind::frame, index);
+    if (changed || frames_taken == 0) {
+      {
+        std::lock_guard lock(queue_lock);
+        if (!spare_frames.empty()) {
+          job.frame = std::move(spare_frames.back());
+          spare_frames.pop_back();
+        }
+      }
+      if (!job.frame) job.frame = std::make_unique<pc::vga::Frame>();
+      *job.frame = f;
+    }
+    ++frames_taken;
+    queue(std::move(job));
+  }
+  void sound(const std::int16_t* samples, std::size_t count) override {
+    Job job(Job::Kind::sound);
+    job.channels = channels_in;
+    job.samples.assign(samples, samples + count * std::size_t(std::max(channels_in, 1)));
+    queue(std::move(job));
+  }
+  void sound_format(int rate_hz, int channels) override {
+    if (channels_in == 0) channels_in = channels;
+    Job job(Job::Kind::format);
+    job.rate = rate_hz;
+    job.channels = channels;
+    queue(std::move(job));
+  }
   std::int64_t first_frame() const override { return first; }
-  std::int64_t frames() const override { return frames_written; }
+  std::int64_t frames() const override { return frames_taken; }
 
   bool finish(std::string& message) override {
+    stop();
     if (write_header() && audio) {
       if (resampler) resample(nullptr, 0);
       if (error.empty() && encode_sound(true)) drain(audio.get(), audio_stream, nullptr);
@@ -501,6 +598,7 @@ VideoFile* create(const VideoFileSettings& settings, VideoContainer container, s
     error = "cannot write " + settings.path + ": " + av_error(r);
     return nullptr;
   }
+  file->start();
   return file.release();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -30,6 +31,14 @@ constexpr double kFrameS = double(pc::kFrameNsNum) / double(pc::kFrameNsDen) / 1
 // The frame whose boundary is the last one at or before t seconds.
 std::int64_t frame_at(double t) { return pc::frame_at(std::llround(t * 1e9)); }
 double frame_time(std::int64_t n) { return double(pc::frame_start_ns(n)) / 1e9; }
+
+// Peak signal to noise ratio of RGB24 pictures, in dB.
+double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double sum = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+  return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * double(a.size()) / sum);
+}
 
 class VideoFile : public ::testing::Test {
  protected:
@@ -156,10 +165,24 @@ TEST_F(VideoFile, Mp4IsH264AndAacAtTheAdaptersRate) {
   ASSERT_TRUE(img);
   const std::int64_t k = frame_at(101) - first;
   ASSERT_LT(k, std::int64_t(v.frames.size()));
-  double error = 0;
-  for (std::size_t i = 0; i < img->rgb.size(); ++i) error += std::abs(int(v.frames[std::size_t(k)][i]) - int(img->rgb[i]));
-  // Lossy coding and 4:2:0 chroma under dots two wide keep the picture within a few levels.
-  EXPECT_LT(error / double(img->rgb.size()), 5.0);
+  // Lossy coding and 4:2:0 chroma under dots two wide keep the picture close.
+  const double db = psnr(v.frames[std::size_t(k)], img->rgb);
+  std::printf("MP4 at 640x480 against the screenshot: %.2f dB\n", db);
+  EXPECT_GT(db, 31.5);
+}
+
+// Scaled up, the MP4 is the lossless file's picture within the same closeness.
+TEST_F(VideoFile, Mp4ScaledUpIsTheLosslessPicture) {
+  for (const char* name : {"v.mkv", "v.mp4"}) {
+    const auto r = run(std::string("--video-file=") + name + " --video-size=1440x1080 --start=100.5 --duration=0.05");
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+  const DecodedVideo mkv = decode_video(path("v.mkv")), mp4 = decode_video(path("v.mp4"));
+  ASSERT_EQ(mp4.frames.size(), mkv.frames.size());
+  ASSERT_FALSE(mp4.frames.empty());
+  const double db = psnr(mp4.frames[0], mkv.frames[0]);
+  std::printf("MP4 at 1440x1080 against the lossless file: %.2f dB\n", db);
+  EXPECT_GT(db, 31.5);
 }
 
 // A GIF clip: every second frame, no sound. From 100 s on the palette holds the same colour in

@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -90,6 +91,12 @@ inline DecodedVideo decode_video(const std::string& path, bool keep_frames = tru
           to_rgb = sws_getCachedContext(to_rgb, frame->width, frame->height, AVPixelFormat(frame->format),
                                         frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr,
                                         nullptr);
+          if (!(av_pix_fmt_desc_get(AVPixelFormat(frame->format))->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL))) {
+            // YUV as the stream is flagged: its matrix and its range.
+            const int matrix = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+            sws_setColorspaceDetails(to_rgb, sws_getCoefficients(matrix), frame->color_range == AVCOL_RANGE_JPEG,
+                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+          }
           std::vector<std::uint8_t> rgb(std::size_t(frame->width) * frame->height * 3);
           std::uint8_t* planes[1] = {rgb.data()};
           const int lines[1] = {frame->width * 3};
