@@ -24,7 +24,9 @@ extern std::int16_t YFont;
 // selector gives a table of empty glyphs, so text drawn with it writes nothing.
 void GetCharSet(std::int16_t n, std::int16_t yf);
 // Reads the font file "fresno.fnt" (fln is not consulted) into 4096 bytes of buf, FFh past
-// the end of a short file. Without the file: text mode, "Exit", music off, exit code 1.
+// the end of a short file. The file is looked for where the program's data files are found
+// (pc/data_files.h: the current directory, then where the host says). Without the file: text
+// mode, "Exit", music off, exit code 1.
 void LoadFont(const char* fln, std::uint8_t* buf);
 
 // Glyph heights: the plain styles draw up to 32 rows, the others up to 16; rows of a taller

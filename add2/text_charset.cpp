@@ -1,7 +1,9 @@
 // The current character set: the ROM sets of the video BIOS and the font file.
 #include <cstdio>
+#include <string>
 
 #include "add2/text.h"
+#include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/program.h"
 
@@ -30,7 +32,10 @@ void GetCharSet(std::int16_t n, std::int16_t yf) {
 }
 
 void LoadFont(const char*, std::uint8_t* buf) {
-  std::FILE* f = std::fopen("fresno.fnt", "rb");
+  // The name is fixed; the file is looked for where the program's data files are (the current
+  // directory first).
+  const std::string found = pc::find_data_file("fresno.fnt", 4095);
+  std::FILE* f = std::fopen(found.empty() ? "fresno.fnt" : found.c_str(), "rb");
   if (!f) {
     pc::textmode(2);
     std::printf("Exit");

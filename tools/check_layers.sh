@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Each layer includes only itself and what lies below it: pc <- add2, modkit <- show; pc <- host.
+# Each layer includes only itself and what lies below it: pc <- add2, modkit <- show; pc <- host;
+# the gallery is a program on the library, as the show is.
 # app/ and web/ wire the layers together and may include any of them.
 #   tools/check_layers.sh [SOURCE_DIR]
 set -euo pipefail
@@ -9,6 +10,7 @@ declare -A allowed=(
   [add2]="add2 pc"
   [modkit]="modkit pc"
   [show]="show add2 modkit pc"
+  [gallery]="gallery add2 pc"
   [host]="host pc"
 )
 status=0

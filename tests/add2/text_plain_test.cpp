@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pc/bios.h"
+#include "pc/data_files.h"
 #include "text_fixture.h"
 
 namespace {
@@ -239,6 +240,19 @@ TEST_F(FontFile, OnlyTheFirst4096BytesAreRead) {
   LoadFont("fresno.fnt", buf.data());
   EXPECT_EQ(buf[4095], std::uint8_t(4095 * 7 + 1));
   EXPECT_EQ(buf[4096], 0x55);
+}
+
+// A program installed elsewhere finds its font where its data files are.
+TEST_F(FontFile, FileIsLookedForWhereTheDataFilesAre) {
+  const auto data = dir_ / "data";
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "fresno.fnt", std::ios::binary).put(char(0x5A));
+  pc::set_data_file_resolver([&](const std::string& name, std::size_t) { return (data / name).string(); });
+  std::array<std::uint8_t, 4096> buf{};
+  LoadFont("fresno.fnt", buf.data());
+  pc::set_data_file_resolver(nullptr);
+  EXPECT_EQ(buf[0], 0x5A);
+  EXPECT_EQ(buf[1], 0xFF);
 }
 
 TEST_F(FontFile, MissingFileLeavesGraphicsSaysExitAndFails) {

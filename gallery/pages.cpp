@@ -1,0 +1,232 @@
+// The gallery's pages in the order shown, and what every page has: its mode, its palette, the
+// routine's name and call on top, a rule under them.
+#include <cstdio>
+#include <cstring>
+
+#include "add2/shapes.h"
+#include "add2/text.h"
+#include "add2/vgamax.h"
+#include "gallery/draws.h"
+#include "gallery/gallery.h"
+#include "pc/dos.h"
+
+const Page kPages[] = {
+    // Text styles.
+    {"Print256 / Char256", "Print256(8, 48, \"...\", Rainbow)",
+     "Upright text, 8 pixels a character; every lit glyph pixel asks the colour function for its colour.",
+     PageMode::rows240, 4, DrawPrint256},
+    {"WPrint256 / WChar256", "WChar256(x, 96 + 16, c, Sky)",
+     "Upside-down characters that mirror a line drawn above them: WPrint256 draws positions 4 to 6 of "
+     "a string, WChar256 any one character.",
+     PageMode::rows240, 4, DrawWPrint256},
+    {"SPrint256 / SChar256", "SPrint256(16, 56, \"Shaded\", Ember)",
+     "Shaded text: each glyph pixel a 2 x 2 block, a one-pixel edge around the glyph (o = 0) and "
+     "the inner corners of diagonal strokes filled (o = 1).",
+     PageMode::rows240, 4, DrawSPrint256},
+    {"BPrint256 / BChar256", "BPrint256(32, 64, \"Ball\", Balls)",
+     "Ball text: one shaded ball for every lit glyph pixel, 64 pixels a character; the colour "
+     "function picks the group of 16 shades of each ball.",
+     PageMode::rows240, 4, DrawBPrint256},
+    {"PutBall", "PutBall(x, y, group)",
+     "One shaded ball of 45 pixels in an 8 x 8 cell, coloured 16 * group + shade.",
+     PageMode::rows240, 3, DrawPutBall},
+    {"ScPrint256 / ScChar256", "ScPrint256(8, y, str, Sky, ln)",
+     "One glyph row of every character of a string on one pixel row, so a caller lays out text "
+     "row by row: here each row three times, for tall letters.",
+     PageMode::rows240, 4, DrawScPrint256},
+    {"Print3D256 / Char3D256", "Print3D256(16, 64, \"Raised\", Ember)",
+     "Raised text: the glyph, and one pixel up and to the left of it an edge in a second colour "
+     "(o = 0).",
+     PageMode::rows240, 4, DrawPrint3D256},
+    {"SpPrint", "SpPrint(16, 64, \"Scatter\", Paced)",
+     "Scatter text: the shaded characters revealed pixel by pixel in a shuffled order of their "
+     "cells, every character the same cell at once.",
+     PageMode::rows240, 5, DrawSpPrint},
+    {"SpChar", "SpChar(x, y, 'S', Ember, cx, cy, wo)",
+     "One pixel (wo, 0 to 3) of one cell of a shaded character: after pass 0, 1, 2 and 3 of every "
+     "cell, left to right.",
+     PageMode::rows240, 4, DrawSpChar},
+    {"SpPrintD", "SpPrintD(x, 120, 1, blue)",
+     "Fills the area of a number of shaded characters with one colour in a shuffled order, the "
+     "dissolve that wipes scatter text.",
+     PageMode::rows240, 4, DrawSpPrintD},
+    {"LoadFont", "LoadFont(\"fresno.fnt\", font)",
+     "Reads a character set of 256 glyphs of 16 rows from its file; made current, every text "
+     "style draws with it.",
+     PageMode::rows240, 4, DrawLoadFont},
+    // Pixels, fills, copies and the palette.
+    {"XPoint", "XPoint(x, y, 15)",
+     "Exclusive-or of a colour into one pixel; the same call again puts the pixel back.",
+     PageMode::rows240, 4, DrawXPoint},
+    {"ClearMem2", "ClearMem2(c, 80 * y1, 80 * y2 - 1)",
+     "Fills a range of bytes of all four planes with one colour, four pixels a byte, through the "
+     "latches.",
+     PageMode::rows240, 4, DrawClearMem2},
+    {"ScrollUp", "ScrollUp(80 * 49, 80 * 48, 80 * 191)",
+     "Waits for the vertical retrace, then copies bytes upward in video memory: a row at a time, "
+     "the picture scrolls up.",
+     PageMode::rows240, 5, DrawScrollUp},
+    {"ScrollDown", "ScrollDown(80*239-1, 80*240-1, 80*191)",
+     "The same copy from the last byte down: the picture scrolls down.",
+     PageMode::rows240, 5, DrawScrollDown},
+    {"GetObject", "GetObject(80 * 48 + 4, 80 * 200, 8, 24)",
+     "Copies a screen rectangle into a packed block (here left in view, as a strip of bytes).",
+     PageMode::rows240, 4, DrawGetObject},
+    {"PutObject", "PutObject(80 * 400, dest, 8, 24)",
+     "Copies a packed block to a screen rectangle: a sprite stamped across the screen.",
+     PageMode::rows240, 4, DrawPutObject},
+    {"CopyMem", "CopyMem(80 * 48 + 2, dest, 12, 32)",
+     "Copies one screen rectangle to another, 4 pixels a byte: one tile made into a wall.",
+     PageMode::rows240, 4, DrawCopyMem},
+    {"GetColor", "GetColor(pal)",
+     "Reads all 256 DAC entries back: here red, green and blue of every entry as three graphs.",
+     PageMode::rows240, 4, DrawGetColor},
+    {"SetColor", "SetColor(kWheel + i, r, g, b)",
+     "Sets one DAC entry: the wheel's 64 entries turned round, the bars' colours cycling.",
+     PageMode::rows240, 5, DrawSetColor},
+    {"LoadPal", "LoadPal(\"sunset.pal\", pal)",
+     "Reads a palette file of 768 bytes; loaded with SetPal, the 256 swatches take its colours.",
+     PageMode::rows240, 4, DrawLoadPal},
+    // Lines and boxes.
+    {"HLine", "HLine(y, x1, x2, c)",
+     "A horizontal run of whole bytes, 4 pixels each, in all planes: x1 and x2 are rounded down "
+     "to a multiple of 4, the byte of x2 left out.",
+     PageMode::rows240, 3, DrawHLine},
+    {"VLine", "VLine(x, y1, y2, c)", "A vertical line in one column.", PageMode::rows240, 3, DrawVLine},
+    {"Line256", "Line256(160, 140, x, y, 9)",
+     "A line by exclusive-or, so drawing it again removes it: a line sweeps round, crossings "
+     "change colour.",
+     PageMode::rows240, 5, DrawLine256},
+    {"Box256", "Box256(x1, y1, x2, y2, c)", "A rectangle outline in one colour.", PageMode::rows240, 3,
+     DrawBox256},
+    {"SBox256", "SBox256(x1, y1, x2, y2, light, dark)",
+     "A rectangle outline, top and left in one colour, bottom and right in another: raised and "
+     "sunken buttons.",
+     PageMode::rows240, 3, DrawSBox256},
+    {"Box3D256", "Box3D256(x1, y1, x2, y2, c1, c2)", "The same picture as SBox256: frames nested in frames.",
+     PageMode::rows240, 3, DrawBox3D256},
+    {"Box3D480", "Box3D480(x1, y1, x2, y2, c1, c2)",
+     "An outline two rows thick for the 480-row picture, each pixel its edge colour or the next at "
+     "random.",
+     PageMode::rows480, 3, DrawBox3D480},
+    {"Bar256", "Bar256(x1, y1, x2, y2, c)", "A filled rectangle, pixel by pixel: a bar chart.",
+     PageMode::rows240, 3, DrawBar256},
+    {"NBox256", "NBox256(x1, y1, x2, y2, c1, c2)",
+     "In the BIOS's linear mode: an outline whose top and bottom ramp from c1 up to c2 and back.",
+     PageMode::linear, 3, DrawNBox256},
+    {"MBox", "MBox(x1, y1, dd, sc)",
+     "In the linear mode: a framed 64-pixel bar of dd rows in 15 bands sc to sc + 14.",
+     PageMode::linear, 3, DrawMBox},
+    {"LBox", "LBox(x1, y1, dd, sc)",
+     "In the linear mode: a framed 64-pixel bar of dd rows in the colours sc to sc + 63.",
+     PageMode::linear, 3, DrawLBox},
+    // Polygons and vector objects.
+    {"SPoly256", "SPoly256(star, 10, c)",
+     "Fills a polygon in one colour, clipped to the screen, and counts its pixels in AreaPoly.",
+     PageMode::rows240, 4, DrawSPoly256},
+    {"PPoly256", "PPoly256(p, 5, pat)",
+     "Fills a polygon with a repeating pattern of colours, fixed to the screen.",
+     PageMode::rows240, 4, DrawPPoly256},
+    {"TransPoly", "TransPoly(p, 3, 14, 4)",
+     "Moves every point of a polygon by an offset: one triangle, filled again after each move.",
+     PageMode::rows240, 4, DrawTransPoly},
+    {"InitVector/AddSPoly/PutVector", "PutVector(&v)",
+     "A drawing kept as data, polygons and lines in the order added, drawn again on demand: a "
+     "cube turning, made afresh for each frame.",
+     PageMode::rows240, 6, DrawVector},
+    // Ball dissolves.
+    {"pts / APoint", "APoint(x1 + a, y1 + b, 128 + pts(a, b))",
+     "pts gives the shade 0 to 63 of a ball in a block of 64 x 128 pixels; APoint plots one pixel.",
+     PageMode::rows480, 3, DrawAPoint},
+    {"BallIn", "BallIn(192, 200, kWheel)",
+     "A shaded ball appears in its block, pixel by pixel in a random order of 256 cells.",
+     PageMode::rows480, 4, DrawBallIn},
+    {"BallOut", "BallOut(64, 200, 0)",
+     "The block painted over in one colour in the same kind of random order: the ball dissolves.",
+     PageMode::rows480, 4, DrawBallOut},
+};
+const int kPageCount = int(sizeof kPages / sizeof kPages[0]);
+
+namespace {
+
+void Header(int k) {
+  const Page& p = kPages[k];
+  char number[16];
+  std::snprintf(number, sizeof number, "%d/%d", k + 1, kPageCount);
+  const auto right = std::int16_t(319 - 8 * std::int16_t(std::strlen(number)));
+  if (p.mode == PageMode::linear) {
+    LinearPrint(0, 0, p.name, Shade(kYellow, 13));
+    LinearPrint(right, 0, number, Shade(kGrey, 8));
+    LinearPrint(0, 18, p.call, Shade(kGrey, 12));
+    for (std::int16_t x = 0; x < 320; ++x) pc::pokeb(std::uint16_t(0xA000 + 20 * 36), std::uint16_t(x), std::uint8_t(Shade(kGrey, 6)));
+    return;
+  }
+  // In 480 rows each glyph row is drawn twice, so the text keeps its shape.
+  const std::int16_t tall = p.mode == PageMode::rows480 ? 2 : 1;
+  auto print = [tall](std::int16_t x, std::int16_t y, const char* str, ColorFunc gcol) {
+    if (tall == 1) return Print256(x, y, str, gcol);
+    for (std::int16_t ln = 0; ln < YFont; ++ln)
+      for (std::int16_t rep = 0; rep < tall; ++rep) ScPrint256(x, std::int16_t(y + tall * ln + rep), str, gcol, ln);
+  };
+  print(0, 0, p.name, Heading);
+  print(right, 0, number, Plain);
+  print(0, std::int16_t(18 * tall), p.call, Plain);
+  HLine(std::int16_t(36 * tall), 0, 320, Shade(kGrey, 6));
+}
+
+}  // namespace
+
+void ShowPage(int k) {
+  const Page& p = kPages[k];
+  if (p.mode == PageMode::linear) {
+    pc::Regs r;
+    r.ax = 0x0013;
+    pc::int10h(r);
+  } else {
+    VGAMax();
+    if (p.mode == PageMode::rows240) Line240();
+    ClearMem(0, -1);
+    WriteMode(0);
+  }
+  SetPal(GalleryPal.data());
+  GetCharSet(6, 16);
+  SOFF = 0;
+  Header(k);
+  p.draw();
+}
+
+// Colour functions.
+
+std::int16_t Heading(std::int16_t, std::int16_t, std::int16_t oy) { return Shade(kYellow, std::int16_t(15 - oy / 3)); }
+
+std::int16_t Plain(std::int16_t, std::int16_t, std::int16_t) { return Shade(kGrey, 12); }
+
+std::int16_t Rainbow(std::int16_t, std::int16_t ox, std::int16_t oy) {
+  return std::int16_t(kWheel + ((8 * (7 - ox) + 2 * oy) & 63));
+}
+
+std::int16_t Sky(std::int16_t, std::int16_t, std::int16_t oy) { return std::int16_t(kRamp + 16 + 3 * (oy & 15)); }
+
+std::int16_t Ember(std::int16_t o, std::int16_t, std::int16_t oy) {
+  return o == 1 ? Shade(kRed, std::int16_t(6 + (oy & 15) / 2)) : Shade(kYellow, 14);
+}
+
+// 10 * 32767 still fits 32 bits: the product is taken there.
+std::int16_t Speckle(std::int16_t, std::int16_t, std::int16_t) {
+  return Shade(kGreen, std::int16_t(6 + std::int32_t(pc::rand()) * 10 / 32768));
+}
+
+std::int16_t Balls(std::int16_t, std::int16_t, std::int16_t oy) {
+  static constexpr std::int16_t kGroups[] = {kRed, kOrange, kYellow, kGreen, kCyan, kBlue, kGrey};
+  return kGroups[(oy / 2) % 7];
+}
+
+void LinearPrint(std::int16_t x1, std::int16_t y1, const char* str, std::int16_t c) {
+  for (std::size_t a = 0; str[a]; ++a)
+    for (std::int16_t cy = 0; cy < YFont; ++cy) {
+      const std::uint8_t row = CharAdd[std::uint16_t(CharOff + std::uint8_t(str[a]) * YFont + cy)];
+      for (std::int16_t cx = 0; cx < 8; ++cx)
+        if ((row >> cx) & 1)
+          pc::pokeb(std::uint16_t(0xA000 + 20 * (y1 + cy)), std::uint16_t(x1 + 8 * a + 8 - cx), std::uint8_t(c));
+    }
+}
