@@ -105,7 +105,13 @@ build-web/Dorp.mod: tools/make_dorp.cpp tools/modwriter.h
 	c++ -std=c++20 -O1 -I. tools/make_dorp.cpp -o build-web/tools/make_dorp
 	build-web/tools/make_dorp $@
 
-web: web-deps build-web/Dorp.mod
+# The gallery's palette and font, made the same way.
+build-web/sunset.pal: gallery/make_data.cpp gallery/palette.cpp gallery/gallery.h pc/rom_font_8x16.cpp
+	@mkdir -p build-web/tools
+	c++ -std=c++20 -O1 -I. gallery/make_data.cpp gallery/palette.cpp pc/rom_font_8x16.cpp -o build-web/tools/make_gallery_data
+	build-web/tools/make_gallery_data build-web
+
+web: web-deps build-web/Dorp.mod build-web/sunset.pal
 	emcmake cmake -S web -B build-web -DGLIMO_WEB_DEPS=$(WEB_DEPS_DIR)/emscripten-$(EMSCRIPTEN_VERSION) >/dev/null
 	cmake --build build-web -j $(JOBS)
 	@cd build-web && for f in index.html page.css page.js sw.js glimo.js glimo.wasm glimo.data; do \
@@ -122,7 +128,7 @@ web-serve: web
 web-test: build web
 	cd tests/web && npm ci --no-audit --no-fund --silent
 	GLIMO_NATIVE_PROBE=$(CURDIR)/build/frame_probe GLIMO_WEB_BUILD=$(CURDIR)/build-web \
-	  node --test --test-concurrency=1 tests/web/
+	  GLIMO_GALLERY_DOTS=$(CURDIR)/build/gallery/gallery_dots node --test --test-concurrency=1 tests/web/
 
 clean:
 	rm -rf build build-sanitize build-tsan build-fuzz build-web

@@ -78,8 +78,12 @@ window.addEventListener('keydown', (e) => {
   if (audio && audio.state === 'suspended') audio.resume();
 }, true);
 
+// ?gallery in the address shows the drawing library's gallery instead of the show.
+const gallery = new URLSearchParams(location.search).has('gallery');
+
 var Module = {
   canvas: document.getElementById('canvas'),
+  arguments: gallery ? ['gallery'] : [],
   stdout(byte) {
     term.put(byte);
   },
@@ -90,7 +94,8 @@ var Module = {
     if (text) setStatus(text);
   },
   onRuntimeInitialized() {
-    setStatus('Press the letter of a sound device · F: full screen');
+    setStatus(gallery ? 'Arrows, Page Down, Page Up: the pages · Escape ends · F: full screen'
+                      : 'Press the letter of a sound device · F: full screen');
   },
   onAbort(what) {
     setStatus('The program stopped: ' + what);
@@ -100,7 +105,7 @@ var Module = {
     if (graphics && !glimo.graphics) {
       term.clear();  // a mode set clears the screen
       screenBox.classList.add('graphics');
-      setStatus('Any key ends the show at the next stage · F: full screen');
+      if (!gallery) setStatus('Any key ends the show at the next stage · F: full screen');
     }
     glimo.graphics = !!graphics;
     if (!graphics) term.show();
@@ -115,9 +120,10 @@ var Module = {
     glimo.graphics = false;
     // The show leaves the display in 40-column text mode with its closing line.
     screenBox.classList.remove('graphics');
-    if (code === 0) screenBox.classList.add('wide');
+    if (code === 0 && !gallery) screenBox.classList.add('wide');
     term.show();
-    setStatus('The show has ended. Reload the page to watch it again.');
+    setStatus(gallery ? 'The gallery has ended. Reload the page to see it again.'
+                      : 'The show has ended. Reload the page to watch it again.');
   },
 };
 

@@ -21,6 +21,7 @@
 #include "pc/program.h"
 #include "pc/sound.h"
 #include "pc/vga.h"
+#include "gallery/gallery.h"
 #include "show/showmain.h"
 #include "web/canvas.h"
 
@@ -42,7 +43,9 @@ void take_keys() {
 
 }  // namespace
 
-int main() {
+// The page starts the show, or the gallery when it passes the argument "gallery" (?gallery).
+int main(int argc, char** argv) {
+  const bool gallery = argc > 1 && std::string(argv[1]) == "gallery";
   pc::load_program(pc::TimeKind::paced);
   pc::sound::install(&host::audio::card());
   pc::set_data_file_resolver(host::find_data_file);
@@ -66,10 +69,10 @@ int main() {
   });
 
   char program[] = "glimo";
-  char* argv[] = {program, nullptr};
+  char* args[] = {program, nullptr};
   int code = 0;
   try {
-    showmain(1, argv);
+    (gallery ? gallerymain : showmain)(1, args);
   } catch (const pc::ExitRequest& e) {
     code = e.code;
   } catch (const std::exception& e) {
