@@ -5,9 +5,12 @@ PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libchafa-dev
 # own, a tool to drive and close a window from outside, and a window manager (a full-screen
 # window takes the screen's size only with one).
 TEST_PACKAGES := openmpt123 xvfb xdotool openbox
-# The fuzz build: clang and its libFuzzer runtime.
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The fuzz build: clang and its libFuzzer runtime, and dpkg-dev to unpack libxmp's source package.
+FUZZ_PACKAGES := clang libclang-rt-14-dev dpkg-dev
 FUZZ_SECONDS ?= 60
+# libxmp built with the fuzzer's instrumentation, once, kept outside the work tree as the web's
+# libraries are.
+FUZZ_DEPS_DIR ?= $(HOME)/.cache/glimo/fuzz-deps
 # The web build: emscripten, the source packages of SDL2 and libxmp (dpkg-dev unpacks them),
 # Chromium and npm for the browser test.
 WEB_PACKAGES := emscripten dpkg-dev chromium python3
@@ -66,11 +69,12 @@ sanitize-show:
 	  xvfb-run -a -s "-nolisten tcp" \
 	  build-sanitize/glimo --key-at=1 build-sanitize/Dorp.mod </dev/null
 
-# A short libFuzzer run on the music kit's module checks and loader, from the default tune and
-# the kit's test modules; what it finds stays in build-fuzz/corpus for the next run.
+# A short libFuzzer run on the music kit's module checks and libxmp's loader behind them (both
+# instrumented), from the default tune and the kit's test modules; what it finds stays in
+# build-fuzz/corpus for the next run.
 fuzz:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
-	cmake --preset fuzz >/dev/null
+	xmp=$$(tests/fuzz/libxmp.sh $(FUZZ_DEPS_DIR) $(JOBS)) && cmake --preset fuzz -DGLIMO_FUZZ_XMP="$$xmp" >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	rm -rf build-fuzz/seeds && mkdir -p build-fuzz/seeds build-fuzz/corpus
 	build-fuzz/make_dorp build-fuzz/seeds/Dorp.mod

@@ -36,6 +36,17 @@ bool mod_loader(const char* type) {
   return false;
 }
 
+// First bytes of formats whose recognition in libxmp 4.5 reads a title of a length given by
+// the file into a 64-byte buffer on the stack, unchecked (OctaMED's MMD0 to MMD3, Epic
+// MegaGames' MASI): such bytes never reach libxmp. That refuses too a MOD whose name begins
+// so, which libxmp's MOD loaders, tried before those, would have taken.
+bool names_a_title_overrunning_format(const std::vector<std::uint8_t>& bytes) {
+  static const char* const kFormats[] = {"MMD0", "MMD1", "MMD2", "MMD3", "PSM "};
+  for (const char* f : kFormats)
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), f, 4) == 0) return true;
+  return false;
+}
+
 unsigned be16(const std::uint8_t* p) { return unsigned(p[0]) << 8 | p[1]; }
 
 struct Fd {
@@ -111,6 +122,7 @@ void strip_volume_slides(std::vector<std::uint8_t>& bytes) {
 Status load_module(xmp_context ctx, const std::vector<std::uint8_t>& bytes) {
   const std::uint8_t* data = bytes.data();
   xmp_test_info info{};
+  if (names_a_title_overrunning_format(bytes)) return kNotAMod;
   if (xmp_test_module_from_memory(data, long(bytes.size()), &info) != 0 || !mod_loader(info.type)) return kNotAMod;
   const int loaded = xmp_load_module_from_memory(ctx, data, long(bytes.size()));
   if (loaded != 0) return loaded == -XMP_ERROR_SYSTEM ? kOutOfMemory : kNotAMod;

@@ -148,6 +148,16 @@ TEST_F(ModKit, StatusOfEachKindOfFile) {
   // A good module whose first bytes make libxmp take it for another format.
   std::vector<std::uint8_t> other_format = bytes;
   std::copy_n("Extended Module: ", 17, other_format.begin());
+  // One that only a format tried after the MOD loaders would take (a sample louder than a MOD
+  // allows), whose first bytes name OctaMED's and give its title a length of 2^32 - 1: libxmp's
+  // test of that format would read the rest of the file into a small buffer on the stack.
+  std::vector<std::uint8_t> long_title = bytes;
+  std::copy_n("MMD2", 4, long_title.begin());
+  long_title[20 + 25] = 0x41;                                                  // sample 1's volume
+  const std::uint8_t expansion[] = {0, 0, 0, 100};                             // at 100
+  const std::uint8_t title[] = {0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};           // from 0, 2^32 - 1 bytes
+  std::copy(std::begin(expansion), std::end(expansion), long_title.begin() + 32);
+  std::copy(std::begin(title), std::end(title), long_title.begin() + 144);
   const std::string fifo = dir.file("fifo.mod");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
@@ -166,6 +176,7 @@ TEST_F(ModKit, StatusOfEachKindOfFile) {
       {file("fest.mod", signed_as("FEST")), 1},
       {file("nt.mod", signed_as("N.T.")), 1},
       {file("other_format.mod", other_format), 1},
+      {file("long_title.mod", long_title), 1},
       {file("m_bang_k.mod", signed_as("M!K!")), 0},
       {file("flt4.mod", signed_as("FLT4")), 0},
       {file("4chn.mod", signed_as("4CHN")), 0},
