@@ -28,6 +28,8 @@
 #include <png.h>
 
 #include "host/scaler.h"
+#include "show/show_model.h"
+#include "support/screenshot_frame.h"
 #include "support/sound_files.h"
 #include "support/xvfb.h"
 #include "tools/modwriter.h"
@@ -265,7 +267,7 @@ class ViewerRealTime : public ::testing::Test {
     // another server.
     for (int attempt = 0; attempt < 3; ++attempt) {
       run.reset();
-      x = std::make_unique<Xvfb>(manager);
+      x = std::make_unique<Xvfb>(manager, screen);
       if (x->display().empty()) continue;
       run = std::make_unique<InWindow>(dir, x->display(), args);
       if (run->shown()) return;
@@ -290,6 +292,7 @@ class ViewerRealTime : public ::testing::Test {
 
   std::vector<std::string> options;  // before the tune
   bool window_manager = false;
+  std::string screen;  // the X server's screen ("1440x1080x24"), or its default
   ScratchDir tune_dir;  // the tune apart from the current directory, where the snapshots go
   std::string tune = tune_dir.file("a.mod");
   ScratchDir dir;
@@ -492,5 +495,47 @@ TEST_F(FullScreenRealTime, StartsFullScreenAndTheKeysToggleIt) {
   ASSERT_TRUE(run->running()) << run->err();
   expect_ended_by_a_key();
 }
+
+// Full screen on a screen of a video file's size, the window's picture is dot for dot the
+// snapshot's frame drawn through the one scaler, as the video file of that size draws it
+// (VideoFile.ScaledAsTheWindowScales): the window and the file show the same picture. Paused,
+// so the picture holds; the pause sign in the top left corner is the one difference.
+class ScreenSizedRealTime : public ViewerRealTime, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  ScreenSizedRealTime() {
+    options = {"--fullscreen"};
+    window_manager = true;
+    screen = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + "x24";
+  }
+};
+
+TEST_P(ScreenSizedRealTime, TheWindowShowsWhatTheVideoFileShows) {
+  const auto [w, h] = GetParam();
+  ASSERT_TRUE(wait_for([&] { return run->size() == std::to_string(w) + "x" + std::to_string(h); }, 10)) << run->size();
+  ASSERT_TRUE(wait_for([&] { return colours_in(run->picture()) > 1; }, 20)) << "no picture full screen";
+  ASSERT_TRUE(run->key("p"));
+  ASSERT_TRUE(says("glimo: paused")) << run->err();
+  const Picture held = held_picture(*run);
+  ASSERT_EQ(held.width, w);
+  ASSERT_FALSE(run->snapshot().empty()) << run->err();
+  const auto shot = show_model::read_png(dir.file("glimo-0001.png"));
+  ASSERT_TRUE(shot);
+  const auto frame = testing_support::frame_of_screenshot(*shot);
+  host::Scaler scaler;
+  scaler.resize(w, h, host::Fit::letterbox);
+  Picture drawn{w, h, std::vector<std::uint32_t>(std::size_t(w) * std::size_t(h))};
+  scaler.draw<std::uint32_t>(*frame, frame->palette.data(), 0, drawn.dots.data(), std::size_t(w) * 4);
+  const std::array<int, 4> sign = differing(held, drawn);
+  EXPECT_LT(sign[2], w / 2) << "the pictures differ beyond the pause sign";
+  EXPECT_LT(sign[3], h / 6) << "the pictures differ beyond the pause sign";
+  ASSERT_TRUE(run->key("p"));
+  expect_ended_by_a_key();
+}
+
+INSTANTIATE_TEST_SUITE_P(VideoSizes, ScreenSizedRealTime,
+                         ::testing::Values(std::pair{1440, 1080}, std::pair{2880, 2160}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace

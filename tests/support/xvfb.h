@@ -21,7 +21,8 @@ class Xvfb {
     return std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0 &&
            (manager == no_window_manager || std::system("command -v openbox >/dev/null 2>&1") == 0);
   }
-  explicit Xvfb(Manager manager = no_window_manager) {
+  // `screen`: its size and depth ("1440x1080x24"), or the server's default.
+  explicit Xvfb(Manager manager = no_window_manager, const std::string& screen = "") {
     if (!available(manager)) return;
     int p[2];
     if (::pipe(p) != 0) return;
@@ -33,7 +34,12 @@ class Xvfb {
       ::dup2(null, 2);
       // Without GLX: SDL draws through plain X11, and nothing of a GL driver is left for the
       // leak checker of a sanitizer build.
-      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
+      if (screen.empty()) {
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
+      } else {
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-extension", "GLX", "-screen", "0",
+                 screen.c_str(), static_cast<char*>(nullptr));
+      }
       ::_exit(127);
     }
     ::close(p[1]);
