@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "host/png.h"
+#include "host/files/png.h"
 #include "pc/machine.h"
 
 namespace app {

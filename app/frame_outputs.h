@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "app/options.h"
-#include "host/progress.h"
+#include "app/viewer.h"
+#include "host/ffmpeg/video_file.h"
+#include "host/sdl/window.h"
 #include "host/sink.h"
-#include "host/terminal_video.h"
-#include "host/video_file.h"
-#include "host/viewer.h"
-#include "host/window.h"
+#include "host/terminal/progress.h"
+#include "host/terminal/terminal_video.h"
 #include "pc/vga.h"
 
 namespace app {
@@ -77,14 +77,14 @@ class Recording final : public host::FrameSink {
 class WindowInVirtualTime final : public host::FrameSink {
  public:
   // `gone`: the window was closed or lost.
-  WindowInVirtualTime(host::Window& window, host::Viewer& viewer, std::function<void()> gone)
+  WindowInVirtualTime(host::Window& window, Viewer& viewer, std::function<void()> gone)
       : window_(window), viewer_(viewer), gone_(std::move(gone)) {}
   bool wants(std::int64_t index) const override;
   void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override;
 
  private:
   host::Window& window_;
-  host::Viewer& viewer_;
+  Viewer& viewer_;
   std::function<void()> gone_;
   std::chrono::steady_clock::time_point last_{};
 };

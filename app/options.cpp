@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/video_file.h"
+#include "host/ffmpeg/video_file.h"
 #include "host/viewer_keys.h"
 #include "pc/quote.h"
 

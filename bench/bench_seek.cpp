@@ -14,7 +14,7 @@
 
 #include "app/line_times.h"
 #include "bench/quiet_stdout.h"
-#include "host/audio.h"
+#include "host/sdl/audio.h"
 #include "host/sink.h"
 #include "pc/machine.h"
 #include "pc/program.h"

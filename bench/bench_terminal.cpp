@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/terminal_video.h"
+#include "host/terminal/terminal_video.h"
 #include "pc/vga.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "bench/quiet_stdout.h"
-#include "host/audio.h"
-#include "host/video_file.h"
+#include "host/ffmpeg/video_file.h"
+#include "host/sdl/audio.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/sound.h"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Each layer includes only itself and what lies below it: pc <- add2, modkit <- show; pc <- host;
-# the gallery is a program on the library, as the show is.
-# app/ and web/ wire the layers together and may include any of them.
+# the gallery is a program on the library, as the show is. The host's parts (host/sdl,
+# host/terminal, host/files, host/ffmpeg) each include only themselves, the host's shared
+# headers (host/*.h) and pc, never another part; the shared headers include no part. app/ and
+# web/ wire the layers together and may include any of them.
 #   tools/check_layers.sh [SOURCE_DIR]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -13,17 +15,23 @@ declare -A allowed=(
   [gallery]="gallery add2 pc"
   [host]="host pc"
 )
+for part in host/*/; do
+  part=${part%/}
+  allowed[$part]="$part host pc"
+done
 status=0
 for layer in "${!allowed[@]}"; do
   while IFS= read -r hit; do
     file=${hit%%:*}
-    included=$(sed -n 's/.*#include "\([^"/]*\)\/.*/\1/p' <<<"${hit#*:}")
+    # The folder of what is included: pc for "pc/vga.h", host/sdl for "host/sdl/window.h".
+    included=$(sed -n 's/.*#include "\(.*\)\/[^/]*".*/\1/p' <<<"${hit#*:}")
     [ -n "$included" ] || continue
-    if ! grep -qw -- "$included" <<<"${allowed[$layer]}"; then
-      echo "$file includes $included/, above $layer/: ${hit#*:}"
+    if ! grep -qxF -- "$included" <(tr ' ' '\n' <<<"${allowed[$layer]}"); then
+      echo "$file includes $included/, which $layer/ may not: ${hit#*:}"
       status=1
     fi
-  done < <(grep -rn '#include "' "$layer" --include='*.h' --include='*.cpp' | sed 's/:[0-9]*:/:/')
+  done < <(find "$layer" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) -exec grep -Hn '#include "' {} + |
+           sed 's/:[0-9]*:/:/')
 done
 [ "$status" = 0 ] && echo "every layer includes only itself and what lies below it"
 exit "$status"

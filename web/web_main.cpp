@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "host/audio.h"
-#include "host/keys.h"
-#include "host/paths.h"
+#include "host/files/paths.h"
+#include "host/sdl/audio.h"
+#include "host/sdl/keys.h"
 #include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"

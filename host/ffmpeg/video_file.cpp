@@ -4,7 +4,7 @@
 // first frame's boundary on: FLAC keeps it as it is, AAC gets it resampled to 48 kHz.
 // The muxers are asked for bit-exact output, so the same run gives the same file. Built as the
 // video module, which the program loads only for a run that writes a video file.
-#include "host/video_file.h"
+#include "host/ffmpeg/video_file.h"
 
 #include "host/ffmpeg/yuv_picture.h"
 #include "host/scaler.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/terminal_video.h"
+#include "host/terminal/terminal_video.h"
 #include "show/show_model.h"
 #include "support/pty.h"
 #include "support/pty_job.h"

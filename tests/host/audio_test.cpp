@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/audio.h"
-#include "host/wav.h"
+#include "host/files/wav.h"
+#include "host/sdl/audio.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "support/sound_files.h"

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/keys.h"
+#include "host/sdl/keys.h"
+#include "host/terminal/keys.h"
 
 namespace {
 

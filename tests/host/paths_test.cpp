@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "host/paths.h"
+#include "host/files/paths.h"
 #include "support/sound_files.h"
 
 namespace {

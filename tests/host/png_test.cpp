@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png.h"
+#include "host/files/png.h"
 #include "pc/vga.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The progress bar's line: percent, show time done and in all, speed and time left.
 #include <gtest/gtest.h>
 
-#include "host/progress.h"
+#include "host/terminal/progress.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/terminal_video.h"
+#include "host/terminal/terminal_video.h"
 #include "pc/vga.h"
 #include "support/pty.h"
 #include "support/terminal_screen.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "host/audio.h"
-#include "host/paths.h"
-#include "host/wav.h"
+#include "host/files/paths.h"
+#include "host/files/wav.h"
+#include "host/sdl/audio.h"
 #include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"

@@ -1,4 +1,4 @@
-#include "host/window.h"
+#include "host/sdl/window.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -18,7 +18,7 @@
 #include <string>
 #include <utility>
 
-#include "host/keys.h"
+#include "host/sdl/keys.h"
 #include "pc/machine.h"
 
 namespace host {

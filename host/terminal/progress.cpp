@@ -1,4 +1,4 @@
-#include "host/progress.h"
+#include "host/terminal/progress.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Standard input as a keyboard: a terminal in raw mode (no echo, no line buffering, Ctrl-C
-// still interrupts) whose keys become the DOS keys (host/keys.h), or a pipe or file whose
+// still interrupts) whose keys become the DOS keys (host/terminal/keys.h), or a pipe or file whose
 // bytes are key presses. Restores the terminal.
 //
 // The terminal is only touched while this program is its foreground job: started in the

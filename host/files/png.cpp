@@ -1,6 +1,6 @@
 // The PNG writer, on libpng. libpng reports errors by longjmp, so the part that runs under its
 // setjmp holds no C++ objects: the rows and the palette are prepared before it and freed after.
-#include "host/png.h"
+#include "host/files/png.h"
 
 #include <fcntl.h>
 #include <png.h>

@@ -1,6 +1,6 @@
 // The handler only notes the signal and writes its number to a pipe; a thread asleep on the
 // other end turns it into pc::request_exit, which may not be called from a handler.
-#include "host/signals.h"
+#include "host/terminal/signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

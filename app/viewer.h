@@ -16,21 +16,23 @@
 #include "pc/frame.h"
 
 namespace host {
-
 class Window;
+}
+
+namespace app {
 
 class Viewer {
  public:
-  using Clock = Signs::Clock;
-  Viewer(Surface surface, bool real_time) : surface_(surface), real_time_(real_time) {}
+  using Clock = host::Signs::Clock;
+  Viewer(host::Surface surface, bool real_time) : surface_(surface), real_time_(real_time) {}
 
   // Carries out `actions` (full screen is the window's own); `shown` is the picture on screen,
   // for a snapshot.
-  void act(const std::vector<ViewerAction>& actions, const pc::vga::Frame& shown);
+  void act(const std::vector<host::ViewerAction>& actions, const pc::vga::Frame& shown);
   // Handles the window's events (with `wait`, first sleeping until there is one, a wake-up or
   // a sign's next step) and acts on the viewer's keys; in virtual time returns only when not
   // paused. False once the window has been closed.
-  bool pump(Window& window, bool wait = false);
+  bool pump(host::Window& window, bool wait = false);
 
   bool paused() const { return paused_; }
   // Page Down and Page Up pressed since the last call: lines forward (negative: back).
@@ -40,20 +42,20 @@ class Viewer {
   // A run begun again (after a seek) begins unpaused.
   void end_pause();
 
-  std::vector<Sign> signs() const { return signs_.at(Clock::now()); }
+  std::vector<host::Sign> signs() const { return signs_.at(Clock::now()); }
   Clock::time_point next_change() const { return signs_.next_change(Clock::now()); }
 
  private:
   void set_paused(bool paused);
   void set_level(int percent, bool muted);
 
-  Surface surface_;
+  host::Surface surface_;
   bool real_time_;
   bool paused_ = false;
   int seek_ = 0;
   int level_ = 100;  // percent, in steps of kLevelStep
   bool muted_ = false;
-  Signs signs_;
+  host::Signs signs_;
 };
 
-}  // namespace host
+}  // namespace app

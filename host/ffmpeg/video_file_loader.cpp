@@ -1,7 +1,7 @@
 // The video file's front: the container a name asks for, the checks that need no encoder, and
 // the video module, loaded on first use from beside the executable or from where it is
 // installed.
-#include "host/video_file.h"
+#include "host/ffmpeg/video_file.h"
 
 #include <dlfcn.h>
 

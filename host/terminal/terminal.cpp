@@ -1,7 +1,7 @@
 // The terminal's state lives in a few globals, because the job-control handlers (SIGTSTP,
 // SIGCONT) need it: they only call tcgetpgrp, tcsetattr and the signal calls, all safe in a
 // handler.
-#include "host/terminal.h"
+#include "host/terminal/terminal.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -14,8 +14,8 @@
 
 #include <termios.h>
 
-#include "host/keys.h"
-#include "host/terminal_video.h"
+#include "host/terminal/keys.h"
+#include "host/terminal/terminal_video.h"
 #include "pc/machine.h"
 
 namespace host {

@@ -1,5 +1,5 @@
 // WAV writing: RIFF header, "fmt " chunk for PCM, "data" chunk, little-endian throughout.
-#include "host/wav.h"
+#include "host/files/wav.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "host/terminal_video.h"
+#include "host/terminal/terminal_video.h"
 
 #include <chafa.h>
 #include <poll.h>

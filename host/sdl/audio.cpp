@@ -9,7 +9,7 @@
 // takes it while it pulls from the source, and the source takes its owner's lock inside; so
 // nothing here is called with that owner's lock held, and the device is opened and closed
 // outside this mutex.
-#include "host/audio.h"
+#include "host/sdl/audio.h"
 
 #include <SDL.h>
 #ifndef __EMSCRIPTEN__

@@ -1,5 +1,5 @@
 // Finding the program's data files, and naming them within a length limit.
-#include "host/paths.h"
+#include "host/files/paths.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/viewer.h"
+#include "app/viewer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "host/audio.h"
-#include "host/png.h"
-#include "host/window.h"
+#include "host/files/png.h"
+#include "host/sdl/audio.h"
+#include "host/sdl/window.h"
 #include "pc/machine.h"
 
-namespace host {
+namespace app {
+
+using namespace host;
 
 namespace {
 
@@ -88,4 +90,4 @@ void Viewer::set_level(int percent, bool muted) {
   signs_.pass(said, Clock::now());
 }
 
-}  // namespace host
+}  // namespace app
