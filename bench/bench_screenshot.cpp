@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/quiet_stdout.h"
-#include "host/png.h"
+#include "host/files/png.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/vga.h"
