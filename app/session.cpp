@@ -131,12 +131,15 @@ int run_show(std::vector<char*> argv) {
   }
 }
 
-// SDL shut down on every way out, after everything that used it.
+// SDL shut down on every way out, after everything that used it; but not with a sound device
+// left to the process's exit, which SDL would close and wait for.
 struct SdlQuit {
   SdlQuit() = default;
   SdlQuit(const SdlQuit&) = delete;
   SdlQuit& operator=(const SdlQuit&) = delete;
-  ~SdlQuit() { SDL_Quit(); }
+  ~SdlQuit() {
+    if (!audio::device_left()) SDL_Quit();
+  }
 };
 
 // The end of a run, on every way out, an exception included: the clock's thread stopped, the
@@ -160,6 +163,7 @@ class RunEnd {
       pc::set_text_mode_hook(nullptr);
       pc::set_key_wait_hook(nullptr);
       audio::shutdown();
+      audio::leave_device();
       if (wav_ && !wav_->finish()) sound_ok_ = false;
       g_wav.store(nullptr);
       g_port_trace.store(nullptr);

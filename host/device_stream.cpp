@@ -39,9 +39,19 @@ void DeviceStream::push(const std::int16_t* samples, std::size_t frames) {
   buffer_.insert(buffer_.end(), samples, samples + frames * channels_);
 }
 
+void DeviceStream::restart() {
+  if (state_ == State::priming) {
+    clear();
+    return;
+  }
+  state_ = State::draining;
+  drain_end_ = double(frames_in_buffer());
+}
+
 void DeviceStream::clear() {
   buffer_.clear();
   pos_ = 0;
+  drain_end_ = -1;
   state_ = State::priming;
   fade_left_ = 0;
   fade_from_ = -1;
@@ -123,6 +133,7 @@ void DeviceStream::trim() {
   pos_ -= double(drop);
   if (fade_from_ >= 0) fade_from_ -= double(drop);
   if (fade_in_at_ >= 0) fade_in_at_ -= double(drop);
+  if (drain_end_ >= 0) drain_end_ -= double(drop);
 }
 
 void DeviceStream::pull(std::int16_t* out, std::size_t frames, bool stream_moving) {
@@ -147,6 +158,11 @@ void DeviceStream::pull(std::int16_t* out, std::size_t frames, bool stream_movin
     smoothed_ = queued();
   }
   if (state_ == State::playing && !stream_moving) state_ = State::draining;
+  if (state_ == State::draining && stream_moving && drain_end_ < 0) {
+    // The stream goes on before its queue ran out: from the level the fade had reached.
+    state_ = State::playing;
+    if (drain_gain_ < 1) fade_in_at_ = pos_ - drain_gain_ * double(fade_frames_) * nominal_;
+  }
   if (state_ == State::playing) control(frames);
 
   const double fade_span = double(fade_frames_) * nominal_;
@@ -156,11 +172,14 @@ void DeviceStream::pull(std::int16_t* out, std::size_t frames, bool stream_movin
       gain = std::clamp((pos_ - fade_in_at_) / fade_span, 0.0, 1.0);
       if (gain >= 1) fade_in_at_ = -1;
     }
+    if (state_ != State::draining) drain_gain_ = 1;
     if (state_ == State::draining) {
       // The queue's last frames fade out; silence after them.
-      const double left = double(frames_in_buffer()) - 2 - pos_;
+      const double end = drain_end_ >= 0 ? drain_end_ : double(frames_in_buffer());
+      const double left = end - 2 - pos_;
       if (left <= 0) break;
       gain = std::min(gain, std::min(1.0, left / fade_span));
+      drain_gain_ = gain;
     }
     double w = 1;
     const bool fading = fade_left_ > 0;
@@ -177,8 +196,13 @@ void DeviceStream::pull(std::int16_t* out, std::size_t frames, bool stream_movin
     pos_ += ratio_;
   }
   if (i < frames) {
+    // Drained: silence, and the frames after the end (a new start) wait for the priming.
     std::fill(out + i * channels_, out + frames * channels_, std::int16_t(0));
+    const std::size_t keep_from = drain_end_ >= 0 ? std::size_t(drain_end_) : frames_in_buffer();
+    buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(keep_from * channels_));
+    const std::vector<std::int16_t> rest = std::move(buffer_);
     clear();
+    buffer_ = rest;
     return;
   }
   trim();

@@ -33,6 +33,9 @@ class DeviceStream {
   void pull(std::int16_t* out, std::size_t frames, bool stream_moving);
   // Drops everything queued: the next frames pushed start afresh (primed, faded in).
   void clear();
+  // The stream starts again elsewhere: what is queued plays out and fades, and the frames pushed
+  // from now on start afresh after it.
+  void restart();
 
   // The rate of the stream's frames the device takes now, as a share of the nominal one.
   double rate_change() const { return ratio_ / nominal_ - 1.0; }
@@ -71,6 +74,8 @@ class DeviceStream {
   double fade_from_ = -1;
   std::size_t fade_left_ = 0;
   double fade_in_at_ = -1;  // a fade in from silence starts at this read position
+  double drain_end_ = -1;   // where a restart's old stream ends (negative: the queue's end)
+  double drain_gain_ = 1;   // the level a fade out has reached
   int reanchors_ = 0;
 };
 

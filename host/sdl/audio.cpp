@@ -1,9 +1,13 @@
 // The sound output: one pull source, rendered on the machine's clock into one stream (frame n
 // of the stream is at n / rate seconds of the show, silences included). The run's sinks (the
 // WAV file, the video file's sound) take the stream; in real time an SDL2 audio device plays it
-// from a short queue. The device's
-// callback only takes from that queue (after rendering up to now itself), so its own clock,
-// which drifts from the machine's, never moves the stream.
+// through the device's stream, a short queue resampled to the device's own clock. The device's
+// callback only takes from that queue (after rendering up to now itself), so its clock, which
+// drifts from the machine's, never moves the stream.
+//
+// The device is opened once, when the first sound plays, and stays open from one run to the next
+// (a seek fades out and in again on it). At the program's end it is silenced and left to the
+// process's exit: closing it would wait out the audio thread's sleeps.
 //
 // Locking: one mutex guards the source, the stream, the sinks and the queue. Whoever renders
 // takes it while it pulls from the source, and the source takes its owner's lock inside; so
@@ -20,11 +24,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "host/device_stream.h"
 #include "host/sink.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -62,7 +67,7 @@ class Output final : public pc::sound::Card {
  public:
   ~Output() override {
     stop_pacer();
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (device_ != 0 && !left_) SDL_CloseAudioDevice(device_);
   }
 
   void configure(const Config& config) {
@@ -78,7 +83,7 @@ class Output final : public pc::sound::Card {
       // A lead-in finds the card a live run would find.
       if (!(config_.real_time || config_.lead_in) || !config_.device_allowed) return false;
     }
-    if (probe_ < 0) probe_ = probe_device() ? 1 : 0;
+    if (probe_ < 0) probe_ = device_present() ? 1 : 0;
     return probe_ == 1;
   }
 
@@ -141,15 +146,10 @@ class Output final : public pc::sound::Card {
 
   void shutdown() {
     stop_pacer();
-    if (device_ != 0) {
-      SDL_CloseAudioDevice(device_);
-      device_ = 0;
-    }
     {
       std::lock_guard lock(mutex_);
-      device_open_ = false;
-      queue_.clear();
-      queue_primed_ = false;
+      // The device plays out what it has queued, fades and then plays silence.
+      device_live_ = false;
       // The sinks end where the show ends. A tune that starts after the end (on the show's
       // thread, while the program is on its way out) reaches none of them.
       if (format_set_) render_stream_to(frames_due(pc::now_ns()));
@@ -159,12 +159,35 @@ class Output final : public pc::sound::Card {
       format_set_ = false;
       frames_done_ = 0;
     }
-    if (sdl_audio_) {
+    if (sdl_audio_ && device_ == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       sdl_audio_ = false;
     }
     probe_ = -1;
   }
+
+  void close_device() {
+    if (device_ != 0 && !left_) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    left_ = false;
+    {
+      std::lock_guard lock(mutex_);
+      device_live_ = false;
+      stream_.reset();
+    }
+    if (sdl_audio_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdl_audio_ = false;
+    }
+  }
+
+  void leave_device() {
+    if (device_ == 0 || left_) return;
+    SDL_PauseAudioDevice(device_, 1);  // no callback from here on
+    left_ = true;
+  }
+
+  bool device_left() const { return left_; }
 
   // Back to the output at load: what a run left unfinished is closed without its source, so
   // nothing here waits on the kit's own reset.
@@ -190,80 +213,87 @@ class Output final : public pc::sound::Card {
     return true;
   }
 
-  static void silence_callback(void*, Uint8* stream, int len) { std::fill_n(stream, len, Uint8(0)); }
-
-  bool probe_device() {
+  // Whether SDL has a device to play on, without opening one: a driver came up, and it names at
+  // least one output or cannot tell (-1).
+  bool device_present() {
     if (!init_sdl_audio()) return false;
 #ifdef __EMSCRIPTEN__
-    // A browser has WebAudio when SDL's driver came up. Opening a device to find out would make
-    // an AudioContext before the page's first key press, which the browser refuses to start.
+    // A browser has WebAudio when SDL's driver came up.
     return true;
+#else
+    return SDL_GetNumAudioDevices(0) != 0;
 #endif
-    SDL_AudioSpec want{};
-    want.freq = 22050;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = silence_callback;
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (id == 0) return false;
-    SDL_CloseAudioDevice(id);
-    return true;
   }
 
   // Real time: the device if one may and can be opened, else (for the file alone) a thread
   // that renders on the clock.
   void start_real_time_output() {
-    if (config_.device_allowed && init_sdl_audio()) {
-      SDL_AudioSpec want{};
-      want.freq = rate_hz_;
-      want.format = AUDIO_S16SYS;
-      want.channels = Uint8(channels_);
-      want.samples = Uint16(rate_hz_ <= 12000 ? 256 : rate_hz_ <= 24000 ? 512 : 1024);
-      want.callback = device_callback;
-      want.userdata = this;
-      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-      if (device_ != 0) {
-        {
-          std::lock_guard lock(mutex_);
-          device_open_ = true;
-        }
-        SDL_PauseAudioDevice(device_, 0);
-      }
-    }
+    if (config_.device_allowed) open_device();
     bool sinks;
     {
       std::lock_guard lock(mutex_);
       sinks = !config_.sinks.empty();
+      if (stream_) {
+        // What the last run left queued plays out before the new stream fades in.
+        stream_->restart();
+        device_live_ = true;
+        callback_clock_ns_ = -1;
+      }
     }
     // The sinks follow the clock even when the device's callback runs late or not at all.
     if (sinks) start_pacer();
   }
 
-  // The device plays the stream from the queue, one to two of its buffers behind the clock.
-  // When the queue runs short (at the start, or on a device clock faster than the machine's)
-  // it plays silence until one and a half buffers are queued again, so callbacks that come a
-  // little early do not each leave a gap; fallen far behind, it skips the oldest.
+  // The device in the stream's format: the one already open, or one opened now (once a run
+  // leaves it in another format, that one is closed first).
+  void open_device() {
+    if (device_ != 0 && !left_ && device_rate_ == rate_hz_ && device_channels_ == channels_) return;
+    if (device_ != 0) close_device();
+    if (!init_sdl_audio()) return;
+    SDL_AudioSpec want{};
+    want.freq = rate_hz_;
+    want.format = AUDIO_S16SYS;
+    want.channels = Uint8(channels_);
+    want.samples = Uint16(rate_hz_ <= 12000 ? 256 : rate_hz_ <= 24000 ? 512 : 1024);
+    want.callback = device_callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) return;
+    device_ = id;
+    device_rate_ = rate_hz_;
+    device_channels_ = channels_;
+    {
+      std::lock_guard lock(mutex_);
+      stream_.emplace(rate_hz_, rate_hz_, channels_, have.samples);
+    }
+    SDL_PauseAudioDevice(device_, 0);
+  }
+
+  // The device's callback: the stream rendered up to now, then the device's part of it through
+  // the device's stream. Between runs, and while the clock is held (a pause), nothing new comes:
+  // what is queued plays out and fades.
   static void device_callback(void* user, Uint8* stream, int len) {
     auto* self = static_cast<Output*>(user);
     auto* out = reinterpret_cast<std::int16_t*>(stream);
-    const std::size_t samples = std::size_t(len) / 2;
     std::lock_guard lock(self->mutex_);
-    self->render_stream_to(frames_due(pc::now_ns(), self->rate_hz_));
-    std::deque<std::int16_t>& q = self->queue_;
-    if (q.size() > 3 * samples) q.erase(q.begin(), q.end() - std::ptrdiff_t(2 * samples));
-    if (q.size() < samples) self->queue_primed_ = false;
-    if (!self->queue_primed_ && q.size() >= samples + samples / 2) self->queue_primed_ = true;
-    if (!self->queue_primed_) {
-      std::fill_n(out, samples, std::int16_t(0));
+    const std::size_t frames = std::size_t(len) / 2 / std::size_t(self->device_channels_);
+    if (!self->stream_) {
+      std::fill_n(out, std::size_t(len) / 2, std::int16_t(0));
       return;
     }
-    std::copy_n(q.begin(), samples, out);
-    q.erase(q.begin(), q.begin() + std::ptrdiff_t(samples));
+    bool moving = false;
+    if (self->device_live_) {
+      const std::int64_t now = pc::now_ns();
+      moving = now != self->callback_clock_ns_;
+      self->callback_clock_ns_ = now;
+      self->render_stream_to(frames_due(now, self->rate_hz_));
+    }
+    self->stream_->pull(out, frames, moving);
     // The listener's level: what the device plays, never the stream the sinks get.
     const int level = g_device_level.load(std::memory_order_relaxed);
     if (level < kFullLevel)
-      for (std::size_t i = 0; i < samples; ++i) out[i] = std::int16_t(int(out[i]) * level / kFullLevel);
+      for (std::size_t i = 0; i < std::size_t(len) / 2; ++i) out[i] = std::int16_t(int(out[i]) * level / kFullLevel);
   }
 
   void start_pacer() {
@@ -289,7 +319,7 @@ class Output final : public pc::sound::Card {
 
   // With the mutex held: whether the stream is rendered at all. Not before the first source,
   // and not for nobody.
-  bool streaming() const { return format_set_ && (!config_.sinks.empty() || device_open_ || config_.lead_in); }
+  bool streaming() const { return format_set_ && (!config_.sinks.empty() || device_live_ || config_.lead_in); }
 
   // With the mutex held: the stream up to `due` frames in all, to the sinks and the device's
   // queue.
@@ -299,7 +329,7 @@ class Output final : public pc::sound::Card {
       const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, kChunkFrames));
       render(chunk_.data(), n);
       for (SoundSink* sink : config_.sinks) sink->sound(chunk_.data(), n);
-      if (device_open_) queue_.insert(queue_.end(), chunk_.data(), chunk_.data() + n * std::size_t(channels_));
+      if (device_live_) stream_->push(chunk_.data(), n);
       frames_done_ += std::int64_t(n);
     }
   }
@@ -357,10 +387,16 @@ class Output final : public pc::sound::Card {
 
   bool sdl_audio_ = false;
   int probe_ = -1;
+  // The device, opened and closed by the show's and the main thread (not under the mutex).
   SDL_AudioDeviceID device_ = 0;
-  bool device_open_ = false;        // guarded by the mutex, unlike device_
-  std::deque<std::int16_t> queue_;  // rendered, not yet played by the device
-  bool queue_primed_ = false;       // enough is queued to play from
+  int device_rate_ = 0;
+  int device_channels_ = 1;
+  bool left_ = false;  // silenced and left to the process's exit
+  // Guarded by the mutex: the device's stream while the device is open, whether the run's
+  // stream goes to it, and the clock at its last callback.
+  std::optional<DeviceStream> stream_;
+  bool device_live_ = false;
+  std::int64_t callback_clock_ns_ = -1;
 
   std::thread pacer_;
   std::condition_variable pacer_wake_;
@@ -383,6 +419,9 @@ void stop() { output().stop(); }
 void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
 void go_live() { output().go_live(); }
 void shutdown() { output().shutdown(); }
+void close_device() { output().close_device(); }
+void leave_device() { output().leave_device(); }
+bool device_left() { return output().device_left(); }
 pc::sound::Card& card() { return output(); }
 
 void set_device_level(int percent) {

@@ -47,9 +47,16 @@ void stop();
 void advance_to(std::int64_t t_ns);
 // The end of a lead-in: from now on the output plays in real time, from where the stream stands.
 void go_live();
-// End of run: the sinks get the stream up to now and are let go (their owner finishes them),
-// the device is closed.
+// End of run: the sinks get the stream up to now and are let go (their owner finishes them).
+// The device plays out what it has, fades, and stays open for the next run.
 void shutdown();
+// Closes the device now (waiting for its thread), for a next run that should find none.
+void close_device();
+// The program's end: the device is silenced at once and left for the process's exit to close,
+// so the end does not wait out the audio thread's sleeps. SDL's audio is not to be shut down
+// after this (device_left tells).
+void leave_device();
+bool device_left();
 
 // How loud the device plays, 0 (silent) to 100 (the stream as it is), for the listener alone:
 // the sinks get the stream unchanged. Kept from one run to the next. Any thread.
