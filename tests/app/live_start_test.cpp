@@ -2,8 +2,11 @@
 // it, and then goes on in real time from that moment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "support/sound_files.h"
 
@@ -38,6 +41,46 @@ TEST(LiveStartRealTime, RunsUpToTheStartInVirtualTimeThenLive) {
   ASSERT_GE(a.samples.size(), lead);
   ASSERT_GE(b.samples.size(), lead);
   EXPECT_TRUE(std::equal(a.samples.begin(), a.samples.begin() + std::ptrdiff_t(lead), b.samples.begin()));
+}
+
+// A live run on SDL's disk driver, a device on a clock of its own (about 1 % fast): the device
+// is opened once, with no probe before it, and left to the process's exit; what it played has
+// no silence inside the music.
+TEST(LiveStartRealTime, TheDeviceIsOpenedOnceAndGetsTheMusicWithoutGaps) {
+  testing_support::ScratchDir dir;
+  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  const auto r = testing_support::run_command(
+      "cd '" + dir.path().string() +
+          "' && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw GLIMO_AUDIO_OPENS=opens.txt "
+          "LD_PRELOAD='" GLIMO_AUDIO_OPENS_LIB "' '" GLIMO_BINARY
+          "' --video=none --start=100 --key-at=108 --wav=live.wav Dorp.mod",
+      dir);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto opens = testing_support::read_bytes(dir.file("opens.txt"));
+  EXPECT_EQ(std::string(opens.begin(), opens.end()), "opened 1 closed 0\n");
+
+  // The music from the start on has no silence of 16 frames or more...
+  const auto wav = testing_support::read_wav(dir.file("live.wav"));
+  ASSERT_EQ(wav.channels, 2);
+  auto longest_silence = [](const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+    std::size_t longest = 0, run = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      run = s[2 * i] == 0 && s[2 * i + 1] == 0 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    return longest;
+  };
+  ASSERT_LT(longest_silence(wav.samples, std::size_t(100 * wav.rate), wav.frames()), 16u);
+  // ... and neither has what the device played, from its first sound to its last.
+  const auto raw = testing_support::read_bytes(dir.file("device.raw"));
+  std::vector<std::int16_t> played(raw.size() / 2);
+  std::memcpy(played.data(), raw.data(), played.size() * 2);
+  const std::size_t frames = played.size() / 2;
+  std::size_t first = 0, last = frames;
+  while (first < frames && played[2 * first] == 0 && played[2 * first + 1] == 0) ++first;
+  while (last > first && played[2 * last - 2] == 0 && played[2 * last - 1] == 0) --last;
+  ASSERT_GT(last - first, std::size_t(5 * wav.rate));
+  EXPECT_LT(longest_silence(played, first, last), 16u);
 }
 
 }  // namespace
