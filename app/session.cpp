@@ -35,6 +35,7 @@
 #include "host/terminal/signals.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminal_video.h"
+#include "host/text_screen.h"
 #include "modkit/modkit.h"
 #include "pc/data_files.h"
 #include "pc/dos.h"
@@ -266,6 +267,13 @@ int play(const Options& o, char* program) {
   }
   std::unique_ptr<Viewer> viewer;
   if (window) viewer = std::make_unique<Viewer>(kWindow, !virtual_time);
+  // While the adapter is in text mode the window shows what the program writes (the device
+  // menu above all) as a text screen; standard output gets the same bytes as ever.
+  TextScreen text;
+  std::unique_ptr<StdoutCopy> stdout_copy;
+  if (window) stdout_copy = std::make_unique<StdoutCopy>(text, [&] {
+    if (window) window->wake();
+  });
 
   // The pictures of the run. In virtual time the window and the terminal are drawn on the
   // show's thread; in real time their frames are handed to this one.
@@ -328,6 +336,7 @@ int play(const Options& o, char* program) {
     // The device menu waits with the clock standing still: the window is handled meanwhile.
     if (window) {
       pc::set_key_wait_hook([&] {
+        window->set_text(pc::adapter().graphics() ? std::vector<std::string>() : text.lines());
         if (!viewer->pump(*window)) window_gone(*window);
       });
     }
@@ -372,6 +381,7 @@ int play(const Options& o, char* program) {
       });
       std::int64_t seek_to = -1;
       auto front = std::make_unique<pc::vga::Frame>();
+      bool graphics = false;
       if (window) {
         // This thread sleeps until a changed frame, a window event or the end of the show
         // wakes it.
@@ -379,7 +389,12 @@ int play(const Options& o, char* program) {
           if (!viewer->pump(*window, true)) window_gone(*window);
           const HandOver::Taken taken = hand_over.take(front);
           if (taken == HandOver::Taken::end) break;
-          if (taken == HandOver::Taken::frame) window->present(*front);
+          if (taken == HandOver::Taken::frame) {
+            graphics = front->graphics;
+            if (graphics) text.clear();  // a mode set clears the screen
+            window->present(*front);
+          }
+          window->set_text(graphics ? std::vector<std::string>() : text.lines());
           const int lines = viewer->take_seek();
           if (lines != 0 && seek_to < 0) {
             seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);

@@ -64,6 +64,7 @@ SignBox sign_box(const Sign& sign) {
   switch (sign.place) {
     case Sign::Place::top_left: return {16, 16, w, h};
     case Sign::Place::top: return {(640 - w) / 2, 16, w, h};
+    case Sign::Place::screen: return {0, 0, 640, 480};  // 25 rows of 16 from the top, black below
     case Sign::Place::centre: break;
   }
   return {(640 - w) / 2, (480 - h) / 2, w, h};

@@ -17,7 +17,9 @@
 namespace host {
 
 struct Sign {
-  enum class Place { top_left, top, centre };  // the passing sign is on top, clear of the show's lines
+  // The passing sign is on top, clear of the show's lines; `screen` is a text screen of 80 x 25
+  // cells that covers the picture.
+  enum class Place { top_left, top, centre, screen };
   Place place;
   std::vector<std::string> lines;
   double opacity = 1;  // 0 to 1: a passing sign fades out
@@ -76,14 +78,16 @@ void paint_signs(const std::vector<Sign>& signs, int w, int h, const Placement& 
   constexpr int kPad = kSignPad;
   for (const Sign& sign : signs) {
     const SignBox box = sign_box(sign);
-    const int alpha_box = int(200 * sign.opacity), alpha_text = int(255 * sign.opacity);
+    const bool screen = sign.place == Sign::Place::screen;
+    const int alpha_box = screen ? 255 : int(200 * sign.opacity), alpha_text = int(255 * sign.opacity);
+    const std::uint32_t box_rgb = screen ? 0x000000u : 0x202030u, text_rgb = screen ? 0xAAAAAAu : 0xFFFFFFu;
     if (alpha_text <= 0) continue;
     // The box in 640 x 480 terms, placed at the picture's scale about its spot: a larger
     // picture keeps the sign's place and grows its glyphs by whole multiples.
-    const int bw = box.w * scale, bh = box.h * scale;
+    const int bw = screen ? place.w : box.w * scale, bh = screen ? place.h : box.h * scale;
     const int cx = place.x + (box.x + box.w / 2) * place.w / 640, cy = place.y + (box.y + box.h / 2) * place.h / 480;
     int x0 = cx - bw / 2, y0 = cy - bh / 2;
-    if (sign.place == Sign::Place::top_left) {
+    if (sign.place == Sign::Place::top_left || screen) {
       x0 = place.x + box.x * place.w / 640;
       y0 = place.y + box.y * place.h / 480;
     }
@@ -97,9 +101,9 @@ void paint_signs(const std::vector<Sign>& signs, int w, int h, const Placement& 
         if (text && bx >= 0 && std::size_t(bx / 8) < text->size())
           dot = detail::glyph_dot(static_cast<unsigned char>((*text)[std::size_t(bx / 8)]), bx % 8, by % 16);
         if (dot) {
-          put(x, y, 0xFFFFFFu, alpha_text);
+          put(x, y, text_rgb, alpha_text);
         } else {
-          put(x, y, 0x202030u, alpha_box);
+          put(x, y, box_rgb, alpha_box);
         }
       }
     }

@@ -344,7 +344,10 @@ bool Window::pump_events(bool wait, std::chrono::steady_clock::time_point until)
     } else if (e.type == SDL_MOUSEMOTION) {
       pointer_moved_ = std::chrono::steady_clock::now();
     } else if (e.type == SDL_KEYDOWN) {
-      const ViewerKey* k = viewer_key(table_name(e.key.keysym.sym), (e.key.keysym.mod & KMOD_ALT) != 0, kWindow);
+      const std::string name = table_name(e.key.keysym.sym);
+      const ViewerKey* k = viewer_key(name, (e.key.keysym.mod & KMOD_ALT) != 0, kWindow);
+      // On a text screen (the device menu) a letter is the program's: P chooses "No sound".
+      if (k && !text_.empty() && name.size() == 1) k = nullptr;
       if (k && (!e.key.repeat || k->repeats)) {
         if (k->action == ViewerAction::fullscreen) {
           toggle_fullscreen();
@@ -371,8 +374,22 @@ void Window::update_pointer(std::chrono::steady_clock::time_point now) {
 }
 
 void Window::set_signs(std::vector<Sign> signs) {
-  if (signs == signs_) return;
-  signs_ = std::move(signs);
+  if (signs == viewer_signs_) return;
+  viewer_signs_ = std::move(signs);
+  combine_signs();
+}
+
+void Window::set_text(std::vector<std::string> lines) {
+  if (lines.size() == 1 && lines[0].empty()) lines.clear();
+  if (lines == text_) return;
+  text_ = std::move(lines);
+  combine_signs();
+}
+
+void Window::combine_signs() {
+  signs_.clear();
+  if (!text_.empty()) signs_.push_back({Sign::Place::screen, text_, 1});
+  signs_.insert(signs_.end(), viewer_signs_.begin(), viewer_signs_.end());
   if (renderer_) draw_signs_texture();
   redraw_ = true;
 }

@@ -59,6 +59,9 @@ class Window {
   const pc::vga::Frame& shown() const { return *shown_; }
   // The signs over the picture from now on; drawn at once when they changed.
   void set_signs(std::vector<Sign> signs);
+  // A text screen in place of the picture (the program's output while the adapter is in text
+  // mode); no lines: none.
+  void set_text(std::vector<std::string> lines);
   // The window's icon, `size` x `size` 0xAARRGGBB pixels.
   void set_icon(const std::vector<std::uint32_t>& argb, int size);
   // Ends the sleep of pump_events(true), or the next one at once. Any thread.
@@ -78,6 +81,7 @@ class Window {
   void draw_renderer(const pc::vga::Frame* next);
   bool open_surface();
   void toggle_fullscreen();
+  void combine_signs();
   void draw_signs_on_surface(SDL_Surface* s);
   void draw_signs_texture();
   // Shows or hides the pointer as full screen and the time since it last moved have it.
@@ -94,7 +98,9 @@ class Window {
   bool keys_ = false;  // a key source of the machine
   bool integer_scale_ = false;
   std::vector<ViewerAction> actions_;
-  std::vector<Sign> signs_;
+  std::vector<Sign> signs_;  // the text screen first, if any
+  std::vector<std::string> text_;
+  std::vector<Sign> viewer_signs_;
   SDL_Texture* signs_texture_ = nullptr;  // the renderer's: the signs over a clear 640 x 480
   std::chrono::steady_clock::time_point pointer_moved_{};
   bool pointer_shown_ = true;

@@ -258,7 +258,7 @@ class ViewerRealTime : public ::testing::Test {
   void SetUp() override {
     modwriter::write_file(tune, modwriter::to_bytes(modwriter::tone_module()));
     std::vector<std::string> args = options;
-    args.push_back(tune);
+    if (with_tune) args.push_back(tune);
     const Xvfb::Manager manager = window_manager ? Xvfb::window_manager : Xvfb::no_window_manager;
     if (!Xvfb::available(Xvfb::no_window_manager)) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
     if (!Xvfb::available(manager)) GTEST_SKIP() << "no window manager (openbox needed) to make a window full screen";
@@ -291,6 +291,7 @@ class ViewerRealTime : public ::testing::Test {
   }
 
   std::vector<std::string> options;  // before the tune
+  bool with_tune = true;             // false: the device menu comes first
   bool window_manager = false;
   std::string screen;  // the X server's screen ("1440x1080x24"), or its default
   ScratchDir tune_dir;  // the tune apart from the current directory, where the snapshots go
@@ -446,6 +447,39 @@ TEST_F(FromALineRealTime, StartShowsNoOtherLine) {
   for (std::size_t i = 0; i < seen.size(); ++i)
     EXPECT_TRUE(colours_in(seen[i]) <= 1 || same_line(seen[i], first)) << "picture " << i << " of " << seen.size();
   expect_ended_by_a_key();
+}
+
+// With no tune the device menu is on the window as a text screen, the bytes on standard output
+// as ever; its letters are the menu's there, P too ("No sound", no pause).
+class MenuRealTime : public ViewerRealTime {
+ protected:
+  MenuRealTime() { with_tune = false; }
+};
+
+// Whether the window shows a text screen (its grey letters).
+bool text_shown(const InWindow& run) {
+  const Picture p = run.picture();
+  return std::count(p.dots.begin(), p.dots.end(), 0xAAAAAAu) > 100;
+}
+
+TEST_F(MenuRealTime, TheDeviceMenuInTheWindow) {
+  const auto text_shown = [&] { return ::text_shown(*run); };
+  ASSERT_TRUE(wait_for(text_shown, 20)) << "no menu in the window";
+  ASSERT_TRUE(run->key("a"));
+  EXPECT_TRUE(wait_for([&] { return !text_shown() && colours_in(run->picture()) > 2; }, 30)) << "no show after the menu";
+  EXPECT_NE(run->out().find("p.    No sound             \r\n\n\rSelect an output device : a\r\n"), std::string::npos)
+      << run->out();
+  expect_ended_by_a_key();
+}
+
+TEST_F(MenuRealTime, PChoosesNoSoundThere) {
+  ASSERT_TRUE(wait_for([&] { return text_shown(*run); }, 20)) << "no menu in the window";
+  ASSERT_TRUE(run->key("p"));
+  const int status = run->wait(20);
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << run->err();
+  EXPECT_EQ(WEXITSTATUS(status), 2) << run->err();  // no sound chosen
+  EXPECT_NE(run->out().find("Select an output device : \r\n"), std::string::npos) << run->out();
+  EXPECT_EQ(run->err().find("glimo: paused"), std::string::npos) << run->err();
 }
 
 // Full screen is the screen's size; back, the window is 640 x 480 again; the picture (held by a
