@@ -349,6 +349,9 @@ int play(const Options& o, char* program) {
     std::int64_t start_ns = o.start_ns;
     std::vector<std::pair<std::int64_t, int>> pressed;  // live keys of the runs before
     MutedStdout replay_output;
+    // Whether the picture shown is a graphics mode's: a replay, whose frames are held back,
+    // leaves it as the run before had it.
+    bool graphics = false;
     std::atomic<bool> leading{false};
     for (;;) {
       leading = start_ns > 0;
@@ -381,7 +384,6 @@ int play(const Options& o, char* program) {
       });
       std::int64_t seek_to = -1;
       auto front = std::make_unique<pc::vga::Frame>();
-      bool graphics = false;
       if (window) {
         // This thread sleeps until a changed frame, a window event or the end of the show
         // wakes it.

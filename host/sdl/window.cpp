@@ -380,7 +380,9 @@ void Window::set_signs(std::vector<Sign> signs) {
 }
 
 void Window::set_text(std::vector<std::string> lines) {
-  if (lines.size() == 1 && lines[0].empty()) lines.clear();
+  // A screen of blank lines is the black a text mode shows anyway.
+  if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find_first_not_of(' ') == std::string::npos; }))
+    lines.clear();
   if (lines == text_) return;
   text_ = std::move(lines);
   combine_signs();

@@ -438,14 +438,15 @@ TEST_F(FromALineRealTime, ASeekShowsNoOtherLine) {
   expect_ended_by_a_key();
 }
 
-// A live run from --start shows the black of a fresh window, then the line there and nothing
-// before it.
+// A live run from --start shows the black of a fresh window (with the line's sign), then the
+// line there and nothing before it.
 TEST_F(FromALineRealTime, StartShowsNoOtherLine) {
   const std::vector<Picture> seen = watch(*run, 2);
   const Picture& first = seen.back();
   ASSERT_GT(colours_in(first), 1u);
+  const Picture black{640, 480, std::vector<std::uint32_t>(std::size_t(640) * 480)};  // the window before (its sign apart)
   for (std::size_t i = 0; i < seen.size(); ++i)
-    EXPECT_TRUE(colours_in(seen[i]) <= 1 || same_line(seen[i], first)) << "picture " << i << " of " << seen.size();
+    EXPECT_TRUE(same_line(seen[i], first) || same_line(seen[i], black)) << "picture " << i << " of " << seen.size();
   expect_ended_by_a_key();
 }
 
