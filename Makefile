@@ -5,6 +5,8 @@ PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libchafa-dev
 # own, a tool to drive and close a window from outside, and a window manager (a full-screen
 # window takes the screen's size only with one).
 TEST_PACKAGES := openmpt123 xvfb xdotool openbox
+# Used by the benchmarks only: FFmpeg's command line, the peer of the MP4 benchmark.
+BENCH_PACKAGES := ffmpeg
 # The fuzz build: clang and its libFuzzer runtime, and dpkg-dev to unpack libxmp's source package.
 FUZZ_PACKAGES := clang libclang-rt-14-dev dpkg-dev
 FUZZ_SECONDS ?= 60
@@ -88,7 +90,8 @@ tsan:
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan
 
-bench: build
+bench:
+	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	./build/glimo_bench
 
 # --- The show in a web page ---
