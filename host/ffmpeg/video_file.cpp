@@ -6,6 +6,7 @@
 // video module, which the program loads only for a run that writes a video file.
 #include "host/ffmpeg/video_file.h"
 
+#include "host/ffmpeg/job_queue.h"
 #include "host/ffmpeg/yuv_picture.h"
 #include "host/scaler.h"
 
@@ -21,8 +22,6 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <cstring>
@@ -97,6 +96,8 @@ struct FfmpegVideoFile final : VideoFile {
   bool muxing = false;  // the header is written and the trailer not yet
   bool finished = false;
   std::string error;  // the first failure; everything after it is skipped
+  std::mutex error_lock;
+  std::atomic<bool> failed{false};  // error is set
 
   CodecPtr video;
   AVStream* video_stream = nullptr;
@@ -121,7 +122,8 @@ struct FfmpegVideoFile final : VideoFile {
   std::int64_t sound_first = 0, sound_end = -1;
   std::int64_t audio_pts = 0;
 
-  std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
+  std::unique_ptr<AVPacket, PacketDeleter> video_packet{av_packet_alloc()}, audio_packet{av_packet_alloc()};
+  std::mutex mux_lock;
 
   ~FfmpegVideoFile() override {
     stop();
@@ -140,6 +142,7 @@ struct FfmpegVideoFile final : VideoFile {
   }
 
   bool fail(const std::string& what, int code) {
+    std::lock_guard lock(error_lock);
     if (error.empty()) error = "cannot write " + settings.path + ": " + what + (code ? ": " + av_error(code) : "");
     failed = true;
     return false;
@@ -147,23 +150,26 @@ struct FfmpegVideoFile final : VideoFile {
 
   // Muxes every packet the encoder has ready; a null frame drains it.
   bool drain(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
+    AVPacket* packet = codec == video.get() ? video_packet.get() : audio_packet.get();
     int r = avcodec_send_frame(codec, frame);
     if (r < 0) return fail("encoding", r);
     for (;;) {
-      r = avcodec_receive_packet(codec, packet.get());
+      r = avcodec_receive_packet(codec, packet);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return fail("encoding", r);
       if (codec == video.get() && container != VideoContainer::gif && packet->duration == 0) packet->duration = 1;
-      if (reuse_packets && codec == video.get() && av_packet_ref(last_packet.get(), packet.get()) < 0)
+      if (reuse_packets && codec == video.get() && av_packet_ref(last_packet.get(), packet) < 0)
         reuse_packets = false;
-      if (!mux(codec, stream)) return false;
+      if (!mux(codec, stream, packet)) return false;
     }
   }
 
-  bool mux(AVCodecContext* codec, AVStream* stream) {
-    av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+  // The muxer puts the packets of both streams in time order, whichever thread gives one first.
+  bool mux(AVCodecContext* codec, AVStream* stream, AVPacket* packet) {
+    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
-    const int r = av_interleaved_write_frame(format, packet.get());
+    std::lock_guard lock(mux_lock);
+    const int r = av_interleaved_write_frame(format, packet);
     return r < 0 ? fail("writing", r) : true;
   }
 
@@ -173,10 +179,11 @@ struct FfmpegVideoFile final : VideoFile {
       av_packet_unref(last_packet.get());
       return false;
     }
-    if (av_packet_ref(packet.get(), last_packet.get()) < 0) return false;
+    AVPacket* packet = video_packet.get();
+    if (av_packet_ref(packet, last_packet.get()) < 0) return false;
     packet->pts = packet->dts = pts;
     packet->duration = 1;
-    mux(video.get(), video_stream);
+    mux(video.get(), video_stream, packet);
     return true;
   }
 
@@ -296,11 +303,14 @@ struct FfmpegVideoFile final : VideoFile {
   }
 
   bool write_header() {
-    if (header_written) return error.empty();
+    if (header_written) return !failed;
     header_written = true;
     if (!add_video() || !add_audio()) return false;
     AVDictionary* options = nullptr;
     if (container == VideoContainer::mp4) av_dict_set(&options, "movflags", "+faststart", 0);
+    // Packets go out in time order only once each stream has one waiting, however far the
+    // sound's thread is behind: the file does not depend on the threads' pace.
+    format->max_interleave_delta = 0;
     const int r = avformat_write_header(format, &options);
     av_dict_free(&options);
     if (r < 0) return fail("writing the header", r);
@@ -392,12 +402,33 @@ struct FfmpegVideoFile final : VideoFile {
   void take_sound(const std::int16_t* samples, std::size_t count) {
     std::int64_t from = samples_in, to = samples_in + std::int64_t(count);
     samples_in = to;
-    if (!header_written || !audio || !error.empty()) return;
+    if (!header_written || !audio || failed) return;
     from = std::max(from, sound_first);
     if (sound_end >= 0) to = std::min(to, sound_end);
     if (from >= to) return;
     const std::int16_t* in = samples + (from - (samples_in - std::int64_t(count))) * sound_channels;
     const int n = int(to - from);
+    if (!sound_encoder.joinable()) sound_encoder = std::thread([this] { run_sound(); });
+    sound_jobs.push(std::vector<std::int16_t>(in, in + std::size_t(n) * std::size_t(sound_channels)));
+  }
+
+  // The sound's thread: the resampler and the sound encoder, for the sample frames the file
+  // holds, until an empty chunk.
+  void run_sound() {
+    for (;;) {
+      const std::vector<std::int16_t> chunk = sound_jobs.pop();
+      if (chunk.empty()) return;
+      if (!failed) encode_samples(chunk.data(), int(chunk.size() / std::size_t(sound_channels)));
+    }
+  }
+
+  void stop_sound() {
+    if (!sound_encoder.joinable()) return;
+    sound_jobs.push({});
+    sound_encoder.join();
+  }
+
+  void encode_samples(const std::int16_t* in, int n) {
     if (!resampler) {
       void* planes[1] = {const_cast<std::int16_t*>(in)};
       if (av_audio_fifo_write(fifo.get(), planes, n) < n) {
@@ -447,15 +478,15 @@ struct FfmpegVideoFile final : VideoFile {
     std::vector<std::int16_t> samples;
     int rate = 0, channels = 0;
   };
-  static constexpr int kFramesQueued = 4;  // frames waiting before the run's thread waits too
-
+  // A few frames' jobs queued before the run's thread waits (each frame with its sound).
+  video::JobQueue<Job> jobs{16};
   std::thread encoder;
-  std::mutex queue_lock;
-  std::condition_variable queue_changed;
-  std::deque<Job> jobs;
-  std::vector<std::unique_ptr<pc::vga::Frame>> spare_frames;
-  int frames_queued = 0;
-  std::atomic<bool> failed{false};  // error is set: frames are no longer wanted
+  // The sound's own thread (AAC takes about a quarter of H.264's time at 640 x 480): chunks of
+  // the samples the file holds, in order.
+  video::JobQueue<std::vector<std::int16_t>> sound_jobs{64};
+  std::thread sound_encoder;
+  std::mutex spare_lock;
+  std::vector<std::unique_ptr<pc::vga::Frame>> spare_frames;  // copies the encoder is done with
   // The run's side.
   std::int64_t frames_taken = 0;
   int channels_in = 0;
@@ -466,45 +497,24 @@ struct FfmpegVideoFile final : VideoFile {
 
   void run() {
     for (;;) {
-      Job job;
-      {
-        std::unique_lock lock(queue_lock);
-        queue_changed.wait(lock, [&] { return !jobs.empty(); });
-        job = std::move(jobs.front());
-        jobs.pop_front();
-      }
+      Job job = jobs.pop();
       switch (job.kind) {
         case Job::Kind::frame: encode(job.index, job.frame); break;
         case Job::Kind::sound: take_sound(job.samples.data(), job.samples.size() / std::size_t(std::max(job.channels, 1))); break;
         case Job::Kind::format: take_format(job.rate, job.channels); break;
-        case Job::Kind::stop: return;
+        case Job::Kind::stop: stop_sound(); return;
       }
-      if (!error.empty()) failed = true;
-      if (job.kind == Job::Kind::frame) {
-        std::lock_guard lock(queue_lock);
-        --frames_queued;
-        if (job.frame) spare_frames.push_back(std::move(job.frame));
-        queue_changed.notify_all();
+      if (job.frame) {
+        std::lock_guard lock(spare_lock);
+        spare_frames.push_back(std::move(job.frame));
       }
     }
   }
 
-  void queue(Job job) {
-    {
-      std::unique_lock lock(queue_lock);
-      if (job.kind == Job::Kind::frame) {
-        queue_changed.wait(lock, [&] { return frames_queued < kFramesQueued; });
-        ++frames_queued;
-      }
-      jobs.push_back(std::move(job));
-    }
-    queue_changed.notify_all();
-  }
-
-  // Waits for the encoder thread to take everything queued, then ends it.
+  // Waits for the encoders' threads to take everything queued, then ends them.
   void stop() {
     if (!encoder.joinable()) return;
-    queue(Job(Job::Kind::stop));
+    jobs.push(Job(Job::Kind::stop));
     encoder.join();
   }
 
@@ -516,7 +526,7 @@ struct FfmpegVideoFile final : VideoFile {
     Job job(Job::Kind::frame, index);
     if (changed || frames_taken == 0) {
       {
-        std::lock_guard lock(queue_lock);
+        std::lock_guard lock(spare_lock);
         if (!spare_frames.empty()) {
           job.frame = std::move(spare_frames.back());
           spare_frames.pop_back();
@@ -526,20 +536,20 @@ struct FfmpegVideoFile final : VideoFile {
       *job.frame = f;
     }
     ++frames_taken;
-    queue(std::move(job));
+    jobs.push(std::move(job));
   }
   void sound(const std::int16_t* samples, std::size_t count) override {
     Job job(Job::Kind::sound);
     job.channels = channels_in;
     job.samples.assign(samples, samples + count * std::size_t(std::max(channels_in, 1)));
-    queue(std::move(job));
+    jobs.push(std::move(job));
   }
   void sound_format(int rate_hz, int channels) override {
     if (channels_in == 0) channels_in = channels;
     Job job(Job::Kind::format);
     job.rate = rate_hz;
     job.channels = channels;
-    queue(std::move(job));
+    jobs.push(std::move(job));
   }
   std::int64_t first_frame() const override { return first; }
   std::int64_t frames() const override { return frames_taken; }
