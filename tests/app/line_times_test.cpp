@@ -2,20 +2,17 @@
 // window changes between just before and just after each of them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 
 #include "app/line_times.h"
 #include "show/show_model.h"
-#include "support/sound_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(LineTimes, EachSeekTargetShowsANewLine) {
-  testing_support::ScratchDir dir;
-  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  testing_support::TuneDir dir;
   const auto& starts = app::line_starts_ns();
   ASSERT_EQ(starts.size(), 7u + 127u);
   const std::size_t lines[] = {1, 3, 6, 7, 8, 40, 81, 133};  // intro, the first stages, stage 126

@@ -8,15 +8,16 @@
 #include <filesystem>
 #include <vector>
 
-#include "support/sound_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+#include "support/wav_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(LiveStartRealTime, RunsUpToTheStartInVirtualTimeThenLive) {
-  testing_support::ScratchDir dir;
-  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  testing_support::TuneDir dir;
   auto run = [&](const std::string& options) {
     return testing_support::run_command(
         "cd '" + dir.path().string() + "' && '" GLIMO_BINARY "' --video=none " + options + " Dorp.mod", dir);

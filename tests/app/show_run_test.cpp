@@ -8,7 +8,9 @@
 
 #include "show/script.h"
 #include "show/show_model.h"
-#include "support/sound_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+#include "support/wav_reader.h"
 
 namespace {
 
@@ -35,11 +37,6 @@ struct Outcome {
 
 class ShowRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The tune the build composed, beside the program.
-    fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir_.path() / "Dorp.mod");
-  }
-
   // Runs the program in virtual time without a window or keyboard.
   Outcome run(const std::string& options) {
     const auto r = testing_support::run_command(
@@ -63,7 +60,7 @@ class ShowRun : public ::testing::Test {
   }
   std::vector<std::uint8_t> bytes(const std::string& name) const { return testing_support::read_bytes(path(name)); }
 
-  testing_support::ScratchDir dir_;
+  testing_support::TuneDir dir_;
 };
 
 // Rows 0 to 15 of the lower window: `line` in colour 31, every other pixel black or trace.

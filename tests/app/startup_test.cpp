@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "support/sound_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+#include "support/wav_reader.h"
 #include "tools/modwriter.h"
 
 namespace {
 
 using testing_support::ScratchDir;
+using testing_support::TuneDir;
 
 const char kMenuWithoutOutput[] =
     "a.    PC Speaker           \r\np.    No sound             \r\n\n\rSelect an output device : ";
@@ -126,8 +129,7 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
 // The show keeps the low 16 bits of the mix rate it is given: a rate typed beyond them is said
 // once, with what plays.
 TEST(StartUpBinary, MixRateCutToSixteenBitsIsSaidOnce) {
-  ScratchDir dir;
-  modwriter::write_file(dir.file("a.mod"), modwriter::to_bytes(modwriter::tone_module()));
+  TuneDir dir(TuneDir::tone);
   const struct {
     const char* rate;
     const char* said;
@@ -153,8 +155,7 @@ TEST(StartUpBinary, MixRateCutToSixteenBitsIsSaidOnce) {
 // A disk that fills part way through the show (a file size limit stands in for it): the sound
 // file's writes fail, and what was written of it goes.
 TEST(StartUpBinary, SoundFileCutShortByAFullDiskIsRemoved) {
-  ScratchDir dir;
-  modwriter::write_file(dir.file("a.mod"), modwriter::to_bytes(modwriter::tone_module()));
+  TuneDir dir(TuneDir::tone);
   const std::string wav = dir.file("a.wav");
   const auto r = testing_support::run_command("trap '' XFSZ; ulimit -f 16; exec " + std::string(GLIMO_BINARY) +
                                                   " --fast --key-at=3 --wav=" + wav + " " + dir.file("a.mod"),
@@ -165,8 +166,7 @@ TEST(StartUpBinary, SoundFileCutShortByAFullDiskIsRemoved) {
 }
 
 TEST(StartUpBinary, SoundFileHoldsTheTuneOnTheShowClock) {
-  ScratchDir dir;
-  modwriter::write_file(dir.file("a.mod"), modwriter::to_bytes(modwriter::tone_module()));
+  TuneDir dir(TuneDir::tone);
   const std::string wav = dir.file("a.wav");
   const auto r = testing_support::run_command(
       std::string(GLIMO_BINARY) + " --fast --key-at=1.5 --wav=" + wav + " " + dir.file("a.mod") + " 8000", dir);

@@ -16,10 +16,10 @@
 
 #include "host/terminal/terminal_video.h"
 #include "show/show_model.h"
+#include "support/child.h"
 #include "support/pty.h"
-#include "support/pty_job.h"
+#include "support/scratch_dir.h"
 #include "support/screenshot_frame.h"
-#include "support/sound_files.h"
 #include "support/terminal_screen.h"
 
 namespace {
@@ -34,8 +34,7 @@ bool red_dominant(const Rgb8& c) { return c.r >= 64 && c.r > 2 * (c.g + c.b); }
 bool dark(const Rgb8& c) { return c.r < 32 && c.g < 32 && c.b < 32; }
 
 TEST(TerminalShow, TheTitlesRedBallsWhereTheFrameHasThem) {
-  testing_support::ScratchDir dir;
-  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  testing_support::TuneDir dir;
   // 1.5 s into the show: the title above the first intro line, the bounce under way.
   const auto r = testing_support::run_command("cd '" + dir.path().string() + "' && '" GLIMO_BINARY
                                               "' --fast --video=none --key-at=1.6 --screenshot=1.5:title.png Dorp.mod",
@@ -91,91 +90,65 @@ TEST(TerminalShow, TheTitlesRedBallsWhereTheFrameHasThem) {
   EXPECT_EQ(wrong, 0);
 }
 
-// The program on a pseudo-terminal of its own (its controlling terminal, as in a shell), with
-// no display.
+// The program on a pseudo-terminal of 100 x 40 of its own (its controlling terminal, as in a
+// shell), with no display, in `dir`; what it writes drawn on a screen of that size.
 class OnTerminal {
  public:
-  OnTerminal(const fs::path& dir, const std::vector<std::string>& args) : pty_(100, 40) {
-    if (!pty_.ok()) return;
-    tcgetattr(pty_.slave(), &before_);
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      ioctl(pty_.slave(), TIOCSCTTY, 0);
-      for (int fd = 0; fd < 3; ++fd) dup2(pty_.slave(), fd);
-      close(pty_.master());
-      close(pty_.slave());
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("COLORTERM", "truecolor", 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      std::vector<char*> argv{const_cast<char*>(GLIMO_BINARY)};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(GLIMO_BINARY, argv.data());
-      _exit(127);
-    }
-  }
-  ~OnTerminal() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  OnTerminal(const fs::path& dir, std::vector<std::string> args) : child_(program(std::move(args)), options(dir)) {}
 
   // Reads the output until `done` holds or `seconds` pass.
   bool read_until(const std::function<bool()>& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      const std::string more = pty_.read_some(20);
-      out_ += more;
-      screen_.feed(more);
-    }
-    return true;
+    return testing_support::wait_for(
+        [&] {
+          catch_up();
+          return done();
+        },
+        seconds);
   }
   bool picture_up() const {
     return screen_.alternate() && screen_.cells_holding(kUpperHalf).width > 0;
   }
-  // Waits for the program's end (reading all it writes); its exit code, or -1.
+  // Waits for the program's end (reading all it writes); its exit code, or -1 when it had to be
+  // killed.
   int wait(double seconds) {
-    int status = 0;
-    const bool ended = read_until(
-        [&] {
-          exited_ = exited_ || waitpid(pid_, &status, WNOHANG) == pid_;
-          return exited_;
-        },
-        seconds);
-    const std::string rest = pty_.master() >= 0 ? pty_.read_until_quiet(50) : "";
-    out_ += rest;
-    screen_.feed(rest);
-    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  bool settings_kept() const {
-    termios after{};
-    return tcgetattr(pty_.slave(), &after) == 0 && testing_support::same_settings(before_, after);
+    const int status = child_.wait(seconds);
+    catch_up();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  Pty& pty() { return pty_; }
-  pid_t pid() const { return pid_; }
+  testing_support::Child& child() { return child_; }
   const std::string& out() const { return out_; }
   const TerminalScreen& screen() const { return screen_; }
 
  private:
-  Pty pty_;
-  termios before_{};
-  pid_t pid_ = -1;
-  bool exited_ = false;
+  static std::vector<std::string> program(std::vector<std::string> args) {
+    args.insert(args.begin(), GLIMO_BINARY);
+    return args;
+  }
+  static testing_support::ChildOptions options(const fs::path& dir) {
+    testing_support::ChildOptions o;
+    o.io = testing_support::ChildOptions::Io::terminal;
+    o.columns = 100;
+    o.rows = 40;
+    o.dir = dir.string();
+    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor", "SDL_AUDIODRIVER=dummy", "DISPLAY", "WAYLAND_DISPLAY"};
+    return o;
+  }
+  void catch_up() {
+    out_ = child_.output();
+    screen_.feed(out_.substr(fed_));
+    fed_ = out_.size();
+  }
+
+  testing_support::Child child_;
   std::string out_;
+  std::size_t fed_ = 0;
   TerminalScreen screen_{100, 40};
 };
 
 // Real time but for the show's end: the program as a user runs it.
 TEST(TerminalShow, RealTimeEveryWayOutGivesTheTerminalBack) {
-  testing_support::ScratchDir dir;
-  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  testing_support::TuneDir dir;
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -186,14 +159,14 @@ TEST(TerminalShow, RealTimeEveryWayOutGivesTheTerminalBack) {
   const std::vector<Case> cases = {
       {"the show's end", {"--fast", "--video=terminal", "Dorp.mod"}, nullptr, 0, true},
       // Without a display the picture goes to the terminal unasked.
-      {"a key", {"Dorp.mod"}, [](OnTerminal& t) { t.pty().type("x"); }, 0, true},
-      {"Ctrl-C", {"--video=terminal", "Dorp.mod"}, [](OnTerminal& t) { t.pty().type("\003"); }, 130, false},
-      {"SIGHUP", {"--video=terminal", "Dorp.mod"}, [](OnTerminal& t) { kill(t.pid(), SIGHUP); }, 129, false},
+      {"a key", {"Dorp.mod"}, [](OnTerminal& t) { t.child().type("x"); }, 0, true},
+      {"Ctrl-C", {"--video=terminal", "Dorp.mod"}, [](OnTerminal& t) { t.child().type("\003"); }, 130, false},
+      {"SIGHUP", {"--video=terminal", "Dorp.mod"}, [](OnTerminal& t) { kill(t.child().pid(), SIGHUP); }, 129, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OnTerminal t(dir.path(), c.args);
-    ASSERT_TRUE(t.pty().ok());
+    ASSERT_TRUE(t.child().started());
     ASSERT_TRUE(t.read_until([&] { return t.out().find("\033[?1049h") != std::string::npos; }, 20))
         << t.out().substr(0, 500);
     if (c.end) {
@@ -213,7 +186,7 @@ TEST(TerminalShow, RealTimeEveryWayOutGivesTheTerminalBack) {
       EXPECT_NE(t.out().find("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); showing the picture in the terminal"),
                 std::string::npos);
     }
-    EXPECT_TRUE(t.settings_kept());
+    EXPECT_TRUE(t.child().settings_kept());
     EXPECT_FALSE(t.screen().alternate());
     EXPECT_TRUE(t.screen().cursor_shown());
     const std::size_t left = t.out().rfind("\033[?1049l");
@@ -229,17 +202,16 @@ TEST(TerminalShow, RealTimeEveryWayOutGivesTheTerminalBack) {
 
 // The device menu is text: no picture while it waits, and it is still there afterwards.
 TEST(TerminalShow, RealTimeMenuStaysText) {
-  testing_support::ScratchDir dir;
-  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  testing_support::TuneDir dir;
   OnTerminal t(dir.path(), {"--video=terminal"});
-  ASSERT_TRUE(t.pty().ok());
+  ASSERT_TRUE(t.child().started());
   const std::string prompt = "Select an output device : ";
   ASSERT_TRUE(t.read_until([&] { return t.out().find(prompt) != std::string::npos; }, 20)) << t.out();
   t.read_until([] { return false; }, 0.5);
   EXPECT_FALSE(t.screen().alternate());
-  t.pty().type("a");
+  t.child().type("a");
   ASSERT_TRUE(t.read_until([&] { return t.picture_up(); }, 20));
-  t.pty().type("\003");
+  t.child().type("\003");
   EXPECT_EQ(t.wait(20), 130);
   ASSERT_FALSE(t.screen().alternate());
   bool menu_shown = false;
@@ -252,20 +224,26 @@ TEST(TerminalShow, RealTimeMenuStaysText) {
 }
 
 TEST(TerminalShow, RealTimeTerminalThatGoesAwayEndsTheProgram) {
-  testing_support::ScratchDir dir;
-  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  testing_support::TuneDir dir;
   OnTerminal t(dir.path(), {"--video=terminal", "Dorp.mod"});
-  ASSERT_TRUE(t.pty().ok());
+  ASSERT_TRUE(t.child().started());
   ASSERT_TRUE(t.read_until([&] { return t.picture_up(); }, 20));
-  t.pty().close_master();
+  t.child().hang_up();
   EXPECT_EQ(t.wait(20), 129);
 }
 
 // Ctrl-Z takes the picture down with the terminal's settings, fg puts both back; a run started
 // in the background draws nothing until fg.
 TEST(TerminalShow, RealTimeStopAndBackgroundLeaveTheTerminalAlone) {
-  const std::string tune = (fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod").string();
-  const std::vector<std::string> env = {"TERM=xterm-256color", "COLORTERM=truecolor", "SDL_AUDIODRIVER=dummy"};
+  const testing_support::TuneDir dir;
+  const std::string tune = dir.tune();
+  auto as_a_job = [](testing_support::ChildOptions::Job job) {
+    testing_support::ChildOptions o;
+    o.io = testing_support::ChildOptions::Io::terminal;
+    o.job = job;
+    o.env = {"TERM=xterm-256color", "COLORTERM=truecolor", "SDL_AUDIODRIVER=dummy"};
+    return o;
+  };
   const std::string enter = "\033[?1049h";
   auto count = [](const std::string& text, const std::string& what) {
     int n = 0;
@@ -284,10 +262,11 @@ TEST(TerminalShow, RealTimeStopAndBackgroundLeaveTheTerminalAlone) {
   };
   {
     SCOPED_TRACE("Ctrl-Z, then fg");
-    testing_support::PtyJob job({GLIMO_BINARY, "--video=terminal", tune}, true, env);
+    testing_support::Child job({GLIMO_BINARY, "--video=terminal", tune},
+                               as_a_job(testing_support::ChildOptions::Job::foreground));
     ASSERT_TRUE(within(20, [&] { return count(job.output(), enter) == 1; }));
     job.type("\x1a");
-    const int stopped = job.wait();
+    const int stopped = job.wait(60);
     ASSERT_TRUE(WIFSTOPPED(stopped));
     TerminalScreen down = screen_of(job.output());
     EXPECT_FALSE(down.alternate());
@@ -297,7 +276,7 @@ TEST(TerminalShow, RealTimeStopAndBackgroundLeaveTheTerminalAlone) {
     EXPECT_TRUE(within(20, [&] { return count(job.output(), enter) == 2; }));
     EXPECT_TRUE(screen_of(job.output()).alternate());
     job.type("\x03");
-    const int ended = job.wait();
+    const int ended = job.wait(60);
     EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 130);
     const TerminalScreen after = screen_of(job.output());
     EXPECT_FALSE(after.alternate());
@@ -306,13 +285,14 @@ TEST(TerminalShow, RealTimeStopAndBackgroundLeaveTheTerminalAlone) {
   }
   {
     SCOPED_TRACE("started in the background, then fg");
-    testing_support::PtyJob job({GLIMO_BINARY, "--video=terminal", tune}, false, env);
+    testing_support::Child job({GLIMO_BINARY, "--video=terminal", tune},
+                               as_a_job(testing_support::ChildOptions::Job::background));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(count(job.output(), enter), 0);
     job.foreground();
     EXPECT_TRUE(within(20, [&] { return count(job.output(), enter) == 1; }));
     job.type("\x03");
-    const int ended = job.wait();
+    const int ended = job.wait(60);
     EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 130);
     EXPECT_FALSE(screen_of(job.output()).alternate());
     EXPECT_TRUE(testing_support::same_settings(job.settings(), job.before()));

@@ -14,11 +14,12 @@
 #include "pc/machine.h"
 #include "pc/sound.h"
 #include "show/show_model.h"
-#include "support/pty_job.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
 #include "support/screenshot_frame.h"
-#include "support/sound_files.h"
 #include "support/terminal_screen.h"
 #include "support/video_reader.h"
+#include "support/wav_reader.h"
 
 namespace {
 
@@ -42,9 +43,6 @@ double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
 
 class VideoFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir_.path() / "Dorp.mod");
-  }
   testing_support::RunResult run(const std::string& options) {
     return testing_support::run_command(
         "cd '" + dir_.path().string() + "' && '" GLIMO_BINARY "' --video=none " + options + " Dorp.mod", dir_);
@@ -66,7 +64,7 @@ class VideoFile : public ::testing::Test {
     EXPECT_TRUE(v.frames[std::size_t(k)] == img->rgb) << "frame " << k << " differs from " << png;
   }
 
-  testing_support::ScratchDir dir_;
+  testing_support::TuneDir dir_;
 };
 
 // A range of the lossless file: from the frame shown at 20 s (the intro's shimmer and bounce
@@ -278,11 +276,13 @@ TEST_F(VideoFile, AFileCutShortIsRemoved) {
 
 // On a terminal the progress bar makes way for the show's closing line and ends below it.
 TEST_F(VideoFile, ProgressBarLeavesTheClosingLineWhole) {
-  testing_support::PtyJob job({"/bin/sh", "-c",
-                               "cd '" + dir_.path().string() + "' && exec '" GLIMO_BINARY
-                               "' --video-file=v.gif --video-size=80x60 --key-at=1 Dorp.mod"},
-                              true);
-  const int status = job.wait();
+  testing_support::ChildOptions on_terminal;
+  on_terminal.io = testing_support::ChildOptions::Io::terminal;
+  on_terminal.job = testing_support::ChildOptions::Job::foreground;
+  on_terminal.dir = dir_.path().string();
+  testing_support::Child job({GLIMO_BINARY, "--video-file=v.gif", "--video-size=80x60", "--key-at=1", "Dorp.mod"},
+                             on_terminal);
+  const int status = job.wait(120);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << job.output();
   testing_support::TerminalScreen screen(100, 40);
   screen.feed(job.output());

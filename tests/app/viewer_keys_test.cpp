@@ -4,14 +4,12 @@
 // and back (with a window manager on the server, which alone resizes a full-screen window), the
 // signs over the picture that never reach a snapshot, the sound level, and the keys that end
 // the show (any but these and a modifier on its own).
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +27,10 @@
 
 #include "host/scaler.h"
 #include "show/show_model.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
 #include "support/screenshot_frame.h"
-#include "support/sound_files.h"
 #include "support/xvfb.h"
-#include "tools/modwriter.h"
 
 // Last: its macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -41,24 +39,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Child;
+using testing_support::ChildOptions;
 using testing_support::read_bytes;
 using testing_support::ScratchDir;
+using testing_support::TuneDir;
+using testing_support::wait_for;
 using testing_support::Xvfb;
-
-// Waits up to `seconds` for `done`.
-bool wait_for(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-std::string text_of(const std::string& path) {
-  const std::vector<std::uint8_t> b = read_bytes(path);
-  return {b.begin(), b.end()};
-}
 
 // Standard output of a shell command.
 std::string output_of(const std::string& command) {
@@ -155,33 +142,8 @@ std::size_t colours_in(const Picture& p) { return std::set<std::uint32_t>(p.dots
 class InWindow {
  public:
   InWindow(const ScratchDir& dir, const std::string& display, std::vector<std::string> args)
-      : dir_(dir), display_(display) {
-    args.insert(args.begin(), GLIMO_BINARY);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-      const int null = ::open("/dev/null", O_RDONLY);
-      ::dup2(null, 0);
-      ::dup2(::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-      ::dup2(::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      ::setenv("DISPLAY", display.c_str(), 1);
-      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-      ::execv(GLIMO_BINARY, argv.data());
-      ::_exit(127);
-    }
-    xdotool_ = "DISPLAY=" + display + " xdotool ";
-  }
-  ~InWindow() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  InWindow(const InWindow&) = delete;
-  InWindow& operator=(const InWindow&) = delete;
+      : dir_(dir), display_(display), xdotool_("DISPLAY=" + display + " xdotool "),
+        child_(program(std::move(args)), options(dir, display)) {}
 
   // Waits for the window, and gives it the keyboard. It is the one for good once the program
   // names the keys (SDL may make it afresh for its renderer).
@@ -214,8 +176,8 @@ class InWindow {
   Picture picture() const { return grab(display_, id_); }
   // Keys as xdotool names them ("F12", "Next", "shift").
   bool key(const std::string& keys) const { return std::system((xdotool_ + "key " + keys).c_str()) == 0; }
-  std::string err() const { return text_of(dir_.file("err.txt")); }
-  std::string out() const { return text_of(dir_.file("out.txt")); }
+  std::string err() const { return child_.err(); }
+  std::string out() const { return child_.out(); }
 
   // Writes the next snapshot (glimo-0001.png first) and returns its bytes; empty when the
   // program did not say it wrote it.
@@ -231,32 +193,37 @@ class InWindow {
     return wait_for([&] { return snapshot() != before; }, seconds);
   }
 
-  bool running() {
-    if (exited_) return false;
-    if (::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
-    return !exited_;
-  }
+  bool running() { return child_.running(); }
   // The exit status, or -1 if the program is still running after `seconds`.
-  int wait(double seconds) {
-    if (!wait_for([&] { return !running(); }, seconds)) return -1;
-    return status_;
-  }
+  int wait(double seconds) { return child_.ended_within(seconds); }
 
  private:
+  static std::vector<std::string> program(std::vector<std::string> args) {
+    args.insert(args.begin(), GLIMO_BINARY);
+    return args;
+  }
+  // In `dir`, standard output and error to files there, no terminal.
+  static ChildOptions options(const ScratchDir& dir, const std::string& display) {
+    ChildOptions o;
+    o.io = ChildOptions::Io::files;
+    o.dir = dir.path().string();
+    o.out_file = dir.file("out.txt");
+    o.err_file = dir.file("err.txt");
+    o.env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"};
+    return o;
+  }
+
   const ScratchDir& dir_;
   std::string display_;
   std::string xdotool_;
+  Child child_;
   unsigned long id_ = 0;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int status_ = -1;
   int snapshots_ = 0;
 };
 
 class ViewerRealTime : public ::testing::Test {
  protected:
   void SetUp() override {
-    modwriter::write_file(tune, modwriter::to_bytes(modwriter::tone_module()));
     std::vector<std::string> args = options;
     if (with_tune) args.push_back(tune);
     const Xvfb::Manager manager = window_manager ? Xvfb::window_manager : Xvfb::no_window_manager;
@@ -294,8 +261,8 @@ class ViewerRealTime : public ::testing::Test {
   bool with_tune = true;             // false: the device menu comes first
   bool window_manager = false;
   std::string screen;  // the X server's screen ("1440x1080x24"), or its default
-  ScratchDir tune_dir;  // the tune apart from the current directory, where the snapshots go
-  std::string tune = tune_dir.file("a.mod");
+  TuneDir tune_dir{TuneDir::tone};  // the tune apart from the current directory, where the snapshots go
+  std::string tune = tune_dir.tune();
   ScratchDir dir;
   std::unique_ptr<Xvfb> x;
   std::unique_ptr<InWindow> run;

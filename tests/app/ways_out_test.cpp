@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "support/pty_job.h"
-#include "support/sound_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
 #include "support/xvfb.h"
-#include "tools/modwriter.h"
 
 namespace {
 
-using testing_support::PtyJob;
+using testing_support::Child;
+using testing_support::ChildOptions;
 using testing_support::raw;
 using testing_support::same_settings;
-using testing_support::ScratchDir;
+using testing_support::TuneDir;
 using testing_support::Xvfb;
 
 // SDL's dummy driver stands in for a sound card, the same on every machine.
@@ -47,10 +47,19 @@ bool sound_flows(const std::string& path) {
   return false;
 }
 
+// The program as a job on a terminal of its own, in the foreground or in the background, with
+// `env` besides kEnv.
+ChildOptions as_a_job(bool foreground, const std::vector<std::string>& env = {}) {
+  ChildOptions o;
+  o.io = ChildOptions::Io::terminal;
+  o.job = foreground ? ChildOptions::Job::foreground : ChildOptions::Job::background;
+  o.env = kEnv;
+  o.env.insert(o.env.end(), env.begin(), env.end());
+  return o;
+}
+
 class WaysOut : public ::testing::Test {
  protected:
-  void SetUp() override { modwriter::write_file(tune, modwriter::to_bytes(modwriter::tone_module())); }
-
   // The program in real time without a window, recording, until it is ended from outside.
   std::vector<std::string> args(std::vector<std::string> extra = {}) const {
     std::vector<std::string> a = {GLIMO_BINARY, "--video=none", "--wav=" + wav};
@@ -59,8 +68,8 @@ class WaysOut : public ::testing::Test {
     return a;
   }
 
-  ScratchDir dir;
-  std::string tune = dir.file("a.mod");
+  TuneDir dir{TuneDir::tone};
+  std::string tune = dir.tune();
   std::string wav = dir.file("a.wav");
 };
 
@@ -79,7 +88,7 @@ TEST_F(WaysOut, SignalsEndTheRunCleanly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(wav);
-    PtyJob job(args(), true, kEnv);
+    Child job(args(), as_a_job(true));
     ASSERT_TRUE(job.settings_become(raw)) << job.output();
     ASSERT_TRUE(sound_flows(wav)) << job.output();
     if (c.typed) {
@@ -87,7 +96,7 @@ TEST_F(WaysOut, SignalsEndTheRunCleanly) {
     } else {
       ::kill(job.pid(), c.sig);
     }
-    const int status = job.wait();
+    const int status = job.wait(120);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), c.code);
     EXPECT_TRUE(same_settings(job.settings(), job.before()));
@@ -96,11 +105,11 @@ TEST_F(WaysOut, SignalsEndTheRunCleanly) {
 }
 
 TEST_F(WaysOut, CtrlZLeavesTheTerminalUsableAndFgMakesItRawAgain) {
-  PtyJob job(args(), true, kEnv);
+  Child job(args(), as_a_job(true));
   ASSERT_TRUE(job.settings_become(raw)) << job.output();
   ASSERT_TRUE(sound_flows(wav)) << job.output();
   job.type("\x1a");
-  const int stopped = job.wait();
+  const int stopped = job.wait(120);
   ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
   EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
   EXPECT_TRUE(same_settings(job.settings(), job.before()));
@@ -109,7 +118,7 @@ TEST_F(WaysOut, CtrlZLeavesTheTerminalUsableAndFgMakesItRawAgain) {
   EXPECT_TRUE(job.settings_become(raw));
   job.type("x");  // a key ends the show at its next look at the keyboard, raw or not
   job.type("\x03");
-  const int status = job.wait();
+  const int status = job.wait(120);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 130);
   EXPECT_TRUE(same_settings(job.settings(), job.before()));
@@ -119,20 +128,20 @@ TEST_F(WaysOut, CtrlZLeavesTheTerminalUsableAndFgMakesItRawAgain) {
 TEST_F(WaysOut, InTheBackgroundTheTerminalIsLeftAloneUntilFg) {
   {
     SCOPED_TRACE("the whole show in virtual time runs through");
-    PtyJob job({GLIMO_BINARY, "--fast", "--video=none", tune}, false, kEnv);
-    const int status = job.wait();
+    Child job({GLIMO_BINARY, "--fast", "--video=none", tune}, as_a_job(false));
+    const int status = job.wait(300);
     ASSERT_TRUE(WIFEXITED(status)) << status;  // not stopped by the terminal
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(same_settings(job.settings(), job.before()));
   }
   SCOPED_TRACE("in real time it keeps its hands off the terminal, then takes it at fg");
-  PtyJob job(args(), false, kEnv);
+  Child job(args(), as_a_job(false));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   EXPECT_TRUE(same_settings(job.settings(), job.before()));
   job.foreground();
   EXPECT_TRUE(job.settings_become(raw));
   job.type("\x03");
-  const int status = job.wait();
+  const int status = job.wait(120);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 130);
   EXPECT_TRUE(same_settings(job.settings(), job.before()));
@@ -141,18 +150,14 @@ TEST_F(WaysOut, InTheBackgroundTheTerminalIsLeftAloneUntilFg) {
 // The closing line goes to a pipe whose reader has gone: the run still ends in order, with
 // the code a shell expects of a writer the pipe stopped.
 TEST_F(WaysOut, ClosedStandardOutputEndsWith141AndKeepsTheSoundFile) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int p[2];
-    if (::pipe(p) != 0) ::_exit(126);
-    ::close(p[0]);
-    ::dup2(p[1], 1);
-    ::execl(GLIMO_BINARY, GLIMO_BINARY, "--fast", "--video=none", "--key-at=1", ("--wav=" + wav).c_str(), tune.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = -1;
-  ::waitpid(pid, &status, 0);
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ::close(p[0]);
+  ChildOptions o;
+  o.stdout_fd = p[1];
+  Child run({GLIMO_BINARY, "--fast", "--video=none", "--key-at=1", "--wav=" + wav, tune}, o);
+  ::close(p[1]);
+  const int status = run.wait(120);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 141);
   // The signal comes with the first line written, so the run may end before any sound.
@@ -167,12 +172,12 @@ TEST_F(WaysOut, AThreadThatCannotBeMadeEndsTheRunCleanly) {
   for (int n = 1; n <= 8; ++n) {
     SCOPED_TRACE("thread " + std::to_string(n));
     std::filesystem::remove(wav);
-    std::vector<std::string> env = kEnv;
+    std::vector<std::string> env;
     env.push_back("LD_PRELOAD=" GLIMO_FAIL_THREAD_LIB);
     env.push_back("GLIMO_FAIL_THREAD=" + std::to_string(n));
     env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    PtyJob job(args({"--key-at=0"}), true, env);
-    const int status = job.wait();
+    Child job(args({"--key-at=0"}), as_a_job(true, env));
+    const int status = job.wait(120);
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << job.output();
     const int code = WEXITSTATUS(status);
     EXPECT_TRUE(code == 0 || code == 71) << code << "\n" << job.output();
@@ -197,15 +202,14 @@ TEST_F(WaysOut, ALostDisplayEndsTheRunWithItsCode) {
     // A fresh server on a busy machine now and then turns a first client away: the program
     // then runs without a window, and is tried again on another server.
     std::unique_ptr<Xvfb> x;
-    std::unique_ptr<PtyJob> job;
+    std::unique_ptr<Child> job;
     std::string xdotool;
     for (int attempt = 0; attempt < 3; ++attempt) {
       job.reset();
       x = std::make_unique<Xvfb>();
       if (x->display().empty()) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
-      std::vector<std::string> env = kEnv;
-      env.push_back("DISPLAY=" + x->display());
-      job = std::make_unique<PtyJob>(std::vector<std::string>{GLIMO_BINARY, "--wav=" + wav, tune}, true, env);
+      job = std::make_unique<Child>(std::vector<std::string>{GLIMO_BINARY, "--wav=" + wav, tune},
+                                    as_a_job(true, {"DISPLAY=" + x->display()}));
       xdotool = "DISPLAY=" + x->display() + " xdotool search --name '^glimo$'";
       const std::string until_shown = "timeout 10 sh -c \"until " + xdotool + " >/dev/null 2>&1; do sleep 0.1; done\"";
       if (std::system(until_shown.c_str()) == 0) break;
@@ -218,7 +222,7 @@ TEST_F(WaysOut, ALostDisplayEndsTheRunWithItsCode) {
     } else {
       ASSERT_EQ(std::system((xdotool + " windowclose").c_str()), 0);
     }
-    const int status = job->wait();
+    const int status = job->wait(120);
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << job->output();
     EXPECT_EQ(WEXITSTATUS(status), 74) << job->output();
     EXPECT_NE(job->output().find(server_ends ? "connection to the display was lost" : "window was destroyed"),
@@ -239,8 +243,7 @@ TEST_F(WaysOut, AWindowDestroyedUnderAWindowManagerEndsTheRunEveryTime) {
   for (int attempt = 0; attempt < 3 && (!x || x->display().empty()); ++attempt)
     x = std::make_unique<Xvfb>(Xvfb::window_manager);
   ASSERT_FALSE(x->display().empty()) << "no X server with a window manager in three tries";
-  std::vector<std::string> env = kEnv;
-  env.push_back("DISPLAY=" + x->display());
+  const ChildOptions in_window = as_a_job(true, {"DISPLAY=" + x->display()});
   const std::string xdotool = "DISPLAY=" + x->display() + " xdotool search --name '^glimo$' ";
   for (const bool live : {false, true}) {
     for (int run = 0; run < 20; ++run) {
@@ -248,8 +251,8 @@ TEST_F(WaysOut, AWindowDestroyedUnderAWindowManagerEndsTheRunEveryTime) {
       SCOPED_TRACE(std::string(live ? "live" : "at the device menu") + ", run " + std::to_string(run) + ", " + how);
       std::filesystem::remove(wav);
       // With no tune named the device menu waits for a key.
-      PtyJob job(live ? std::vector<std::string>{GLIMO_BINARY, "--wav=" + wav, tune} : std::vector<std::string>{GLIMO_BINARY},
-                 true, env);
+      Child job(live ? std::vector<std::string>{GLIMO_BINARY, "--wav=" + wav, tune} : std::vector<std::string>{GLIMO_BINARY},
+                in_window);
       ASSERT_TRUE(job.settings_become(raw)) << job.output();
       // The window is the one for good once the program names its keys.
       for (int i = 0; i < 200 && job.output().find("glimo: keys:") == std::string::npos; ++i)

@@ -13,7 +13,8 @@
 #include "host/sdl/audio.h"
 #include "pc/machine.h"
 #include "pc/program.h"
-#include "support/sound_files.h"
+#include "support/scratch_dir.h"
+#include "support/wav_reader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "host/files/paths.h"
-#include "support/sound_files.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

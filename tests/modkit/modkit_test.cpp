@@ -20,8 +20,11 @@
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/sound.h"
+#include "support/capture.h"
+#include "support/child.h"
 #include "support/recording_card.h"
-#include "support/sound_files.h"
+#include "support/scratch_dir.h"
+#include "support/wav_reader.h"
 #include "tools/modwriter.h"
 
 namespace {

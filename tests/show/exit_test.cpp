@@ -9,19 +9,19 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/program.h"
+#include "support/capture.h"
 #include "support/recording_card.h"
-#include "support/sound_files.h"
-#include "tools/modwriter.h"
+#include "support/scratch_dir.h"
+#include "support/wav_reader.h"
 
 namespace {
 
 TEST(ExitFromTheLibrary, LoadFontWithoutItsFileStopsTheTune) {
-  testing_support::ScratchDir dir;
+  testing_support::TuneDir dir(testing_support::TuneDir::tone);
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());  // no fresno.fnt here
   pc::load_program();
   testing_support::RecordingCard card;
-  modwriter::write_file("a.mod", modwriter::to_bytes(modwriter::tone_module()));
   modinit();
   modvolume(255, 255, 255, 255);
   std::int16_t stat = -1;

@@ -10,7 +10,8 @@
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "show/startup.h"
-#include "support/sound_files.h"
+#include "support/capture.h"
+#include "support/scratch_dir.h"
 #include "tools/modwriter.h"
 
 namespace {

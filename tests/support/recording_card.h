@@ -11,7 +11,7 @@
 
 #include "pc/machine.h"
 #include "pc/sound.h"
-#include "support/sound_files.h"
+#include "support/wav_reader.h"
 
 namespace testing_support {
 
