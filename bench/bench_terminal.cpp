@@ -1,6 +1,7 @@
 // The cost of one frame in the terminal: a picture whose every row of cells changed (it moves
-// up a scan line each frame, as the bouncing window does), drawn as 24-bit half-block cells
-// into a pseudo-terminal whose other side is read as fast as it fills.
+// up a scan line each frame, as the bouncing window does), drawn as 24-bit half-block cells, or
+// as a sixel image where the terminal says its cell size, into a pseudo-terminal whose other
+// side is read as fast as it fills.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -22,10 +23,13 @@
 namespace {
 
 void BM_TerminalFrame(benchmark::State& state) {
-  const int columns = int(state.range(0)), rows = int(state.range(1));
+  const int columns = int(state.range(0)), rows = int(state.range(1)), cell_w = int(state.range(2));
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
   ws.ws_row = static_cast<unsigned short>(rows);
+  // With a cell size, the terminal shows sixel images; without, cells.
+  ws.ws_xpixel = static_cast<unsigned short>(columns * cell_w);
+  ws.ws_ypixel = static_cast<unsigned short>(rows * 2 * cell_w);
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) {
     state.SkipWithError("no pseudo-terminal");
@@ -42,9 +46,10 @@ void BM_TerminalFrame(benchmark::State& state) {
         if (n > 0) bytes += n;
       }
   });
-  char* env[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char*>("COLORTERM=truecolor"), nullptr};
+  char* cells[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char*>("COLORTERM=truecolor"), nullptr};
+  char* sixels[] = {const_cast<char*>("TERM=foot"), nullptr};
   std::string error;
-  auto video = host::TerminalVideo::open(slave, env, error);
+  auto video = host::TerminalVideo::open(slave, cell_w ? sixels : cells, error);
 
   // Bands of the red ramp (entries 0 to 59) with a block of blue (entry 60) in the middle, one
   // frame for each scan line the picture has moved up.
@@ -73,6 +78,6 @@ void BM_TerminalFrame(benchmark::State& state) {
   close(master);
   close(slave);
 }
-BENCHMARK(BM_TerminalFrame)->Args({80, 24})->Args({160, 50})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalFrame)->Args({80, 24, 0})->Args({160, 50, 0})->Args({80, 24, 10})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
