@@ -23,7 +23,7 @@ WEB_DEPS_DIR ?= $(HOME)/.cache/glimo/web-deps
 EMSCRIPTEN_VERSION = $(shell emcc -dumpversion 2>/dev/null)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run test deps test-deps build sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test
+.PHONY: run test deps test-deps program build sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test
 
 deps:
 	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
@@ -38,16 +38,20 @@ deps:
 	  fi; \
 	fi
 
-build: deps
-	cmake --preset default >/dev/null
-	cmake --build --preset default -j $(JOBS)
+# The program alone (with its video module and the tune), or everything (tests, benchmarks,
+# tools), each with a short progress line in place of make's own output.
+program: deps
+	@tools/build.sh $(JOBS) glimo
 
-run: build
-	./build/glimo $(ARGS)
+build: deps
+	@tools/build.sh $(JOBS)
+
+run: program
+	@./build/glimo $(ARGS)
 
 test:
 	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(TEST_PACKAGES)"
-	ctest --preset default
+	ctest --preset default -j $(JOBS)
 	@$(MAKE) --no-print-directory web-test
 
 # For contributors: the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -55,7 +59,7 @@ sanitize:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TEST_PACKAGES)"
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize
+	ctest --preset sanitize -j $(JOBS)
 
 # The whole show in virtual time from the sanitizer build, recording a sound file, in a window
 # on an X server of its own (SDL's plain X11 drawing); then a few live seconds in a window on
@@ -88,7 +92,7 @@ tsan:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TEST_PACKAGES)"
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
-	ctest --preset tsan
+	ctest --preset tsan -j $(JOBS)
 
 bench:
 	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(BENCH_PACKAGES)"
