@@ -35,7 +35,7 @@
 #include "host/terminal/signals.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminal_video.h"
-#include "host/text_screen.h"
+#include "host/sdl/text_screen.h"
 #include "modkit/modkit.h"
 #include "pc/data_files.h"
 #include "pc/dos.h"

@@ -1,4 +1,4 @@
-#include "host/text_screen.h"
+#include "host/sdl/text_screen.h"
 
 #include <unistd.h>
 
