@@ -92,6 +92,14 @@ void HandOver::end() {
   wake();
 }
 
+void HandOver::poke() {
+  {
+    std::lock_guard lock(mutex_);
+    poked_ = true;
+  }
+  wake();
+}
+
 void HandOver::wake() {
   if (wake_) {
     wake_();
@@ -103,7 +111,8 @@ void HandOver::wake() {
 HandOver::Taken HandOver::take(std::unique_ptr<pc::vga::Frame>& front, std::chrono::steady_clock::time_point until,
                                const std::function<bool()>& ready) {
   std::unique_lock lock(mutex_);
-  ready_.wait_until(lock, until, [&] { return (fresh_ && ready()) || show_done_; });
+  ready_.wait_until(lock, until, [&] { return (fresh_ && ready()) || show_done_ || poked_; });
+  poked_ = false;
   if (show_done_) return Taken::end;
   if (!fresh_ || !ready()) return Taken::nothing;
   std::swap(front, pending_);

@@ -116,6 +116,8 @@ class HandOver final : public host::FrameSink {
   void begin();
   // The show has ended: the last wake-up.
   void end();
+  // Ends a wait in take() now, with nothing taken (keys to act on, say). Any thread.
+  void poke();
 
   enum class Taken { nothing, frame, end };
   // The pending frame, swapped into `front`, once `ready` allows; waits up to `until` for one
@@ -134,6 +136,7 @@ class HandOver final : public host::FrameSink {
   std::unique_ptr<pc::vga::Frame> pending_ = std::make_unique<pc::vga::Frame>();
   bool fresh_ = false;
   bool show_done_ = false;
+  bool poked_ = false;
   std::atomic<bool> held_{false};
 };
 

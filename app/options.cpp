@@ -307,7 +307,7 @@ std::string usage(const char* program) {
   }
   text += "  --                      end of options\n"
           "\n"
-          "Keys in the window:\n";
+          "Keys in the window and the terminal's picture (full screen in the window only):\n";
   text += host::viewer_help(host::kWindow, "  ");
   text += "A snapshot is glimo-NNNN.png in the current directory. Any other key ends the show at\n"
           "the next stage (Shift, Ctrl, Alt and the lock keys alone are none). Closing the window\n"

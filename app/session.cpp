@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -267,6 +268,12 @@ int play(const Options& o, char* program) {
   }
   std::unique_ptr<Viewer> viewer;
   if (window) viewer = std::make_unique<Viewer>(kWindow, !virtual_time);
+  // In the terminal the viewer's keys work in real time; what they do is told on the picture,
+  // standard error being the same terminal as a rule.
+  if (in_terminal && !virtual_time) {
+    viewer = std::make_unique<Viewer>(kTerminal, true, isatty(STDERR_FILENO) != 0);
+    std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", viewer_hint(kTerminal).c_str());
+  }
   // While the adapter is in text mode the window shows what the program writes (the device
   // menu above all) as a text screen; standard output gets the same bytes as ever.
   TextScreen text;
@@ -304,8 +311,26 @@ int play(const Options& o, char* program) {
   if (wav) sound_sinks.push_back(wav.get());
   if (video) sound_sinks.push_back(video.get());
 
+  // The viewer's keys typed in the terminal, for the thread that shows its picture. A letter is
+  // the program's until the picture is up (P chooses at the device menu).
+  std::mutex typed_mutex;
+  std::vector<ViewerAction> typed;
+  std::atomic<bool> picture_up{false};
+
   SignalWatch signals;
   Terminal terminal(true);
+  if (viewer && in_terminal) {
+    terminal.offer_keys([&](const std::string& name) {
+      const ViewerKey* k = viewer_key(name, false, kTerminal);
+      if (!k || (name.size() == 1 && !picture_up.load())) return false;
+      {
+        std::lock_guard lock(typed_mutex);
+        typed.push_back(k->action);
+      }
+      hand_over.poke();
+      return true;
+    });
+  }
   g_terminal.store(&terminal);
   g_wav.store(wav.get());
   g_port_trace.store(port_trace.get());
@@ -384,6 +409,14 @@ int play(const Options& o, char* program) {
       });
       std::int64_t seek_to = -1;
       auto front = std::make_unique<pc::vga::Frame>();
+      // Page Down / Page Up: the run ends where it stands, for a replay up to the line sought.
+      const auto seek = [&](int lines) {
+        if (lines == 0 || seek_to >= 0) return;
+        seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
+        if (seek_to < 0) return;
+        viewer->tell(line_sign_at(seek_to));
+        pc::request_exit(kExitSeek);
+      };
       if (window) {
         // This thread sleeps until a changed frame, a window event or the end of the show
         // wakes it.
@@ -397,14 +430,7 @@ int play(const Options& o, char* program) {
             window->present(*front);
           }
           window->set_text(graphics ? std::vector<std::string>() : text.lines());
-          const int lines = viewer->take_seek();
-          if (lines != 0 && seek_to < 0) {
-            seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
-            if (seek_to >= 0) {
-              viewer->tell(line_sign_at(seek_to));
-              pc::request_exit(kExitSeek);
-            }
-          }
+          seek(viewer->take_seek());
         }
       } else if (in_terminal) {
         const auto due = [&] { return in_terminal->due(); };
@@ -413,11 +439,24 @@ int play(const Options& o, char* program) {
           // it, until the spacing has passed. A resize (SIGWINCH) cannot wake this thread, so
           // a quarter of a second is the longest it sleeps.
           const auto backstop = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-          const auto until = in_terminal->due() ? backstop : std::min(backstop, in_terminal->next_due());
+          auto until = in_terminal->due() ? backstop : std::min(backstop, in_terminal->next_due());
+          if (viewer) until = std::min(until, viewer->next_change());
           const HandOver::Taken taken = hand_over.take(front, until, due);
           if (taken == HandOver::Taken::end) break;
-          if (taken == HandOver::Taken::frame) in_terminal->present(*front);
+          if (taken == HandOver::Taken::frame) {
+            in_terminal->present(*front);
+            picture_up = front->graphics;
+          }
           in_terminal->refresh();
+          if (!viewer) continue;
+          std::vector<ViewerAction> actions;
+          {
+            std::lock_guard lock(typed_mutex);
+            actions.swap(typed);
+          }
+          viewer->act(actions, *front);
+          in_terminal->set_signs(viewer->signs());
+          seek(viewer->take_seek());
         }
       }
       show.join();

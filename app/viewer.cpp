@@ -31,7 +31,7 @@ void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame&
         break;
       case ViewerAction::pause:
         set_paused(!paused_);
-        std::fprintf(stderr, paused_ ? "glimo: paused (P or Pause goes on)\n" : "glimo: going on\n");
+        say(paused_ ? "paused (P or Pause goes on)" : "going on");
         break;
       case ViewerAction::help:
         signs_.set_help(signs_.help_shown() ? std::string() : "Keys\n\n" + viewer_help(surface_) +
@@ -47,9 +47,11 @@ void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame&
       case ViewerAction::snapshot: {
         std::string path, error;
         if (write_numbered_png(std::filesystem::current_path().string(), shown, path, error)) {
-          std::fprintf(stderr, "glimo: snapshot %s\n", path.c_str());
+          say("snapshot " + path);
+          signs_.pass("snapshot " + std::filesystem::path(path).filename().string(), Clock::now());
         } else {
-          std::fprintf(stderr, "glimo: %s\n", error.c_str());
+          say(error);
+          signs_.pass("no snapshot: " + error, Clock::now());
         }
         break;
       }
@@ -71,6 +73,10 @@ bool Viewer::pump(Window& window, bool wait) {
 
 void Viewer::tell(std::string text) { signs_.pass(std::move(text), Clock::now()); }
 
+void Viewer::say(const std::string& text) const {
+  if (!quiet_) std::fprintf(stderr, "glimo: %s\n", text.c_str());
+}
+
 void Viewer::end_pause() {
   if (paused_) set_paused(false);
 }
@@ -86,7 +92,7 @@ void Viewer::set_level(int percent, bool muted) {
   muted_ = muted;
   audio::set_device_level(muted_ ? 0 : level_);
   const std::string said = muted_ ? std::string("sound off") : "sound " + std::to_string(level_) + " %";
-  std::fprintf(stderr, "glimo: %s\n", said.c_str());
+  say(said);
   signs_.pass(said, Clock::now());
 }
 

@@ -24,7 +24,10 @@ namespace app {
 class Viewer {
  public:
   using Clock = host::Signs::Clock;
-  Viewer(host::Surface surface, bool real_time) : surface_(surface), real_time_(real_time) {}
+  // `quiet`: what it did is told by the signs alone, not on standard error too (which would
+  // write over a picture in the terminal).
+  Viewer(host::Surface surface, bool real_time, bool quiet = false)
+      : surface_(surface), real_time_(real_time), quiet_(quiet) {}
 
   // Carries out `actions` (full screen is the window's own); `shown` is the picture on screen,
   // for a snapshot.
@@ -48,9 +51,11 @@ class Viewer {
  private:
   void set_paused(bool paused);
   void set_level(int percent, bool muted);
+  void say(const std::string& text) const;
 
   host::Surface surface_;
   bool real_time_;
+  bool quiet_;
   bool paused_ = false;
   int seek_ = 0;
   int level_ = 100;  // percent, in steps of kLevelStep

@@ -87,4 +87,17 @@ std::vector<std::uint8_t> dos_keys_from_terminal(std::string_view typed) {
   return out;
 }
 
+std::string viewer_name(std::uint8_t c, int extended) {
+  if (extended < 0) return c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : std::string();
+  // F1 to F10 plain, with Shift, Ctrl and Alt; F11 and F12 the same in pairs from 133.
+  for (const int base : {59, 84, 94, 104})
+    if (extended >= base && extended < base + 10) return "F" + std::to_string(extended - base + 1);
+  if (extended >= 133 && extended <= 140) return (extended - 133) % 2 == 0 ? "F11" : "F12";
+  switch (extended) {
+    case 73: case 132: case 153: return "PageUp";     // plain, Ctrl, Alt
+    case 81: case 118: case 161: return "PageDown";
+    default: return {};
+  }
+}
+
 }  // namespace host

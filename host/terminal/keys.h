@@ -7,11 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace host {
 
 std::vector<std::uint8_t> dos_keys_from_terminal(std::string_view typed);
+
+// The name the viewer's key table (host/viewer_keys.h) gives a DOS key, whatever Shift, Ctrl or
+// Alt made of it: "F1" for 0 and 59, 84, 94 or 104; "PageDown"; a character for itself ("p").
+// `extended` is the second byte of a two-byte key, else `c` the one byte. Empty: no such name.
+std::string viewer_name(std::uint8_t c, int extended = -1);
 
 }  // namespace host

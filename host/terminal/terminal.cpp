@@ -121,6 +121,24 @@ void Terminal::restore() {
   apply(false);
 }
 
+void Terminal::offer_keys(std::function<bool(const std::string& name)> take) {
+  std::lock_guard lock(take_mutex_);
+  take_ = std::move(take);
+}
+
+void Terminal::push(const std::vector<std::uint8_t>& keys) {
+  std::lock_guard lock(take_mutex_);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const bool extended = keys[i] == 0 && i + 1 < keys.size();
+    if (take_ && take_(viewer_name(keys[i], extended ? keys[i + 1] : -1))) {
+      if (extended) ++i;
+      continue;
+    }
+    pc::push_key(keys[i]);
+    if (extended) pc::push_key(keys[++i]);
+  }
+}
+
 void Terminal::read_keys() {
   // A terminal's keys arrive as characters and escape sequences, a whole key to a read; a
   // pipe's or file's bytes are the key presses themselves.
@@ -136,7 +154,7 @@ void Terminal::read_keys() {
     char typed[64];
     const ssize_t n = read(STDIN_FILENO, typed, tty_ ? sizeof typed : 1);
     if (n > 0 && tty_) {
-      for (std::uint8_t key : dos_keys_from_terminal(std::string_view(typed, std::size_t(n)))) pc::push_key(key);
+      push(dos_keys_from_terminal(std::string_view(typed, std::size_t(n))));
     } else if (n > 0) {
       pc::push_key(static_cast<unsigned char>(typed[0]));
     } else if (n == 0 && tty_ && !(fds[1].revents & POLLHUP)) {

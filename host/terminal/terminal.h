@@ -7,7 +7,11 @@
 // as it was before the program stops, and `fg` makes it raw again.
 #pragma once
 
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace host {
 
@@ -22,12 +26,20 @@ class Terminal {
   // Stops reading keys and gives the terminal back as it was, for good.
   void restore();
 
+  // Keys typed in the terminal are offered to `take` first, by the viewer's name for them
+  // (host/terminal/keys.h); one it takes (returns true for) does not reach the keyboard. Null:
+  // every key is the show's. Called on the reader's thread.
+  void offer_keys(std::function<bool(const std::string& name)> take);
+
  private:
   void read_keys();
+  void push(const std::vector<std::uint8_t>& keys);
 
   bool tty_ = false;
   int stop_pipe_[2] = {-1, -1};
   std::thread reader_;
+  std::mutex take_mutex_;
+  std::function<bool(const std::string&)> take_;
 };
 
 }  // namespace host

@@ -151,6 +151,8 @@ void TerminalVideo::lay_out() {
                              TRUE, FALSE);
   left_ = (ws.ws_col - w) / 2;
   top_ = (ws.ws_row - h) / 2;
+  cells_w_ = w;
+  cells_h_ = h;
 
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, w, h);
@@ -230,6 +232,41 @@ void TerminalVideo::draw_cells(const pc::vga::Frame& frame) {
   }
 }
 
+void TerminalVideo::set_signs(std::vector<Sign> signs) {
+  for (Sign& sign : signs) sign.opacity = 1;
+  std::lock_guard lock(mutex_);
+  if (signs == signs_) return;
+  // The rows under the signs that go are the picture's again.
+  for (const int k : sign_rows_)
+    if (std::size_t(k) < rows_.size()) rows_[std::size_t(k)].clear();
+  signs_ = std::move(signs);
+  if (shown_) draw_locked(nullptr);
+}
+
+// Each sign's lines, a space either side, where the window would have them: the pause sign in
+// the top left corner, a passing one at the top, the help in the middle.
+void TerminalVideo::write_signs() {
+  sign_rows_.clear();
+  const Chafa& c = *chafa_;
+  for (const Sign& sign : signs_) {
+    std::size_t longest = 0;
+    for (const std::string& line : sign.lines) longest = std::max(longest, line.size() + 2);
+    const int width = std::min(int(longest), cells_w_), height = std::min(int(sign.lines.size()), cells_h_);
+    int col = (cells_w_ - width) / 2, row = cells_h_ > 4 ? 1 : 0;
+    if (sign.place == Sign::Place::top_left) col = std::min(2, cells_w_ - width);
+    if (sign.place == Sign::Place::centre || sign.place == Sign::Place::screen) row = (cells_h_ - height) / 2;
+    for (int i = 0; i < height; ++i) {
+      std::string text = " " + sign.lines[std::size_t(i)];
+      text.resize(std::size_t(width), ' ');
+      out_ += seq([&](char* b) { return chafa_term_info_emit_cursor_to_pos(c.term, b, guint(left_ + col), guint(top_ + row + i)); });
+      out_ += seq([&](char* b) { return chafa_term_info_emit_reset_attributes(c.term, b); });
+      out_ += "\033[7m" + text;
+      out_ += seq([&](char* b) { return chafa_term_info_emit_reset_attributes(c.term, b); });
+      sign_rows_.push_back(row + i);
+    }
+  }
+}
+
 void TerminalVideo::present(const pc::vga::Frame& frame) {
   if (!frame.graphics) return;
   std::lock_guard lock(mutex_);
@@ -294,6 +331,7 @@ void TerminalVideo::draw_locked(const pc::vga::Frame* next) {
     out_ += text;
   }
   g_string_free(printed, TRUE);
+  write_signs();
   if (!write_all(out_)) return;
   if (!up_) {
     up_ = true;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/scaler.h"
+#include "host/signs.h"
 #include "pc/frame.h"
 
 namespace host {
@@ -46,6 +47,9 @@ class TerminalVideo {
   void refresh();
   // Takes the picture down and gives the terminal back; later frames are ignored. Any thread.
   void close();
+  // The viewer's signs from now on, written over the picture as text in reverse video (a
+  // fading sign is there until it is gone). Drawn at once when they changed. Any thread.
+  void set_signs(std::vector<Sign> signs);
 
   // What close() writes, for a signal handler (Ctrl-Z): one write(2) of a fixed sequence to the
   // terminal while a picture is up and the program is in the foreground (it also cancels a
@@ -58,6 +62,7 @@ class TerminalVideo {
   void draw_locked(const pc::vga::Frame* frame);
   void lay_out();
   void draw_cells(const pc::vga::Frame& frame);
+  void write_signs();
   bool write_all(const std::string& bytes);
 
   const int fd_;
@@ -67,6 +72,9 @@ class TerminalVideo {
   std::atomic<bool> closed_{false};  // given back, or the terminal went away
   bool fresh_layout_ = true;
   int left_ = 0, top_ = 0;  // the picture's top left cell, 0-based
+  int cells_w_ = 0, cells_h_ = 0;  // and its size in cells
+  std::vector<Sign> signs_;
+  std::vector<int> sign_rows_;  // the picture's rows the signs cover
   std::vector<int> column_edges_, row_edges_;  // picture pixels spanned by each cell column / half row
   std::vector<std::uint64_t> column_sums_;
   std::vector<std::uint32_t> upper_;          // the colours of the top half rows

@@ -300,3 +300,79 @@ TEST(TerminalShow, RealTimeStopAndBackgroundLeaveTheTerminalAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of the terminal's rows, joined by newlines.
+std::string screen_text(const TerminalScreen& screen) {
+  std::string text;
+  for (int y = 0; y < screen.rows(); ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const char32_t ch = screen.at(x, y).ch;
+      text += ch < 0x80 ? char(ch) : '#';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// The viewer's keys in the terminal's picture, as the terminal sends them: each action as in the
+// window, told by a sign written over the picture rather than on standard error (the same
+// terminal); snapshots as PNG files.
+TEST(TerminalShow, RealTimeViewerKeys) {
+  testing_support::TuneDir dir;
+  OnTerminal t(dir.path(), {"Dorp.mod"});
+  ASSERT_TRUE(t.child().started());
+  ASSERT_TRUE(t.read_until([&] { return t.picture_up(); }, 20));
+  const auto shows = [&](const std::string& text) {
+    return t.read_until([&] { return screen_text(t.screen()).find(text) != std::string::npos; }, 10);
+  };
+  const auto gone = [&](const std::string& text) {
+    return t.read_until([&] { return screen_text(t.screen()).find(text) == std::string::npos; }, 10);
+  };
+  struct Step {
+    const char* name;
+    const char* typed;
+    const char* shown;  // on the picture afterwards
+    bool stays;         // until the next step
+  };
+  const Step steps[] = {
+      {"F1", "\033OP", "pause and go on", true},
+      {"F1 again", "\033OP", nullptr, false},
+      {"P", "p", " paused", true},
+      {"F12", "\033[24~", "snapshot glimo-0001.png", false},
+      {"P again", "p", nullptr, false},
+      {"Shift+F8", "\033[19;2~", "sound 100 %", false},
+      {"F7", "\033[18~", "sound 90 %", false},
+      {"F9", "\033[20~", "sound off", false},
+      {"Page Down", "\033[6~", " of 7 - 0:", false},
+  };
+  std::string previous;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    t.child().type(s.typed);
+    if (s.shown) {
+      EXPECT_TRUE(shows(s.shown)) << screen_text(t.screen());
+    } else if (!previous.empty()) {
+      EXPECT_TRUE(gone(previous)) << screen_text(t.screen());
+    }
+    previous = s.shown && s.stays ? s.shown : "";
+  }
+  EXPECT_TRUE(fs::exists(dir.path() / "glimo-0001.png"));
+  EXPECT_EQ(t.out().find("glimo: paused"), std::string::npos);  // nothing over the picture
+  t.child().type("x");
+  EXPECT_EQ(t.wait(60), 0);
+  EXPECT_NE(t.out().find("WOW!!, That was a fantastic demo!"), std::string::npos);
+}
+
+// At the device menu, before any picture, P is the menu's: "No sound".
+TEST(TerminalShow, RealTimeMenuTakesP) {
+  testing_support::TuneDir dir;
+  OnTerminal t(dir.path(), {"--video=terminal"});
+  ASSERT_TRUE(t.child().started());
+  ASSERT_TRUE(t.read_until([&] { return t.out().find("Select an output device : ") != std::string::npos; }, 20));
+  t.child().type("p");
+  EXPECT_EQ(t.wait(20), 2);
+}
+
+}  // namespace

@@ -352,7 +352,8 @@ TEST_F(ViewerRealTime, SignsOnTheScreenNotInSnapshots) {
   EXPECT_LT(sign[3], 80);
 
   ASSERT_TRUE(run->key("F1"));
-  EXPECT_TRUE(wait_for([&] { return differing(run->picture(), paused)[2] > 320; }, 10)) << "no help on the screen";
+  // (The snapshot's own passing sign is at the top; the help is in the middle.)
+  EXPECT_TRUE(wait_for([&] { return differing(run->picture(), paused)[3] > 300; }, 10)) << "no help on the screen";
   EXPECT_EQ(picture_of_png(run->snapshot()), shot);
   ASSERT_TRUE(run->key("F1"));
   EXPECT_TRUE(wait_for([&] { return run->picture() == paused; }, 10)) << "the help stays";
