@@ -52,7 +52,7 @@ void BM_Mp4AgainstFfmpegCli(benchmark::State& state, const char* size) {
   state.counters["ratio"] = glimo_s / ffmpeg_s;
   fs::remove_all(dir);
 }
-BENCHMARK_CAPTURE(BM_Mp4AgainstFfmpegCli, 640x480, "640x480")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Mp4AgainstFfmpegCli, 1440x1080, "1440x1080")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Mp4AgainstFfmpegCli, 640x480, "640x480")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Mp4AgainstFfmpegCli, 1440x1080, "1440x1080")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5);
 
 }  // namespace
