@@ -1,6 +1,6 @@
 // Costs of the adapter's hot paths: a pixel through the port bus and the memory path (beside a
-// plain byte store, for the ratio), a full latch fill, a snapshot, one frame's composition and
-// its expansion to RGB.
+// plain byte store, for the ratio), a full latch fill, one frame's composition and its
+// expansion to RGB.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -62,16 +62,6 @@ void BM_ClearMem(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 65535);
 }
 BENCHMARK(BM_ClearMem)->Unit(benchmark::kMicrosecond);
-
-void BM_Snapshot(benchmark::State& state) {
-  show_mode();
-  auto snap = std::make_unique<pc::vga::Snapshot>();
-  for (auto _ : state) {
-    pc::adapter().snapshot(*snap);
-    benchmark::DoNotOptimize(snap->memory[0]);
-  }
-}
-BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);
 
 // Composes frames of DAC indices straight from what the adapter holds now.
 void compose_frames(benchmark::State& state) {

@@ -24,8 +24,8 @@ void Adapter::refresh_memory_path() {
     write_path_ = WritePath::general;
   } else if (r.write_mode() == 1) {
     write_path_ = WritePath::latches;
-  } else if (r.write_mode() == 0 && (r.gc[gc::kEnableSetReset] & 0x0F) == 0 && (r.gc[gc::kDataRotate] & 0x1F) == 0 &&
-             r.gc[gc::kBitMask] == 0xFF) {
+  } else if (r.write_mode() == 0 && (r.gc[gc::kEnableSetReset] & gc::kPlaneBits) == 0 && r.rotate_count() == 0 &&
+             r.logical_function() == 0 && r.gc[gc::kBitMask] == 0xFF) {
     write_path_ = WritePath::replace;
   } else {
     write_path_ = WritePath::general;
@@ -213,11 +213,6 @@ std::uint8_t Adapter::mem_read_slow(std::uint16_t offset) {
   const std::uint32_t differ =
       (latch_ ^ expand_nibble(r.gc[gc::kColorCompare])) & expand_nibble(r.gc[gc::kColorDontCare]);
   return std::uint8_t(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
-}
-
-void Adapter::snapshot(Snapshot& out) const {
-  out.regs = regs_;
-  out.memory = memory_;
 }
 
 }  // namespace pc::vga

@@ -20,15 +20,6 @@ inline constexpr std::uint32_t kPlaneSize = 65536;
 // Byte p of a cell is plane p.
 inline constexpr std::uint8_t plane_byte(std::uint32_t cell, int p) { return std::uint8_t(cell >> (8 * p)); }
 
-// Everything scan-out needs, copied at one instant so a frame is consistent: the register set
-// and the memory.
-struct Snapshot {
-  Registers regs;
-  std::array<std::uint32_t, kPlaneSize> memory{};  // interleaved planes, as in the adapter
-
-  std::uint8_t plane(int p, std::uint32_t offset) const { return plane_byte(memory[offset & 0xFFFF], p); }
-};
-
 class Adapter {
  public:
   Adapter() { power_on(); }
@@ -79,8 +70,6 @@ class Adapter {
     return std::uint8_t(latch_ >> read_shift_);
   }
 
-  void snapshot(Snapshot& out) const;
-
   // The picture scan-out makes of the adapter as it stands (at a frame boundary, from the
   // frame hook).
   void compose(Frame& out) const;
@@ -98,6 +87,8 @@ class Adapter {
   }
 
   // Direct views for tests and the frame composer.
+  const Registers& registers() const { return regs_; }
+  const std::uint32_t* memory() const { return memory_.data(); }  // kPlaneSize cells, interleaved planes
   std::uint8_t plane(int p, std::uint32_t offset) const { return plane_byte(memory_[offset & 0xFFFF], p); }
   void set_plane(int p, std::uint32_t offset, std::uint8_t v) {
     scanout_changed_ = true;
@@ -175,10 +166,7 @@ class Adapter {
 
 // Scan-out (vga_compose.cpp): the picture that registers and memory make.
 void compose(const Registers& regs, const std::uint32_t* memory /* kPlaneSize cells */, Frame& out);
-inline void compose(const Snapshot& s, Frame& out) { compose(s.regs, s.memory.data(), out); }
 inline void Adapter::compose(Frame& out) const { vga::compose(regs_, memory_.data(), out); }
-// The picture of a snapshot as kWidth * kHeight values 0x00RRGGBB (Frame::to_rgb of it).
-void compose(const Snapshot& s, std::uint32_t* out);
 
 // The pictures of a run at its frame boundaries, with the change detection every output relies
 // on: the adapter composes only once scan-out has been written, and the new picture is compared

@@ -15,7 +15,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -149,12 +148,6 @@ void compose(const Registers& r, const std::uint32_t* memory, Frame& out) {
   }
   out.shown_lines = shown;
   std::memset(pixels + shown * kLineBytes, 0, (kHeight - shown) * kLineBytes);
-}
-
-void compose(const Snapshot& s, std::uint32_t* out) {
-  static thread_local auto frame = std::make_unique<Frame>();
-  compose(s, *frame);
-  frame->to_rgb(out);
 }
 
 }  // namespace pc::vga

@@ -37,16 +37,21 @@ enum : std::uint8_t {
   kSetReset,
   kEnableSetReset,
   kColorCompare,
-  kDataRotate,  // bits 0-2 rotate count, bits 3-4 logical function
+  kDataRotate,
   kReadMapSelect,
-  kGraphicsMode,  // bits 0-1 write mode, bit 3 read mode
+  kGraphicsMode,
   kMiscellaneous,
   kColorDontCare,
   kBitMask,
   kCount
 };
 inline constexpr std::uint8_t kIndexBits = 0x0F;
-inline constexpr std::uint8_t kReadMode1 = 0x08;  // in kGraphicsMode
+inline constexpr std::uint8_t kPlaneBits = 0x0F;  // one a plane: set/reset, its enable, colour compare, don't care
+inline constexpr std::uint8_t kRotateCountBits = 0x07;       // in kDataRotate
+inline constexpr std::uint8_t kLogicalFunctionBits = 0x18;   // in kDataRotate
+inline constexpr std::uint8_t kReadMapBits = 0x03;           // in kReadMapSelect
+inline constexpr std::uint8_t kWriteModeBits = 0x03;         // in kGraphicsMode
+inline constexpr std::uint8_t kReadMode1 = 0x08;             // in kGraphicsMode
 }  // namespace gc
 
 namespace crtc {
@@ -80,7 +85,20 @@ enum : std::uint8_t {
 };
 inline constexpr std::uint8_t kIndexBits = 0x1F;
 inline constexpr std::uint8_t kProtect = 0x80;  // in kVerticalRetraceEnd: 00h-07h read-only
-inline constexpr std::uint8_t kLineCompareBit8 = 0x10;  // in kOverflow; writable under kProtect
+// In kOverflow: the ninth and tenth bits of the 10-bit fields (line compare's bit 8 writable
+// under kProtect).
+inline constexpr std::uint8_t kVerticalDisplayEndBit8 = 0x02;
+inline constexpr std::uint8_t kLineCompareBit8 = 0x10;
+inline constexpr std::uint8_t kVerticalDisplayEndBit9 = 0x40;
+// In kMaxScanLine.
+inline constexpr std::uint8_t kMaxScanLineBits = 0x1F;
+inline constexpr std::uint8_t kLineCompareBit9 = 0x40;
+inline constexpr std::uint8_t kScanDoubling = 0x80;
+inline constexpr std::uint8_t kDoublewordMode = 0x40;  // in kUnderlineLocation
+// In kModeControl: the counter bit that word mode wraps into address bit 0 (15, else 13), and
+// byte mode.
+inline constexpr std::uint8_t kAddressWrap = 0x20;
+inline constexpr std::uint8_t kByteMode = 0x40;
 }  // namespace crtc
 
 namespace attr {
@@ -98,7 +116,8 @@ inline constexpr std::uint8_t kIndexBits = 0x1F;
 // Index bit 5 (palette address source): 1 hands the palette to the display, which shows the
 // picture; 0 lets the CPU load palette registers 00h-0Fh while the screen shows the overscan.
 inline constexpr std::uint8_t kPaletteAddressSource = 0x20;
-inline constexpr std::uint8_t kGraphics = 0x01;  // in kModeControl
+inline constexpr std::uint8_t kGraphics = 0x01;        // in kModeControl
+inline constexpr std::uint8_t kColorPlaneBits = 0x0F;  // in kColorPlaneEnable
 }  // namespace attr
 
 // How scan-out counts memory addresses: each address unit of a row is one, two or four bytes.
@@ -129,44 +148,48 @@ struct Registers {
   }
   // Address units from one row's start to the next (the offset register counts pairs).
   std::uint16_t row_pitch() const { return std::uint16_t(crtc[crtc::kOffset] * 2); }
-  // 10 bits: 18h, bit 8 in overflow bit 4, bit 9 in maximum scan line bit 6.
+  // 10 bits: 18h, bit 8 in the overflow, bit 9 in the maximum scan line.
   std::uint16_t line_compare() const {
-    return std::uint16_t(crtc[crtc::kLineCompare] | (crtc[crtc::kOverflow] & 0x10) << 4 |
-                         (crtc[crtc::kMaxScanLine] & 0x40) << 3);
+    return std::uint16_t(crtc[crtc::kLineCompare] | bit_of(crtc::kOverflow, crtc::kLineCompareBit8) << 8 |
+                         bit_of(crtc::kMaxScanLine, crtc::kLineCompareBit9) << 9);
   }
-  // 10 bits: 12h, bit 8 in overflow bit 1, bit 9 in overflow bit 6.
+  // 10 bits: 12h, bits 8 and 9 in the overflow.
   std::uint16_t vertical_display_end() const {
-    return std::uint16_t(crtc[crtc::kVerticalDisplayEnd] | (crtc[crtc::kOverflow] & 0x02) << 7 |
-                         (crtc[crtc::kOverflow] & 0x40) << 3);
+    return std::uint16_t(crtc[crtc::kVerticalDisplayEnd] | bit_of(crtc::kOverflow, crtc::kVerticalDisplayEndBit8) << 8 |
+                         bit_of(crtc::kOverflow, crtc::kVerticalDisplayEndBit9) << 9);
   }
-  int max_scan_line() const { return crtc[crtc::kMaxScanLine] & 0x1F; }
-  bool scan_doubled() const { return (crtc[crtc::kMaxScanLine] & 0x80) != 0; }
+  int max_scan_line() const { return crtc[crtc::kMaxScanLine] & crtc::kMaxScanLineBits; }
+  bool scan_doubled() const { return (crtc[crtc::kMaxScanLine] & crtc::kScanDoubling) != 0; }
   // Scan lines one memory row lasts.
   int lines_per_row() const { return (max_scan_line() + 1) * (scan_doubled() ? 2 : 1); }
   // Doubleword mode (underline location bit 6) wins over the byte/word choice (mode bit 6).
   AddressSize address_size() const {
-    if (crtc[crtc::kUnderlineLocation] & 0x40) return AddressSize::doubleword;
-    return (crtc[crtc::kModeControl] & 0x40) ? AddressSize::byte : AddressSize::word;
+    if (crtc[crtc::kUnderlineLocation] & crtc::kDoublewordMode) return AddressSize::doubleword;
+    return (crtc[crtc::kModeControl] & crtc::kByteMode) ? AddressSize::byte : AddressSize::word;
   }
   // In word mode the counter bit that wraps into address bit 0: 15 or 13 (mode bit 5).
-  int word_wrap_bit() const { return (crtc[crtc::kModeControl] & 0x20) ? 15 : 13; }
+  int word_wrap_bit() const { return (crtc[crtc::kModeControl] & crtc::kAddressWrap) ? 15 : 13; }
 
   // What the attribute controller and DAC do to each pixel.
   bool picture_on() const { return (attr_index & attr::kPaletteAddressSource) != 0; }
   bool graphics() const { return (attr[attr::kModeControl] & attr::kGraphics) != 0; }
   // Colour plane enable masks both 4-bit halves of a 256-colour pixel; the PEL mask the whole.
   std::uint8_t pixel_mask() const {
-    return std::uint8_t((attr[attr::kColorPlaneEnable] & 0x0F) * 0x11 & pel_mask);
+    return std::uint8_t((attr[attr::kColorPlaneEnable] & attr::kColorPlaneBits) * 0x11 & pel_mask);
   }
 
   // The CPU side's fields.
   bool chain4() const { return (seq[seq::kMemoryMode] & seq::kChain4) != 0; }
-  int write_mode() const { return gc[gc::kGraphicsMode] & 3; }
+  int write_mode() const { return gc[gc::kGraphicsMode] & gc::kWriteModeBits; }
   bool read_mode1() const { return (gc[gc::kGraphicsMode] & gc::kReadMode1) != 0; }
-  int read_map() const { return gc[gc::kReadMapSelect] & 3; }
-  int rotate_count() const { return gc[gc::kDataRotate] & 7; }
-  int logical_function() const { return (gc[gc::kDataRotate] >> 3) & 3; }
+  int read_map() const { return gc[gc::kReadMapSelect] & gc::kReadMapBits; }
+  int rotate_count() const { return gc[gc::kDataRotate] & gc::kRotateCountBits; }
+  int logical_function() const { return (gc[gc::kDataRotate] & gc::kLogicalFunctionBits) >> 3; }
   bool crtc_protected() const { return (crtc[crtc::kVerticalRetraceEnd] & crtc::kProtect) != 0; }
+
+ private:
+  // One bit of a CRTC register, as 0 or 1.
+  unsigned bit_of(std::uint8_t index, std::uint8_t bit) const { return (crtc[index] & bit) != 0; }
 };
 
 }  // namespace pc::vga

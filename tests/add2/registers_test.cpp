@@ -88,10 +88,10 @@ TEST(LineCompare, WithLine240PutsOffset0InTheBottom63Lines) {
     a.set_plane(p, 80 * 31, 0x0F);   // row 31: white
     a.set_plane(p, 80 * 32, 0x00);   // row 32 on top: black
   }
-  auto snap = std::make_unique<pc::vga::Snapshot>();
-  a.snapshot(*snap);
+  auto frame = std::make_unique<pc::vga::Frame>();
+  a.compose(*frame);
   std::vector<std::uint32_t> f(pc::vga::kWidth * pc::vga::kHeight);
-  pc::vga::compose(*snap, f.data());
+  frame->to_rgb(f.data());
   auto at = [&](int line) { return f[line * pc::vga::kWidth]; };
   EXPECT_EQ(at(0), 0u);
   EXPECT_EQ(at(416), 0u);  // row 240

@@ -48,8 +48,7 @@ TEST(LiveStartRealTime, RunsUpToTheStartInVirtualTimeThenLive) {
 // is opened once, with no probe before it, and left to the process's exit; what it played has
 // no silence inside the music.
 TEST(LiveStartRealTime, TheDeviceIsOpenedOnceAndGetsTheMusicWithoutGaps) {
-  testing_support::ScratchDir dir;
-  fs::copy_file(fs::path(GLIMO_BINARY).parent_path() / "Dorp.mod", dir.path() / "Dorp.mod");
+  testing_support::TuneDir dir;
   const auto r = testing_support::run_command(
       "cd '" + dir.path().string() +
           "' && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw GLIMO_AUDIO_OPENS=opens.txt "

@@ -59,10 +59,10 @@ void rows_numbered() {
 }
 
 std::vector<std::uint32_t> frame() {
-  auto snap = std::make_unique<pc::vga::Snapshot>();
-  pc::adapter().snapshot(*snap);
+  auto composed = std::make_unique<pc::vga::Frame>();
+  pc::adapter().compose(*composed);
   std::vector<std::uint32_t> out(kWidth * kHeight, 0xDEADBEEF);
-  pc::vga::compose(*snap, out.data());
+  composed->to_rgb(out.data());
   return out;
 }
 

@@ -18,8 +18,7 @@ using pc::vga::kHeight;
 using pc::vga::kWidth;
 
 // The RGB composer as it was, straight from the registers by their numbers.
-void reference_compose(const pc::vga::Snapshot& s, std::uint32_t* out) {
-  const auto& r = s.regs;
+void reference_compose(const pc::vga::Registers& r, const std::uint32_t* memory, std::uint32_t* out) {
   std::memset(out, 0, sizeof(std::uint32_t) * kWidth * kHeight);
   if (!(r.attr[0x10] & 1) || !(r.attr_index & 0x20)) return;
   auto widen = [](std::uint8_t v) { return std::uint32_t((v << 2) | (v >> 4)); };
@@ -40,7 +39,7 @@ void reference_compose(const pc::vga::Snapshot& s, std::uint32_t* out) {
     for (int unit = 0; unit < kWidth / 4; ++unit) {
       const std::uint32_t m = row_start + unit;
       const std::uint32_t address = shift == 0 ? m : shift == 1 ? (m << 1) | ((m >> wrap_bit) & 1) : m << 2;
-      const std::uint32_t cell = s.memory[address & 0xFFFF];
+      const std::uint32_t cell = memory[address & 0xFFFF];
       for (int p = 0; p < 4; ++p) out[line * kWidth + unit * 4 + p] = rgb[(cell >> (8 * p)) & 0xFF];
     }
     if (line == line_compare) {
@@ -55,7 +54,6 @@ void reference_compose(const pc::vga::Snapshot& s, std::uint32_t* out) {
 
 TEST(ShowFrames, IndexFramesMatchTheRgbComposerAndSkippingUnchangedFramesLosesNone) {
   pc::load_program();
-  auto snapshot = std::make_unique<pc::vga::Snapshot>();
   auto every = std::make_unique<pc::vga::Frame>();
   auto changed_only = std::make_unique<pc::vga::Frame>();
   std::vector<std::uint32_t> reference(kWidth * kHeight), colours(kWidth * kHeight);
@@ -68,8 +66,7 @@ TEST(ShowFrames, IndexFramesMatchTheRgbComposerAndSkippingUnchangedFramesLosesNo
     if (skip_mismatch < 0 && !(*changed_only == *every)) skip_mismatch = frame;
     // A skipped frame equals the frame before (just checked), whose colours were checked.
     if (!composed || colour_mismatch >= 0) return;
-    a.snapshot(*snapshot);
-    reference_compose(*snapshot, reference.data());
+    reference_compose(a.registers(), a.memory(), reference.data());
     every->to_rgb(colours.data());
     if (colours != reference) colour_mismatch = frame;
   });

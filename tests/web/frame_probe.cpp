@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   host::WavFile sound(dir + "/sound.wav");
   host::audio::configure({false, false, {&sound}});
 
-  auto snapshot = std::make_unique<pc::vga::Snapshot>();
+  auto composed = std::make_unique<pc::vga::Frame>();
   std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
   std::vector<std::uint32_t> last_picture;
   std::uint64_t hash = 0xcbf29ce484222325ull;
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
   std::size_t next_wanted = 0;
   pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
     host::audio::advance_to(pc::frame_start_ns(frame));
-    vga.snapshot(*snapshot);
-    pc::vga::compose(*snapshot, picture.data());
+    vga.compose(*composed);
+    composed->to_rgb(picture.data());
     add_frame(hash, picture, last_picture);
     ++frames;
     for (; next_wanted < wanted.size() && wanted[next_wanted] <= frame; ++next_wanted) {
