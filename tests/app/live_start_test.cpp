@@ -59,26 +59,31 @@ TEST(LiveStartRealTime, TheDeviceIsOpenedOnceAndGetsTheMusicWithoutGaps) {
   const auto opens = testing_support::read_bytes(dir.file("opens.txt"));
   EXPECT_EQ(std::string(opens.begin(), opens.end()), "opened 1 closed 0\n");
 
-  // The music from the start on has no silence of 16 frames or more...
+  // The music from the start on has no silence of 16 frames or more, up to the music's stop
+  // (after which the file goes on with the silence up to the exit, as long as that takes)...
   const auto wav = testing_support::read_wav(dir.file("live.wav"));
   ASSERT_EQ(wav.channels, 2);
-  auto longest_silence = [](const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+  auto silent = [](const std::vector<std::int16_t>& s, std::size_t i) { return s[2 * i] == 0 && s[2 * i + 1] == 0; };
+  auto longest_silence = [&](const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
     std::size_t longest = 0, run = 0;
     for (std::size_t i = from; i < to; ++i) {
-      run = s[2 * i] == 0 && s[2 * i + 1] == 0 ? run + 1 : 0;
+      run = silent(s, i) ? run + 1 : 0;
       longest = std::max(longest, run);
     }
     return longest;
   };
-  ASSERT_LT(longest_silence(wav.samples, std::size_t(100 * wav.rate), wav.frames()), 16u);
+  std::size_t music_end = wav.frames();
+  while (music_end > 0 && silent(wav.samples, music_end - 1)) --music_end;
+  ASSERT_GT(music_end, std::size_t(105 * wav.rate));
+  ASSERT_LT(longest_silence(wav.samples, std::size_t(100 * wav.rate), music_end), 16u);
   // ... and neither has what the device played, from its first sound to its last.
   const auto raw = testing_support::read_bytes(dir.file("device.raw"));
   std::vector<std::int16_t> played(raw.size() / 2);
   std::memcpy(played.data(), raw.data(), played.size() * 2);
   const std::size_t frames = played.size() / 2;
   std::size_t first = 0, last = frames;
-  while (first < frames && played[2 * first] == 0 && played[2 * first + 1] == 0) ++first;
-  while (last > first && played[2 * last - 2] == 0 && played[2 * last - 1] == 0) --last;
+  while (first < frames && silent(played, first)) ++first;
+  while (last > first && silent(played, last - 1)) --last;
   ASSERT_GT(last - first, std::size_t(5 * wav.rate));
   EXPECT_LT(longest_silence(played, first, last), 16u);
 }
