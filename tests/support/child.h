@@ -70,7 +70,7 @@ struct ChildOptions {
 
 class Child {
  public:
-  // Runs argv[0] with `argv`.
+  // Runs argv[0] (looked for on PATH when it names no directory) with `argv`.
   explicit Child(std::vector<std::string> argv, ChildOptions options = {}) : options_(std::move(options)) {
     std::vector<std::string> env = options_.env;
     std::set<std::string> names;
@@ -131,7 +131,7 @@ class Child {
         ::dup2(err, 2);
         for (int fd = 3; fd < 1024; ++fd) ::close(fd);
         if (dir && ::chdir(dir) != 0) ::_exit(127);
-        ::execve(args[0], args.data(), envp.data());
+        ::execvpe(args[0], args.data(), envp.data());
         ::_exit(127);
       }
       for (int fd : {in, out, err})
@@ -208,6 +208,12 @@ class Child {
     return false;
   }
   int status() const { return status_; }
+  // Ends a program still running with `sig` (SIGKILL after a while when that does not end it).
+  void end(int sig) {
+    if (!running()) return;
+    ::kill(pid_, sig);
+    wait(10);
+  }
   // Its exit status once it ended, or -1 when it still runs after `seconds` (it runs on).
   int ended_within(double seconds) {
     if (!wait_for([&] { return !running(); }, seconds)) return -1;
@@ -278,7 +284,7 @@ class Child {
       ::signal(SIGTTOU, SIG_DFL);
       for (int fd = 3; fd < 1024; ++fd) ::close(fd);
       if (dir && ::chdir(dir) != 0) ::_exit(127);
-      ::execve(argv[0], argv, envp);
+      ::execvpe(argv[0], argv, envp);
       ::_exit(127);
     }
     ::setpgid(pid, pid);

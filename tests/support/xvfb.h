@@ -1,13 +1,15 @@
 // An X server of the test's own, on a free display, for runs of the program in a window that
 // xdotool drives; with a window manager (openbox) on it when asked.
 #pragma once
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "support/child.h"
 
 namespace testing_support {
 
@@ -26,25 +28,16 @@ class Xvfb {
     if (!available(manager)) return;
     int p[2];
     if (::pipe(p) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(p[1], 3);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      // Without GLX: SDL draws through plain X11, and nothing of a GL driver is left for the
-      // leak checker of a sanitizer build.
-      if (screen.empty()) {
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
-      } else {
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-extension", "GLX", "-screen", "0",
-                 screen.c_str(), static_cast<char*>(nullptr));
-      }
-      ::_exit(127);
-    }
+    // Without GLX: SDL draws through plain X11, and nothing of a GL driver is left for the leak
+    // checker of a sanitizer build. The display number comes on standard output once it serves.
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-extension", "GLX"};
+    if (!screen.empty()) args.insert(args.end(), {"-screen", "0", screen});
+    ChildOptions to_pipe;
+    to_pipe.stdout_fd = p[1];
+    server_ = std::make_unique<Child>(args, to_pipe);
     ::close(p[1]);
     char buf[32] = {};
-    const ssize_t n = ::read(p[0], buf, sizeof buf - 1);  // the display number, once it serves
+    const ssize_t n = ::read(p[0], buf, sizeof buf - 1);
     ::close(p[0]);
     if (n <= 0) return;
     const std::string display = ":" + std::string(buf, std::size_t(n - (buf[n - 1] == '\n')));
@@ -53,18 +46,13 @@ class Xvfb {
                               " xdotool getmouselocation >/dev/null 2>&1; do sleep 0.1; done'";
     if (std::system(probe.c_str()) != 0) return;
     if (manager == window_manager) {
-      wm_ = ::fork();
-      if (wm_ == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::execlp("openbox", "openbox", static_cast<char*>(nullptr));
-        ::_exit(127);
-      }
+      ChildOptions on_display;
+      on_display.env = {"DISPLAY=" + display};
+      window_manager_ = std::make_unique<Child>(std::vector<std::string>{"openbox"}, on_display);
       // Managing the screen once it answers for the desktops, which only a window manager does.
       const std::string managed = "timeout 10 sh -c 'until DISPLAY=" + display +
                                   " xdotool get_desktop >/dev/null 2>&1; do sleep 0.1; done'";
-      if (wm_ < 0 || std::system(managed.c_str()) != 0) return;
+      if (std::system(managed.c_str()) != 0) return;
     }
     display_ = display;
   }
@@ -72,21 +60,14 @@ class Xvfb {
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
   const std::string& display() const { return display_; }
-  // The server ends (its window manager first).
+  // The server ends (its window manager first), as asked to: it leaves no socket behind.
   void stop() {
-    if (wm_ > 0) {
-      ::kill(wm_, SIGTERM);
-      ::waitpid(wm_, nullptr, 0);
-      wm_ = -1;
-    }
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    if (window_manager_) window_manager_->end(SIGTERM);
+    if (server_) server_->end(SIGTERM);
   }
 
  private:
-  pid_t pid_ = -1, wm_ = -1;
+  std::unique_ptr<Child> server_, window_manager_;
   std::string display_;
 };
 
