@@ -23,6 +23,7 @@ extern "C" {
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <cstring>
 #include <filesystem>
@@ -408,7 +409,14 @@ struct FfmpegVideoFile final : VideoFile {
     if (from >= to) return;
     const std::int16_t* in = samples + (from - (samples_in - std::int64_t(count))) * sound_channels;
     const int n = int(to - from);
-    if (!sound_encoder.joinable()) sound_encoder = std::thread([this] { run_sound(); });
+    if (!sound_encoder.joinable()) {
+      try {
+        sound_encoder = std::thread([this] { run_sound(); });
+      } catch (const std::system_error& e) {
+        fail("no thread for the sound's encoder", AVERROR(e.code().value()));
+        return;
+      }
+    }
     sound_jobs.push(std::vector<std::int16_t>(in, in + std::size_t(n) * std::size_t(sound_channels)));
   }
 
@@ -608,7 +616,12 @@ VideoFile* create(const VideoFileSettings& settings, VideoContainer container, s
     error = "cannot write " + settings.path + ": " + av_error(r);
     return nullptr;
   }
-  file->start();
+  try {
+    file->start();
+  } catch (const std::system_error& e) {
+    error = "cannot write " + settings.path + ": no thread for its encoders: " + e.code().message();
+    return nullptr;
+  }
   return file.release();
 }
 

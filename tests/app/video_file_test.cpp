@@ -297,6 +297,34 @@ TEST_F(VideoFile, ProgressBarLeavesTheClosingLineWhole) {
   EXPECT_EQ(bar, closing + 1) << job.output();
 }
 
+#ifdef GLIMO_FAIL_THREAD_LIB
+// Each thread of a run writing an MP4 in turn cannot be made (the encoders' own and FFmpeg's
+// among them): the run ends with a message and leaves no file, or goes on, and never aborts.
+TEST_F(VideoFile, AThreadThatCannotBeMadeIsReported) {
+  int refused = 0;
+  for (int n = 1; n <= 16; ++n) {
+    SCOPED_TRACE("thread " + std::to_string(n));
+    fs::remove(path("v.mp4"));
+    const auto r = testing_support::run_command("cd '" + dir_.path().string() + "' && LD_PRELOAD='" GLIMO_FAIL_THREAD_LIB
+                                                "' GLIMO_FAIL_THREAD=" + std::to_string(n) +
+                                                    " '" GLIMO_BINARY "' --video=none --video-file=v.mp4 --duration=1 Dorp.mod",
+                                                dir_);
+    ASSERT_NE(r.code, -1) << r.err;
+    if (r.code == 0) {
+      EXPECT_TRUE(fs::exists(path("v.mp4")));
+      continue;
+    }
+    ++refused;
+    // x264 gives its own threads' failure as a generic one.
+    EXPECT_TRUE(r.err.find("cannot write v.mp4") != std::string::npos ||
+                r.err.find("Resource temporarily unavailable") != std::string::npos)
+        << r.code << ": " << r.err;
+    EXPECT_FALSE(fs::exists(path("v.mp4")));
+  }
+  EXPECT_GE(refused, 3);
+}
+#endif
+
 // A range after the end of the show gives no file, only a message (as a screenshot after it).
 TEST_F(VideoFile, RangeAfterTheEndLeavesNoFile) {
   const auto r = run("--video-file=v.mkv --start=500");
