@@ -11,6 +11,7 @@ const glimo = {
   frame: -1,         // the last frame boundary the show passed
   graphics: false,   // whether the adapter was in a graphics mode there
   keys: [],          // the keys the show got: {ns: show time, code}
+  mixing: null,      // the mixing the kit took last
   ended: false,
   exitCode: null,
   endNs: null,
@@ -60,9 +61,26 @@ function toggleFullscreen() {
 }
 document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
+// How the kit mixes: the menu in the bar, or ?interpolation=nearest|linear|spline in the
+// address; the program reads Module.glimoMixing at every frame. After a choice the menu gives the
+// keys back to the show.
+const mixingNames = ['nearest', 'linear', 'spline'];
+const mixingMenu = document.getElementById('mixing');
+const askedMixing = new URLSearchParams(location.search).get('interpolation');
+if (mixingNames.includes(askedMixing)) mixingMenu.value = askedMixing;
+mixingMenu.addEventListener('change', () => {
+  Module.glimoMixing = mixingNames.indexOf(mixingMenu.value);
+  mixingMenu.blur();
+});
+
 // Before SDL's own listeners, which pass every other key to the show: F is full screen, and
 // shortcuts and function keys stay the browser's.
 window.addEventListener('keydown', (e) => {
+  // Keys that choose in the mixing menu stay the menu's.
+  if (e.target === mixingMenu) {
+    e.stopImmediatePropagation();
+    return;
+  }
   if ((e.key === 'f' || e.key === 'F') && !e.ctrlKey && !e.altKey && !e.metaKey) {
     e.preventDefault();
     e.stopImmediatePropagation();
@@ -83,6 +101,7 @@ const gallery = new URLSearchParams(location.search).has('gallery');
 
 var Module = {
   canvas: document.getElementById('canvas'),
+  glimoMixing: mixingNames.indexOf(mixingMenu.value),
   arguments: gallery ? ['gallery'] : [],
   stdout(byte) {
     term.put(byte);
@@ -109,6 +128,9 @@ var Module = {
     }
     glimo.graphics = !!graphics;
     if (!graphics) term.show();
+  },
+  glimoMixingTaken(mixing) {
+    glimo.mixing = mixingNames[mixing];
   },
   glimoKeyTaken(ns, code) {
     glimo.keys.push({ ns, code });

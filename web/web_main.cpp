@@ -22,6 +22,7 @@
 #include "pc/sound.h"
 #include "pc/vga.h"
 #include "gallery/gallery.h"
+#include "modkit/modkit.h"
 #include "show/showmain.h"
 #include "web/canvas.h"
 
@@ -41,6 +42,19 @@ void take_keys() {
   }
 }
 
+// The mixing chosen on the page (0 nearest, 1 linear, 2 spline) goes to the kit when it changes;
+// asked at the start and at every frame boundary, on the program's own flow.
+void take_mixing() {
+  static int given = -1;
+  const int mixing = EM_ASM_INT({ return Module.glimoMixing | 0; });
+  if (mixing == given) return;
+  given = mixing;
+  modkit::set_interpolation(mixing == 2   ? modkit::Interpolation::spline
+                            : mixing == 1 ? modkit::Interpolation::linear
+                                          : modkit::Interpolation::nearest);
+  EM_ASM({ Module.glimoMixingTaken($0); }, mixing);
+}
+
 }  // namespace
 
 // The page starts the show, or the gallery when it passes the argument "gallery" (?gallery).
@@ -57,12 +71,14 @@ int main(int argc, char** argv) {
   }
   host::audio::configure({true, true, {}});
   pc::add_key_source();  // the page
+  take_mixing();
 
   // The pictures taken at the boundaries: composed only once scan-out changes; text mode
   // leaves the canvas as it was.
   pc::vga::FrameTaker pictures;
   pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
     take_keys();
+    take_mixing();
     const pc::vga::Frame& picture = pictures.take(vga);
     if (picture.graphics) canvas->present(picture);
     EM_ASM({ Module.glimoFrame($0, $1); }, double(frame), picture.graphics ? 1 : 0);

@@ -221,6 +221,20 @@ test('full screen on the button and on F, which does not reach the show', { time
   await page.close();
 });
 
+test('the mixing comes from the address and the menu, and reaches the kit', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  await page.goto(`${origin}/?interpolation=spline`);
+  await page.waitForFunction(() => window.glimo.mixing === 'spline', { timeout: 30000 });
+  assert.equal(await page.$eval('#mixing', (m) => m.value), 'spline');
+  await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
+                             { timeout: 30000 });
+  await page.select('#mixing', 'linear');
+  await page.waitForFunction(() => window.glimo.mixing === 'linear', { timeout: 5000 });
+  // Choosing took no key from the show.
+  assert.deepEqual(await page.evaluate(() => window.glimo.keys), []);
+  await page.close();
+});
+
 test('once loaded, the page opens again without the network', { timeout: 60000 }, async () => {
   const page = await browser.newPage();
   await page.goto(`${origin}/`);
