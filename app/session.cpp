@@ -20,8 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include <SDL.h>
-
 #include "app/frame_outputs.h"
 #include "app/line_times.h"
 #include "app/options.h"
@@ -31,6 +29,7 @@
 #include "host/files/wav.h"
 #include "host/output_file.h"
 #include "host/sdl/audio.h"
+#include "host/sdl/sdl.h"
 #include "host/sdl/window.h"
 #include "host/terminal/progress.h"
 #include "host/terminal/signals.h"
@@ -140,7 +139,7 @@ struct SdlQuit {
   SdlQuit(const SdlQuit&) = delete;
   SdlQuit& operator=(const SdlQuit&) = delete;
   ~SdlQuit() {
-    if (!audio::device_left()) SDL_Quit();
+    if (sdl::loaded() && !audio::device_left()) SDL_Quit();
   }
 };
 
@@ -404,7 +403,7 @@ int play(const Options& o, char* program) {
         code = run_show(show_argv);
         // The show opens the sound device from here; SDL frees its per-thread data (the error
         // text) by itself only for threads it made.
-        SDL_TLSCleanup();
+        if (sdl::loaded()) SDL_TLSCleanup();
         hand_over.end();
       });
       std::int64_t seek_to = -1;

@@ -26,10 +26,12 @@
 #include <condition_variable>
 #include <optional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "host/device_stream.h"
+#include "host/sdl/sdl.h"
 #include "host/sink.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -207,6 +209,8 @@ class Output final : public pc::sound::Card {
 
   bool init_sdl_audio() {
     if (sdl_audio_) return true;
+    std::string unloaded;
+    if (!sdl::load(unloaded)) return false;
     quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     sdl_audio_ = true;

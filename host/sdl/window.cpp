@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "host/sdl/keys.h"
+#include "host/sdl/sdl.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -122,6 +123,7 @@ bool draws_in_software(SDL_Renderer* renderer) {
 void Window::on_lost_display(LostDisplay handler) { g_lost_display.store(handler); }
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+  if (!sdl::load(error)) return nullptr;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // The window surface as the window system's own image (XShm on X11), not a texture that SDL

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "host/terminal/chafa.h"
 #include "pc/vga.h"
 
 namespace host {
@@ -79,6 +80,7 @@ std::unique_ptr<TerminalVideo> TerminalVideo::open(int fd, char** envp, std::str
     error = "standard output is not a terminal";
     return nullptr;
   }
+  if (!chafa::load(error)) return nullptr;
   const gchar* term = g_environ_getenv(envp, "TERM");
   if (term && std::strcmp(term, "dumb") == 0) {
     error = "the terminal (TERM=dumb) cannot place the cursor";

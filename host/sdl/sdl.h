@@ -1,0 +1,130 @@
+// SDL2, loaded by the first run that opens a window or a sound device rather than by every run
+// at its start: SDL2 brings some sixty libraries (sound servers, codecs, D-Bus, ...), and binding
+// them all cost each run, --version and --fast ones too, most of its start-up. The host calls
+// SDL's functions by their own names; here those names stand for a table filled from the
+// library once it is loaded. Include this after every SDL header. The web build links SDL2
+// itself, so there the names are SDL's and load() only says yes.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace host::sdl {
+
+// Loads SDL2 once (any thread); false, with the reason in `error`, when it cannot be.
+bool load(std::string& error);
+// Whether SDL2 has been loaded: the functions below may be called.
+bool loaded();
+
+#ifndef __EMSCRIPTEN__
+struct Functions {
+#define GLIMO_SDL_FUNCTION(name) decltype(&::name) name = nullptr;
+  GLIMO_SDL_FUNCTION(SDL_CloseAudioDevice)
+  GLIMO_SDL_FUNCTION(SDL_CreateRGBSurfaceWithFormatFrom)
+  GLIMO_SDL_FUNCTION(SDL_CreateRenderer)
+  GLIMO_SDL_FUNCTION(SDL_CreateTexture)
+  GLIMO_SDL_FUNCTION(SDL_CreateWindow)
+  GLIMO_SDL_FUNCTION(SDL_DestroyRenderer)
+  GLIMO_SDL_FUNCTION(SDL_DestroyTexture)
+  GLIMO_SDL_FUNCTION(SDL_DestroyWindow)
+  GLIMO_SDL_FUNCTION(SDL_FillRect)
+  GLIMO_SDL_FUNCTION(SDL_FreeSurface)
+  GLIMO_SDL_FUNCTION(SDL_GL_GetCurrentContext)
+  GLIMO_SDL_FUNCTION(SDL_GL_GetProcAddress)
+  GLIMO_SDL_FUNCTION(SDL_GetCurrentVideoDriver)
+  GLIMO_SDL_FUNCTION(SDL_GetError)
+  GLIMO_SDL_FUNCTION(SDL_GetKeyName)
+  GLIMO_SDL_FUNCTION(SDL_GetNumAudioDevices)
+  GLIMO_SDL_FUNCTION(SDL_GetRGB)
+  GLIMO_SDL_FUNCTION(SDL_GetRendererInfo)
+  GLIMO_SDL_FUNCTION(SDL_GetWindowFlags)
+  GLIMO_SDL_FUNCTION(SDL_GetWindowSurface)
+  GLIMO_SDL_FUNCTION(SDL_InitSubSystem)
+  GLIMO_SDL_FUNCTION(SDL_LockSurface)
+  GLIMO_SDL_FUNCTION(SDL_LockTexture)
+  GLIMO_SDL_FUNCTION(SDL_MapRGB)
+  GLIMO_SDL_FUNCTION(SDL_OpenAudioDevice)
+  GLIMO_SDL_FUNCTION(SDL_PauseAudioDevice)
+  GLIMO_SDL_FUNCTION(SDL_PollEvent)
+  GLIMO_SDL_FUNCTION(SDL_PushEvent)
+  GLIMO_SDL_FUNCTION(SDL_Quit)
+  GLIMO_SDL_FUNCTION(SDL_QuitSubSystem)
+  GLIMO_SDL_FUNCTION(SDL_RegisterEvents)
+  GLIMO_SDL_FUNCTION(SDL_RenderClear)
+  GLIMO_SDL_FUNCTION(SDL_RenderCopy)
+  GLIMO_SDL_FUNCTION(SDL_RenderPresent)
+  GLIMO_SDL_FUNCTION(SDL_RenderSetIntegerScale)
+  GLIMO_SDL_FUNCTION(SDL_RenderSetLogicalSize)
+  GLIMO_SDL_FUNCTION(SDL_SetHint)
+  GLIMO_SDL_FUNCTION(SDL_SetRenderDrawColor)
+  GLIMO_SDL_FUNCTION(SDL_SetTextureBlendMode)
+  GLIMO_SDL_FUNCTION(SDL_SetWindowFullscreen)
+  GLIMO_SDL_FUNCTION(SDL_SetWindowIcon)
+  GLIMO_SDL_FUNCTION(SDL_ShowCursor)
+  GLIMO_SDL_FUNCTION(SDL_TLSCleanup)
+  GLIMO_SDL_FUNCTION(SDL_UnlockSurface)
+  GLIMO_SDL_FUNCTION(SDL_UnlockTexture)
+  GLIMO_SDL_FUNCTION(SDL_UpdateWindowSurface)
+  GLIMO_SDL_FUNCTION(SDL_UpdateWindowSurfaceRects)
+  GLIMO_SDL_FUNCTION(SDL_WaitEventTimeout)
+#undef GLIMO_SDL_FUNCTION
+  // Declared in SDL_syswm.h, which brings the window system's own headers along.
+  SDL_bool(SDLCALL* SDL_GetWindowWMInfo)(SDL_Window* window, struct SDL_SysWMinfo* info) = nullptr;
+};
+extern Functions functions;
+#endif
+
+}  // namespace host::sdl
+
+#if !defined(__EMSCRIPTEN__) && !defined(GLIMO_SDL_LOADER)
+#define SDL_CloseAudioDevice host::sdl::functions.SDL_CloseAudioDevice
+#define SDL_CreateRGBSurfaceWithFormatFrom host::sdl::functions.SDL_CreateRGBSurfaceWithFormatFrom
+#define SDL_CreateRenderer host::sdl::functions.SDL_CreateRenderer
+#define SDL_CreateTexture host::sdl::functions.SDL_CreateTexture
+#define SDL_CreateWindow host::sdl::functions.SDL_CreateWindow
+#define SDL_DestroyRenderer host::sdl::functions.SDL_DestroyRenderer
+#define SDL_DestroyTexture host::sdl::functions.SDL_DestroyTexture
+#define SDL_DestroyWindow host::sdl::functions.SDL_DestroyWindow
+#define SDL_FillRect host::sdl::functions.SDL_FillRect
+#define SDL_FreeSurface host::sdl::functions.SDL_FreeSurface
+#define SDL_GL_GetCurrentContext host::sdl::functions.SDL_GL_GetCurrentContext
+#define SDL_GL_GetProcAddress host::sdl::functions.SDL_GL_GetProcAddress
+#define SDL_GetCurrentVideoDriver host::sdl::functions.SDL_GetCurrentVideoDriver
+#define SDL_GetError host::sdl::functions.SDL_GetError
+#define SDL_GetKeyName host::sdl::functions.SDL_GetKeyName
+#define SDL_GetNumAudioDevices host::sdl::functions.SDL_GetNumAudioDevices
+#define SDL_GetRGB host::sdl::functions.SDL_GetRGB
+#define SDL_GetRendererInfo host::sdl::functions.SDL_GetRendererInfo
+#define SDL_GetWindowFlags host::sdl::functions.SDL_GetWindowFlags
+#define SDL_GetWindowSurface host::sdl::functions.SDL_GetWindowSurface
+#define SDL_GetWindowWMInfo host::sdl::functions.SDL_GetWindowWMInfo
+#define SDL_InitSubSystem host::sdl::functions.SDL_InitSubSystem
+#define SDL_LockSurface host::sdl::functions.SDL_LockSurface
+#define SDL_LockTexture host::sdl::functions.SDL_LockTexture
+#define SDL_MapRGB host::sdl::functions.SDL_MapRGB
+#define SDL_OpenAudioDevice host::sdl::functions.SDL_OpenAudioDevice
+#define SDL_PauseAudioDevice host::sdl::functions.SDL_PauseAudioDevice
+#define SDL_PollEvent host::sdl::functions.SDL_PollEvent
+#define SDL_PushEvent host::sdl::functions.SDL_PushEvent
+#define SDL_Quit host::sdl::functions.SDL_Quit
+#define SDL_QuitSubSystem host::sdl::functions.SDL_QuitSubSystem
+#define SDL_RegisterEvents host::sdl::functions.SDL_RegisterEvents
+#define SDL_RenderClear host::sdl::functions.SDL_RenderClear
+#define SDL_RenderCopy host::sdl::functions.SDL_RenderCopy
+#define SDL_RenderPresent host::sdl::functions.SDL_RenderPresent
+#define SDL_RenderSetIntegerScale host::sdl::functions.SDL_RenderSetIntegerScale
+#define SDL_RenderSetLogicalSize host::sdl::functions.SDL_RenderSetLogicalSize
+#define SDL_SetHint host::sdl::functions.SDL_SetHint
+#define SDL_SetRenderDrawColor host::sdl::functions.SDL_SetRenderDrawColor
+#define SDL_SetTextureBlendMode host::sdl::functions.SDL_SetTextureBlendMode
+#define SDL_SetWindowFullscreen host::sdl::functions.SDL_SetWindowFullscreen
+#define SDL_SetWindowIcon host::sdl::functions.SDL_SetWindowIcon
+#define SDL_ShowCursor host::sdl::functions.SDL_ShowCursor
+#define SDL_TLSCleanup host::sdl::functions.SDL_TLSCleanup
+#define SDL_UnlockSurface host::sdl::functions.SDL_UnlockSurface
+#define SDL_UnlockTexture host::sdl::functions.SDL_UnlockTexture
+#define SDL_UpdateWindowSurface host::sdl::functions.SDL_UpdateWindowSurface
+#define SDL_UpdateWindowSurfaceRects host::sdl::functions.SDL_UpdateWindowSurfaceRects
+#define SDL_WaitEventTimeout host::sdl::functions.SDL_WaitEventTimeout
+#endif
