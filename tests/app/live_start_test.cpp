@@ -52,7 +52,7 @@ TEST(LiveStartRealTime, TheDeviceIsOpenedOnceAndGetsTheMusicWithoutGaps) {
   const auto r = testing_support::run_command(
       "cd '" + dir.path().string() +
           "' && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw GLIMO_AUDIO_OPENS=opens.txt "
-          "LD_PRELOAD='" GLIMO_AUDIO_OPENS_LIB "' '" GLIMO_BINARY
+          "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" GLIMO_AUDIO_OPENS_LIB "' '" GLIMO_BINARY
           "' --video=none --start=100 --key-at=108 --wav=live.wav Dorp.mod",
       dir);
   ASSERT_EQ(r.code, 0) << r.err;

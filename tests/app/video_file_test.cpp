@@ -305,7 +305,7 @@ TEST_F(VideoFile, AThreadThatCannotBeMadeIsReported) {
   for (int n = 1; n <= 16; ++n) {
     SCOPED_TRACE("thread " + std::to_string(n));
     fs::remove(path("v.mp4"));
-    const auto r = testing_support::run_command("cd '" + dir_.path().string() + "' && LD_PRELOAD='" GLIMO_FAIL_THREAD_LIB
+    const auto r = testing_support::run_command("cd '" + dir_.path().string() + "' && ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" GLIMO_FAIL_THREAD_LIB
                                                 "' GLIMO_FAIL_THREAD=" + std::to_string(n) +
                                                     " '" GLIMO_BINARY "' --video=none --video-file=v.mp4 --duration=1 Dorp.mod",
                                                 dir_);
