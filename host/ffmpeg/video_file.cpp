@@ -2,8 +2,10 @@
 // boundary first_frame + n, so its time base is the adapter's frame period, 84/5035 s (800 x
 // 525 dots at 25.175 MHz). The sound track is sample for sample the sound of the run from the
 // first frame's boundary on: FLAC keeps it as it is, AAC gets it resampled to 48 kHz.
-// The muxers are asked for bit-exact output, so the same run gives the same file. Built as the
-// video module, which the program loads only for a run that writes a video file.
+// The muxers are asked for bit-exact output, so the same run gives the same file. The pictures
+// and the sound are encoded on threads of their own (see Job), the run's thread only handing
+// them over. Built as the video module, which the program loads only for a run that writes a
+// video file.
 #include "host/ffmpeg/video_file.h"
 
 #include "host/ffmpeg/job_queue.h"
