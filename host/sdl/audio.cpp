@@ -265,10 +265,10 @@ class Output final : public pc::sound::Card {
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) return;
     device_ = id;
-    device_rate_ = rate_hz_;
-    device_channels_ = channels_;
     {
       std::lock_guard lock(mutex_);
+      device_rate_ = rate_hz_;
+      device_channels_ = channels_;
       stream_.emplace(rate_hz_, rate_hz_, channels_, have.samples);
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -391,7 +391,8 @@ class Output final : public pc::sound::Card {
 
   bool sdl_audio_ = false;
   int probe_ = -1;
-  // The device, opened and closed by the show's and the main thread (not under the mutex).
+  // The device, opened and closed by the show's and the main thread (not under the mutex), and
+  // its format (under it).
   SDL_AudioDeviceID device_ = 0;
   int device_rate_ = 0;
   int device_channels_ = 1;
@@ -423,7 +424,6 @@ void stop() { output().stop(); }
 void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
 void go_live() { output().go_live(); }
 void shutdown() { output().shutdown(); }
-void close_device() { output().close_device(); }
 void leave_device() { output().leave_device(); }
 bool device_left() { return output().device_left(); }
 pc::sound::Card& card() { return output(); }

@@ -50,8 +50,6 @@ void go_live();
 // End of run: the sinks get the stream up to now and are let go (their owner finishes them).
 // The device plays out what it has, fades, and stays open for the next run.
 void shutdown();
-// Closes the device now (waiting for its thread), for a next run that should find none.
-void close_device();
 // The program's end: the device is silenced at once and left for the process's exit to close,
 // so the end does not wait out the audio thread's sleeps. SDL's audio is not to be shut down
 // after this (device_left tells).
