@@ -16,7 +16,7 @@ namespace {
 constexpr double kSmoothingSeconds = 0.5;  // the queue's average, against the callbacks' jitter
 constexpr double kGain = 0.5;              // rate change per second of queue off its target
 constexpr double kIntegralGain = kGain * kGain / 4;  // critically damped
-constexpr double kSearchSeconds = 0.004;   // how far a re-anchor looks for a close match
+constexpr double kSearchSeconds = 0.003;   // how far a re-anchor looks for a close match
 
 // 0 to 1 over a fade, smoothly at both ends.
 double fade_weight(std::size_t done, std::size_t total) {

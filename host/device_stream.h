@@ -17,9 +17,9 @@ class DeviceStream {
   // The largest change of rate the control makes: half a percent, about 9 cents of pitch.
   static constexpr double kMaxRateChange = 0.005;
   // How far the queue may stray from its target before the read position is moved, in seconds.
-  static constexpr double kReanchorSeconds = 0.012;
+  static constexpr double kReanchorSeconds = 0.010;
   // The length of a cross-fade (and of a fade in or out), in seconds.
-  static constexpr double kFadeSeconds = 0.008;
+  static constexpr double kFadeSeconds = 0.010;
 
   // `in_rate`: the stream's frames a second; `out_rate`: the device's; `device_frames`: the
   // frames the device asks at a time. The queue's target is one and a half of those.
