@@ -142,6 +142,7 @@ constexpr Option kOptions[] = {
          return "--video-size wants WIDTHxHEIGHT, each from 16 to " + std::to_string(host::kVideoMaxSide) +
                 " and at most " + std::to_string(host::kVideoMaxPixels) + " pixels in all (4096x2304), not " +
                 quoted(v);
+       o.video_size_given = true;
        return std::string();
      }},
     {"--start", "SECONDS",
@@ -200,6 +201,8 @@ constexpr Option kOptions[] = {
 std::string check_together(Options& o) {
   const bool range = o.end_ns >= 0 || o.duration_ns >= 0;
   if (range && o.video_file.empty()) return "--end and --duration go with --video-file";
+  if (o.video_size_given && o.video_file.empty())
+    return "--video-size goes with --video-file (the window and the terminal fit the picture to their own size)";
   if (o.start_ns > 0 && o.fast && o.video_file.empty())
     return "--start goes with --video-file, or with a live run (without --fast)";
   if (o.duration_ns >= 0) {

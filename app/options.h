@@ -34,6 +34,7 @@ struct Options {
   std::string video_file;
   int video_width = 640;
   int video_height = 480;
+  bool video_size_given = false;  // --video-size was typed, so a video file must be there too
   std::int64_t start_ns = 0;
   std::int64_t end_ns = -1;
   std::int64_t duration_ns = -1;  // --duration, turned into end_ns once every option is read

@@ -121,7 +121,7 @@ TEST(Options, InterpolationIsOneOfThreeNames) {
   EXPECT_FALSE(parse({"Dorp.mod"}, error)->interpolation);
 }
 
-TEST(Options, VideoSizeIsBoundedAndEvenForAnMp4) {
+TEST(Options, VideoSizeIsBoundedEvenForAnMp4AndWantsAVideoFile) {
   const struct {
     std::vector<std::string> args;
     const char* error;  // a part of the message; nullptr: taken
@@ -138,6 +138,8 @@ TEST(Options, VideoSizeIsBoundedAndEvenForAnMp4) {
       {{"--video-file=a.mp4", "--video-size=641x480"}, "even width and height"},
       {{"--video-size=640x481", "--video-file=a.MP4"}, "even width and height"},  // in either order
       {{"--video-file=a.mp4", "--video-size=1440x1080"}, nullptr},
+      {{"--video-size=1440x1080"}, "--video-size goes with --video-file"},  // no file: nothing would take it
+      {{"--video-size=1440x1080", "--screenshot=5:a.png"}, "--video-size goes with --video-file"},
   };
   for (const auto& c : cases) {
     std::string error;
