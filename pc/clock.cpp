@@ -158,7 +158,7 @@ void stop_real_time() {
 void hold_clock(bool held) {
   detail::OutsideAccess outside(detail::g_machine_swap);
   Machine& mc = m();
-  if (mc.kind != TimeKind::real) return;
+  if (mc.kind == TimeKind::virtual_time) return;
   {
     std::lock_guard lock(mc.wake_mutex);
     if (held == (mc.held_ns.load() >= 0)) return;
@@ -184,6 +184,15 @@ void go_real_time() {
   mc.t0 = detail::SteadyClock::now() - std::chrono::nanoseconds(mc.virtual_ns);
   mc.kind = TimeKind::real;
   start_real_time();
+}
+
+void go_paced() {
+  Machine& mc = m();
+  if (mc.kind != TimeKind::virtual_time) return;
+  mc.t0 = detail::SteadyClock::now() - std::chrono::nanoseconds(mc.virtual_ns);
+  mc.lost_ns.store(0);
+  mc.held_ns.store(-1);
+  mc.kind = TimeKind::paced;
 }
 
 void advance_to(std::int64_t t_ns) {

@@ -89,7 +89,12 @@ void stop_real_time();
 // frame hook, say); a wait under way goes on in real time.
 void go_real_time();
 
-// Real time: holds the machine's clock (true) or lets it run on from where it stood (false).
+// The same for paced time (a page's run from part-way through): the clock follows the wall
+// clock from where it stands.
+void go_paced();
+
+// Real and paced time: holds the machine's clock (true) or lets it run on from where it stood
+// (false).
 // While it is held no tick, frame or scripted key falls due and the show's thread waits at its
 // next safe point, so the picture, the tick effects and the show's timing all stand still.
 // Any thread.

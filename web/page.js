@@ -59,7 +59,111 @@ function toggleFullscreen() {
     screenBox.requestFullscreen().catch(() => {});
   }
 }
-document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+
+// The viewer: the program's table of keys (host/viewer_keys.h), the signs over the picture, the
+// bar. What the program need not do the page does itself: full screen, the snapshot (the canvas
+// holds exactly the frame's dots; the signs are elements over it), the help, the signs.
+const signs = {
+  paused: document.getElementById('paused'),
+  passing: document.getElementById('passing'),
+  help: document.getElementById('help'),
+  timers: [],
+};
+const viewer = {
+  keys: [],         // the table, once the program has given it
+  paused: false,
+  level: 100,       // percent, in steps of 10
+  muted: false,
+  snapshots: 0,
+};
+glimo.viewer = viewer;
+
+// A passing sign: two seconds, then it fades.
+function tell(text) {
+  for (const t of signs.timers) clearTimeout(t);
+  signs.passing.textContent = text;
+  signs.passing.hidden = false;
+  signs.passing.classList.remove('fading');
+  signs.timers = [setTimeout(() => signs.passing.classList.add('fading'), 2000),
+                  setTimeout(() => { signs.passing.hidden = true; }, 2500)];
+}
+
+function helpText() {
+  const rows = [];
+  for (const k of viewer.keys) {
+    if (!k.page) continue;
+    const row = rows.find((r) => r.words === k.words);
+    if (row) row.labels.push(k.label); else rows.push({ words: k.words, labels: [k.label] });
+  }
+  const width = Math.max(...rows.map((r) => r.labels.join(', ').length));
+  return 'Keys\n\n' + rows.map((r) => r.labels.join(', ').padEnd(width + 3) + r.words).join('\n') +
+         '\n\nAny other key ends the show at the next stage.';
+}
+
+function snapshot() {
+  const name = 'glimo-' + String(++viewer.snapshots).padStart(4, '0') + '.png';
+  Module.canvas.toBlob((blob) => {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  }, 'image/png');
+  glimo.lastSnapshot = name;
+  tell('snapshot ' + name);
+}
+
+function setLevel(percent, muted) {
+  viewer.level = percent;
+  viewer.muted = muted;
+  Module._glimo_sound_level(muted ? 0 : percent);
+  document.querySelector('[data-action="mute"]').textContent = muted ? 'Sound on' : 'Sound off';
+  tell(muted ? 'sound off' : 'sound ' + percent + ' %');
+}
+
+const actions = {
+  pause() {
+    viewer.paused = Module._glimo_pause() === 1;
+    signs.paused.hidden = !viewer.paused;
+    document.querySelector('[data-action="pause"]').textContent = viewer.paused ? 'Go on' : 'Pause';
+  },
+  next_line() { Module._glimo_seek(1); },
+  previous_line() { Module._glimo_seek(-1); },
+  snapshot,
+  fullscreen: toggleFullscreen,
+  help() {
+    signs.help.hidden = !signs.help.hidden;
+    if (!signs.help.hidden) signs.help.textContent = helpText();
+  },
+  quieter() { setLevel(Math.max(0, viewer.level - 10), false); },
+  louder() { setLevel(Math.min(100, viewer.level + 10), false); },
+  mute() { setLevel(viewer.level, !viewer.muted); },
+};
+
+// The table's entry for a key (a letter the same with Shift or Caps Lock; other modifiers than
+// Alt are ignored), or none. Until the show is in graphics a letter is the program's: P chooses
+// at the device menu.
+function viewerKey(e) {
+  const name = e.key.length === 1 ? e.key.toLowerCase() : e.key;
+  if (name.length === 1 && !glimo.graphics) return null;
+  const k = viewer.keys.find((k) => k.page && k.key === name && (!k.alt || e.altKey)) || null;
+  // The gallery's own keys turn its pages: of the viewer it has full screen only.
+  return k && (!gallery || k.action === 'fullscreen') ? k : null;
+}
+
+function act(action) {
+  if (!glimo.running || !actions[action]) return;
+  actions[action]();
+}
+
+for (const button of document.querySelectorAll('#bar button[data-action]')) {
+  button.addEventListener('click', () => {
+    act(button.dataset.action);
+    button.blur();  // the keys go on reaching the show
+  });
+}
 
 // How the kit mixes: the menu in the bar, or ?interpolation=nearest|linear|spline in the
 // address; the program reads Module.glimoMixing at every frame. After a choice the menu gives the
@@ -73,18 +177,19 @@ mixingMenu.addEventListener('change', () => {
   mixingMenu.blur();
 });
 
-// Before SDL's own listeners, which pass every other key to the show: F is full screen, and
-// shortcuts and function keys stay the browser's.
+// Before SDL's own listeners, which pass every other key to the show: the viewer's keys, and
+// shortcuts with Ctrl or Meta, stay out of the show.
 window.addEventListener('keydown', (e) => {
   // Keys that choose in the mixing menu stay the menu's.
   if (e.target === mixingMenu) {
     e.stopImmediatePropagation();
     return;
   }
-  if ((e.key === 'f' || e.key === 'F') && !e.ctrlKey && !e.altKey && !e.metaKey) {
+  const k = viewerKey(e);
+  if (k) {
     e.preventDefault();
     e.stopImmediatePropagation();
-    if (!e.repeat) toggleFullscreen();
+    if (!e.repeat || k.repeats) act(k.action);
     return;
   }
   if (e.ctrlKey || e.metaKey || /^F\d+$/.test(e.key)) {
@@ -96,6 +201,9 @@ window.addEventListener('keydown', (e) => {
   if (audio && audio.state === 'suspended') audio.resume();
 }, true);
 
+// #t=SECONDS or #line=N: a link to a moment of the show, reached once a sound device is chosen.
+const link = new URLSearchParams(location.hash.slice(1));
+
 // ?gallery in the address shows the drawing library's gallery instead of the show.
 const gallery = new URLSearchParams(location.search).has('gallery');
 
@@ -103,8 +211,12 @@ var Module = {
   canvas: document.getElementById('canvas'),
   glimoMixing: mixingNames.indexOf(mixingMenu.value),
   arguments: gallery ? ['gallery'] : [],
+  glimoStartSeconds: Number(link.get('t')) || 0,
+  glimoStartLine: Math.floor(Number(link.get('line'))) || 0,
+  glimoLeading: 0,
   stdout(byte) {
-    term.put(byte);
+    // What a replay up to a seek's target prints went out in the run before.
+    if (!Module.glimoLeading) term.put(byte);
   },
   printErr(text) {
     console.error(text);
@@ -113,18 +225,20 @@ var Module = {
     if (text) setStatus(text);
   },
   onRuntimeInitialized() {
-    setStatus(gallery ? 'Arrows, Page Down, Page Up: the pages · Escape ends · F: full screen'
-                      : 'Press the letter of a sound device · F: full screen');
+    glimo.running = true;
+    setStatus(gallery ? 'Arrows, Page Down, Page Up: the pages · Escape ends · F11: full screen'
+                      : 'Press the letter of a sound device · F1: the keys');
   },
   onAbort(what) {
     setStatus('The program stopped: ' + what);
   },
   glimoFrame(frame, graphics) {
     glimo.frame = frame;
+    if (graphics && glimo.firstPicture === undefined) glimo.firstPicture = frame;
     if (graphics && !glimo.graphics) {
       term.clear();  // a mode set clears the screen
       screenBox.classList.add('graphics');
-      if (!gallery) setStatus('Any key ends the show at the next stage · F: full screen');
+      if (!gallery) setStatus('F1: the keys · any other key ends the show at the next stage');
     }
     glimo.graphics = !!graphics;
     if (!graphics) term.show();
@@ -132,11 +246,26 @@ var Module = {
   glimoMixingTaken(mixing) {
     glimo.mixing = mixingNames[mixing];
   },
+  glimoViewerKeys(json) {
+    viewer.keys = JSON.parse(json);
+  },
+  glimoTell(text) {
+    tell(text);
+  },
+  // A seek has gone live: it ended the pause.
+  glimoSought(ns) {
+    glimo.sought = ns;
+    viewer.paused = false;
+    signs.paused.hidden = true;
+    document.querySelector('[data-action="pause"]').textContent = 'Pause';
+  },
   glimoKeyTaken(ns, code) {
     glimo.keys.push({ ns, code });
   },
   glimoEnd(code, ns) {
     glimo.ended = true;
+    glimo.running = false;
+    signs.paused.hidden = signs.help.hidden = signs.passing.hidden = true;
     glimo.exitCode = code;
     glimo.endNs = ns;
     glimo.graphics = false;

@@ -11,10 +11,14 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/line_times.h"
 #include "host/files/paths.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/keys.h"
+#include "host/viewer_keys.h"
 #include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -27,6 +31,12 @@
 #include "web/canvas.h"
 
 namespace {
+
+constexpr int kExitSeek = -2;  // not an exit: the run ends for a seek
+
+// What the page's viewer asks for, between two frame boundaries.
+int g_seek_lines = 0;
+bool g_paused = false;
 
 // The keys SDL has seen on the page since the last frame boundary go to the keyboard now; the
 // page hears which bytes the show got and when, so a test can replay the run.
@@ -43,12 +53,13 @@ void take_keys() {
 }
 
 // The mixing chosen on the page (0 nearest, 1 linear, 2 spline) goes to the kit when it changes;
-// asked at the start and at every frame boundary, on the program's own flow.
+// asked at the start of each run and at every frame boundary, on the program's own flow.
+int g_mixing_given = -1;
+
 void take_mixing() {
-  static int given = -1;
   const int mixing = EM_ASM_INT({ return Module.glimoMixing | 0; });
-  if (mixing == given) return;
-  given = mixing;
+  if (mixing == g_mixing_given) return;
+  g_mixing_given = mixing;
   modkit::set_interpolation(mixing == 2   ? modkit::Interpolation::spline
                             : mixing == 1 ? modkit::Interpolation::linear
                                           : modkit::Interpolation::nearest);
@@ -57,48 +68,120 @@ void take_mixing() {
 
 }  // namespace
 
+// The page's viewer (web/page.js), which acts on the keys of host/viewer_keys.h itself where it
+// can (snapshot, full screen, help, signs) and asks the program for the rest.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int glimo_pause() {
+  g_paused = !g_paused;
+  pc::hold_clock(g_paused);
+  return g_paused ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void glimo_seek(int lines) { g_seek_lines += lines; }
+EMSCRIPTEN_KEEPALIVE void glimo_sound_level(int percent) { host::audio::set_device_level(percent); }
+}
+
 // The page starts the show, or the gallery when it passes the argument "gallery" (?gallery).
 int main(int argc, char** argv) {
   const bool gallery = argc > 1 && std::string(argv[1]) == "gallery";
-  pc::load_program(pc::TimeKind::paced);
-  pc::sound::install(&host::audio::card());
-  pc::set_data_file_resolver(host::find_data_file);
   std::string error;
   std::unique_ptr<web::Canvas> canvas = web::Canvas::open(error);
   if (!canvas) {
     std::fprintf(stderr, "glimo: no canvas (%s)\n", error.c_str());
     return 1;
   }
-  host::audio::configure({true, true, {}});
-  pc::add_key_source();  // the page
-  take_mixing();
-
-  // The pictures taken at the boundaries: composed only once scan-out changes; text mode
-  // leaves the canvas as it was.
-  pc::vga::FrameTaker pictures;
-  pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
-    take_keys();
-    take_mixing();
-    const pc::vga::Frame& picture = pictures.take(vga);
-    if (picture.graphics) canvas->present(picture);
-    EM_ASM({ Module.glimoFrame($0, $1); }, double(frame), picture.graphics ? 1 : 0);
-  });
-
-  char program[] = "glimo";
-  char* args[] = {program, nullptr};
-  int code = 0;
-  try {
-    (gallery ? gallerymain : showmain)(1, args);
-  } catch (const pc::ExitRequest& e) {
-    code = e.code;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "glimo: %s\n", e.what());
-    code = 70;
+  const std::string keys = host::viewer_keys_json();
+  EM_ASM({ Module.glimoViewerKeys(UTF8ToString($0)); }, keys.c_str());
+  // A link to a moment of the show (#t=SECONDS, #line=N): once a sound device is chosen, the
+  // show runs there as a seek does.
+  const double start_s = EM_ASM_DOUBLE({ return Module.glimoStartSeconds || 0; });
+  const int start_line = EM_ASM_INT({ return Module.glimoStartLine || 0; });
+  std::int64_t start_ns = -1;  // none
+  if (!gallery && start_line > 0) {
+    const auto& starts = app::line_starts_ns();
+    const std::size_t at = std::min(app::kIntroLines + std::size_t(start_line) - 1, starts.size() - 1);
+    start_ns = starts[at] + 100000000;
+  } else if (!gallery && start_s > 0) {
+    start_ns = std::int64_t(start_s * 1e9);
   }
-  std::fflush(stdout);
-  pc::set_frame_hook(nullptr);
-  host::audio::shutdown();
-  pc::remove_key_source();
+
+  // A seek ends the run where it stands and runs the show again from a fresh program load with
+  // the keys that came so far: in virtual time up to the line sought, then paced. Nothing of the
+  // way there reaches the canvas or the text screen.
+  std::vector<std::pair<std::int64_t, int>> pressed;
+  std::int64_t lead_to = 0;  // the run leads in up to here (0: none)
+  int code = 0;
+  pc::vga::FrameTaker pictures;
+  for (;;) {
+    const bool lead_in = lead_to > 0;
+    bool leading = lead_in;
+    std::int64_t seek_to = -1;
+    pc::load_program(lead_in ? pc::TimeKind::virtual_time : pc::TimeKind::paced);
+    pc::sound::install(&host::audio::card());
+    pc::set_data_file_resolver(host::find_data_file);
+    host::audio::configure({!lead_in, true, {}, lead_in});
+    for (const auto& [at, key] : pressed) pc::schedule_key(at, key);
+    // The page's keys wait for the run to go live: the replay has the keys that came before.
+    if (!lead_in) pc::add_key_source();
+    EM_ASM({ Module.glimoLeading = $0; }, lead_in ? 1 : 0);
+    g_paused = false;
+    g_seek_lines = 0;
+    g_mixing_given = -1;
+    take_mixing();
+
+    // The pictures taken at the boundaries: composed only once scan-out changes; text mode
+    // leaves the canvas as it was.
+    pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
+      if (leading) {
+        host::audio::advance_to(pc::frame_start_ns(frame));
+        if (pc::frame_start_ns(frame + 1) <= lead_to) return;
+        pc::go_paced();
+        host::audio::go_live();
+        pc::add_key_source();
+        EM_ASM({ Module.glimoLeading = 0; });
+        leading = false;
+      }
+      take_keys();
+      take_mixing();
+      const pc::vga::Frame& picture = pictures.take(vga);
+      // The show reaches the link's moment as it reaches a line sought.
+      if (picture.graphics && start_ns > 0 && seek_to < 0) {
+        seek_to = std::exchange(start_ns, -1);
+        pc::request_exit(kExitSeek);
+        return;
+      }
+      if (const int lines = std::exchange(g_seek_lines, 0); lines != 0 && seek_to < 0) {
+        seek_to = app::line_to_seek(pc::now_ns(), lines);
+        if (seek_to >= 0) {
+          const std::string sign = app::line_sign_at(seek_to);
+          EM_ASM({ Module.glimoTell(UTF8ToString($0)); }, sign.c_str());
+          pc::request_exit(kExitSeek);
+        }
+      }
+      if (picture.graphics) canvas->present(picture);
+      EM_ASM({ Module.glimoFrame($0, $1); }, double(frame), picture.graphics ? 1 : 0);
+    });
+
+    char program[] = "glimo";
+    char* args[] = {program, nullptr};
+    code = 0;
+    try {
+      (gallery ? gallerymain : showmain)(1, args);
+    } catch (const pc::ExitRequest& e) {
+      code = e.code;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "glimo: %s\n", e.what());
+      code = 70;
+    }
+    std::fflush(stdout);
+    pc::set_frame_hook(nullptr);
+    host::audio::shutdown();
+    pc::remove_key_source();
+    if (code != kExitSeek) break;
+    for (const auto& [at, key] : pc::live_keys()) pressed.emplace_back(at < 0 ? lead_to : at, key);
+    lead_to = seek_to;
+    if (g_paused) pc::hold_clock(false);
+    EM_ASM({ Module.glimoSought($0); }, double(seek_to));
+  }
   EM_ASM({ Module.glimoEnd($0, $1); }, code, double(pc::now_ns()));
   return code;
 }

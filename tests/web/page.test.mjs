@@ -6,7 +6,8 @@
 // closing line; the screen keeps 4:3 as large as the window allows.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -189,9 +190,10 @@ test('the canvas keeps 4:3, as large as the window allows and centred in it', { 
   await page.waitForFunction(() => window.glimo.graphics, { timeout: 10000 });
   // The window, then the canvas's box in it: left, top, width, height.
   const cases = [
-    [{ width: 1200, height: 700 }, [133.33, 0, 933.33, 700]],
-    [{ width: 700, height: 900 }, [0, 187.5, 700, 525]],
-    [{ width: 640, height: 480 }, [0, 0, 640, 480]],
+    // The viewer's bar (40 px) below the screen, the two centred together.
+    [{ width: 1200, height: 700 }, [160, 0, 880, 660]],
+    [{ width: 700, height: 900 }, [0, 167.5, 700, 525]],
+    [{ width: 640, height: 480 }, [26.67, 0, 586.67, 440]],
   ];
   for (const [viewport, box] of cases) {
     await page.setViewport(viewport);
@@ -206,16 +208,18 @@ test('the canvas keeps 4:3, as large as the window allows and centred in it', { 
   await page.close();
 });
 
-test('full screen on the button and on F, which does not reach the show', { timeout: 60000 }, async () => {
+test('full screen on the button, on F11 and on Alt+Enter, none of which reaches the show', { timeout: 60000 }, async () => {
   const page = await browser.newPage();
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
                              { timeout: 30000 });
-  await page.keyboard.press('f');
+  await page.keyboard.press('F11');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', { timeout: 5000 });
-  await page.keyboard.press('f');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
   await page.waitForFunction(() => !document.fullscreenElement, { timeout: 5000 });
-  await page.click('#fullscreen');
+  await page.click('[data-action="fullscreen"]');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', { timeout: 5000 });
   assert.deepEqual(await page.evaluate(() => window.glimo.keys), []);
   await page.close();
@@ -245,4 +249,119 @@ test('once loaded, the page opens again without the network', { timeout: 60000 }
                              { timeout: 30000 });
   await page.setOfflineMode(false);
   await page.close();
+});
+
+// A line's start on the show's clock, as the program's table has it (stage lines from 1).
+const kLineNs = (n) => 24037800000 + 3000000000 * (n - 1);
+
+// The viewer's keys on the page do what they do in the window, none of them reaches the show,
+// and the bar does the same with the mouse; the signs are elements over the canvas, never in
+// it, so a snapshot is the canvas's own dots.
+test('the viewer: its keys, its signs and its bar', { timeout: 120000 }, async () => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  const downloads = await mkdtemp(path.join(tmpdir(), 'glimo-downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
+                             { timeout: 30000 });
+  await page.keyboard.press('h');
+  await page.waitForFunction(() => window.glimo.graphics, { timeout: 10000 });
+  const shown = (id) => page.$eval(`#${id}`, (e) => (e.hidden ? null : e.textContent));
+  const waitShown = (id, text) => page.waitForFunction(
+    (i, t) => { const e = document.getElementById(i); return !e.hidden && e.textContent.includes(t); },
+    { timeout: 10000 }, id, text);
+
+  let step = 'F1';
+  try {
+    await page.keyboard.press('F1');
+    await waitShown('help', 'pause and go on');
+    assert.match(await shown('help'), /F11, Alt\+Enter +full screen/);
+    await page.keyboard.press('F1');
+    assert.equal(await shown('help'), null);
+
+    step = 'pause';
+    // A pause holds the show's clock: no frame boundary passes until P again.
+    await page.keyboard.press('p');
+    await waitShown('paused', 'paused');
+    const held = await page.evaluate(() => window.glimo.frame);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.ok((await page.evaluate(() => window.glimo.frame)) - held <= 1, 'the show went on while paused');
+
+    step = 'snapshot';
+    // The snapshot is the canvas, the signs (the pause sign among them) not in it.
+    await page.keyboard.press('F12');
+    await waitShown('passing', 'snapshot glimo-0001.png');
+    const file = path.join(downloads, 'glimo-0001.png');
+    for (const end = Date.now() + 10000; !existsSync(file) && Date.now() < end;) await new Promise((r) => setTimeout(r, 100));
+    const png = await readFile(file);
+    assert.equal(png.readUInt32BE(16), 640);
+    assert.equal(png.readUInt32BE(20), 480);
+    const same = await page.evaluate(async (bytes) => {
+      const image = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+      const c = new OffscreenCanvas(640, 480);
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0);
+      const snap = g.getImageData(0, 0, 640, 480).data;
+      const own = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480).data;
+      return snap.every((v, i) => v === own[i]);
+    }, [...png]);
+    assert.ok(same, 'the snapshot is not the canvas as it stands');
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => document.getElementById('paused').hidden, { timeout: 5000 });
+
+    step = 'sound';
+    for (const [key, said] of [['F8', 'sound 100 %'], ['F7', 'sound 90 %'], ['F9', 'sound off'], ['F9', 'sound 90 %']]) {
+      await page.keyboard.press(key);
+      await waitShown('passing', said);
+    }
+    step = 'Page Down';
+    await page.keyboard.press('PageDown');
+    await waitShown('passing', ' of 7 - 0:');
+    await page.waitForFunction(() => window.glimo.sought > 0, { timeout: 10000 });
+
+    step = 'bar';
+    // The bar, with the mouse: pause and go on, the next line.
+    await page.click('[data-action="pause"]');
+    await waitShown('paused', 'paused');
+    assert.equal(await page.$eval('[data-action="pause"]', (b) => b.textContent), 'Go on');
+    await page.click('[data-action="pause"]');
+    await page.waitForFunction(() => document.getElementById('paused').hidden, { timeout: 5000 });
+    const before = await page.evaluate(() => window.glimo.sought);
+    await page.click('[data-action="next_line"]');
+    await page.waitForFunction((b) => window.glimo.sought > b, { timeout: 10000 }, before);
+    await page.click('[data-action="mute"]');
+    await waitShown('passing', 'sound off');
+
+    step = 'keys';
+    // Of all these keys the show got the device's letter alone.
+    assert.deepEqual((await page.evaluate(() => window.glimo.keys)).map((k) => k.code), [104]);
+    // The bar lies below the picture.
+    const [screen, bar] = await page.evaluate(() => ['screen', 'bar'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+    assert.ok(bar.top >= screen.bottom - 0.5, `the bar at ${bar.top} covers the picture down to ${screen.bottom}`);
+  } catch (e) {
+    e.message = `at ${step}: ${e.message}`;
+    throw e;
+  } finally {
+    await page.close();
+    await rm(downloads, { recursive: true, force: true });
+  }
+});
+
+// A link to a line or a time: once the device is chosen the show goes there, and the canvas
+// gets no picture of the show before it.
+test('#line= and #t= links start at their moment', { timeout: 120000 }, async () => {
+  for (const [hash, at] of [['#line=10', kLineNs(10) + 100000000], ['#t=120', 120000000000]]) {
+    const page = await browser.newPage();
+    await page.goto(`${origin}/${hash}`);
+    await page.waitForFunction(() => document.getElementById('text').textContent.includes('Select an output device'),
+                               { timeout: 30000 });
+    await page.keyboard.press('h');
+    await page.waitForFunction(() => window.glimo.graphics, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.glimo.sought), at, hash);
+    const first = await page.evaluate(() => window.glimo.firstPicture);
+    assert.ok(first * kFrameNs >= at - kFrameNs, `${hash}: a picture of frame ${first} before the moment`);
+    await page.close();
+  }
 });
