@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/ffmpeg/video_file.h"
 #include "host/viewer_keys.h"
@@ -72,6 +74,24 @@ std::string time_for(const char* option, std::string_view value, std::int64_t& n
   return std::string(option) + " wants a time in seconds, not " + quoted(value);
 }
 
+// A value that is one of a few names: the value of the name given, or a message that lists them
+// ("--video must be 'window', 'terminal' or 'none', not 'x'").
+template <typename T>
+std::string one_of(const char* option, std::string_view v,
+                   std::initializer_list<std::pair<std::string_view, T>> names, T& value) {
+  std::string listed;
+  std::size_t i = 0;
+  for (const auto& [name, named] : names) {
+    if (v == name) {
+      value = named;
+      return {};
+    }
+    listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + quoted(name);
+    ++i;
+  }
+  return std::string(option) + " must be " + listed + ", not " + quoted(v);
+}
+
 constexpr Option kOptions[] = {
     {"--fast", nullptr, "virtual time: run as fast as the machine can (no window)",
      [](Options& o, std::string_view) {
@@ -82,16 +102,8 @@ constexpr Option kOptions[] = {
      "show a window (default when a display is there), the picture in the terminal (default without a "
      "display) or nothing",
      [](Options& o, std::string_view v) {
-       if (v == "window") {
-         o.video = Video::window;
-       } else if (v == "terminal") {
-         o.video = Video::terminal;
-       } else if (v == "none") {
-         o.video = Video::none;
-       } else {
-         return "--video must be 'window', 'terminal' or 'none', not " + quoted(v);
-       }
-       return std::string();
+       return one_of<Video>("--video", v, {{"window", Video::window}, {"terminal", Video::terminal}, {"none", Video::none}},
+                            o.video);
      }},
     {"--fullscreen", nullptr, "start the window full screen",
      [](Options& o, std::string_view) {
@@ -173,16 +185,13 @@ constexpr Option kOptions[] = {
      "note); linear and spline softer, no such click. Energy above 1.5 kHz (share of the mix) at "
      "6000/44100: nearest -13.1/-12.0 dB, linear -13.9/-13.4, spline -13.4/-12.8",
      [](Options& o, std::string_view v) {
-       if (v == "nearest") {
-         o.interpolation = Interpolation::nearest;
-       } else if (v == "linear") {
-         o.interpolation = Interpolation::linear;
-       } else if (v == "spline") {
-         o.interpolation = Interpolation::spline;
-       } else {
-         return "--interpolation must be 'nearest', 'linear' or 'spline', not " + quoted(v);
-       }
-       return std::string();
+       Interpolation mode{};
+       std::string error = one_of<Interpolation>(
+           "--interpolation", v,
+           {{"nearest", Interpolation::nearest}, {"linear", Interpolation::linear}, {"spline", Interpolation::spline}},
+           mode);
+       if (error.empty()) o.interpolation = mode;
+       return error;
      }},
     {"--help", nullptr, "this text",
      [](Options& o, std::string_view) {
