@@ -87,7 +87,7 @@ void DrawBox3D256() {
 }
 
 void DrawBox3D480() {
-  for (std::int16_t i = 0; i < 9; ++i)
+  for (std::int16_t i = 0; i < 7; ++i)
     Box3D480(std::int16_t(20 + 14 * i), std::int16_t(96 + 26 * i), std::int16_t(299 - 14 * i), std::int16_t(459 - 28 * i),
              Shade(std::int16_t(kRed + i % 6), 12), Shade(std::int16_t(kRed + i % 6), 5));
 }

@@ -17,6 +17,7 @@ struct Page {
   PageMode mode;
   std::int16_t seconds;  // how long the page stays when no key moves on
   void (*draw)();        // draws the result under the header, animation included
+  const char* also = "";  // further routines the page uses and the guide documents with it
 };
 
 extern const Page kPages[];

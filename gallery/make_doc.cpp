@@ -1,7 +1,9 @@
 // What `make gallery` runs around the gallery: the screenshot options of its pages, and
 // docs/library.md made from its template, the pages and the benchmark figures.
 //   make_doc shots DIR                          --screenshot=S:DIR/NN-Name.png, one a line
-//   make_doc doc TEMPLATE BENCH.json OUT.md PICTURES   PICTURES: the pictures' folder from OUT.md
+//   make_doc doc TEMPLATE BENCH.json OUT.md PICTURES HEADERS...
+// PICTURES is the pictures' folder as OUT.md names it; the declarations of each page's routines
+// are taken from the library's HEADERS.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gallery/gallery.h"
 
@@ -51,6 +54,35 @@ std::map<std::string, Figure> Figures(const std::string& json) {
   return figures;
 }
 
+// The routines a page's name lists ("Print256 / Char256", "InitVector/AddSPoly/PutVector").
+std::vector<std::string> Routines(const char* name) {
+  std::vector<std::string> out;
+  static const std::regex kWord("[A-Za-z0-9]+");
+  const std::string s = name;
+  for (std::sregex_iterator it(s.begin(), s.end(), kWord), end; it != end; ++it) out.push_back(it->str());
+  return out;
+}
+
+// Every declaration of the headers, by routine name: the text from its type to its end (an
+// inline body left out).
+std::map<std::string, std::string> Declarations(const std::vector<std::string>& headers) {
+  std::map<std::string, std::string> found;
+  static const std::regex kDeclaration(
+      "(?:^|\\n)((?:inline )?(?:void|std::int16_t|std::uint16_t) ([A-Za-z0-9]+)\\([^;{]*\\))");
+  for (const std::string& h : headers) {
+    std::ifstream f(h);
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string all = text.str();
+    for (std::sregex_iterator it(all.begin(), all.end(), kDeclaration), end; it != end; ++it) {
+      std::string d = std::regex_replace((*it)[1].str(), std::regex("^inline |\\s*\\n\\s*"), " ");
+      d = std::regex_replace(d, std::regex("^ +"), "");
+      found.emplace((*it)[2], d + ";");
+    }
+  }
+  return found;
+}
+
 std::string Time(const Figure& f) {
   char text[32];
   const double t = f.time;
@@ -58,7 +90,8 @@ std::string Time(const Figure& f) {
   return std::string(text) + " " + (f.unit == "us" ? "µs" : f.unit);
 }
 
-int Doc(const std::string& templ, const std::string& bench, const std::string& out, const std::string& pictures) {
+int Doc(const std::string& templ, const std::string& bench, const std::string& out, const std::string& pictures,
+        const std::vector<std::string>& headers) {
   std::ifstream t(templ), b(bench);
   if (!t || !b) {
     std::fprintf(stderr, "make_doc: cannot read %s or %s\n", templ.c_str(), bench.c_str());
@@ -68,10 +101,22 @@ int Doc(const std::string& templ, const std::string& bench, const std::string& o
   ts << t.rdbuf();
   bs << b.rdbuf();
   const std::map<std::string, Figure> figures = Figures(bs.str());
+  const std::map<std::string, std::string> declarations = Declarations(headers);
   std::ostringstream list;
   for (int k = 0; k < kPageCount; ++k) {
     const Page& p = kPages[k];
-    list << "### " << p.name << "\n\n`" << p.call << "`\n\n" << p.about << "\n\n![" << p.name << "](" << pictures << "/"
+    list << "### " << p.name << "\n\n```cpp\n";
+    std::vector<std::string> routines = Routines(p.name);
+    for (const std::string& r : Routines(p.also)) routines.push_back(r);
+    for (const std::string& r : routines) {
+      const auto d = declarations.find(r);
+      if (d == declarations.end()) {
+        std::fprintf(stderr, "make_doc: no declaration of %s in the headers\n", r.c_str());
+        return 65;
+      }
+      list << d->second << "\n";
+    }
+    list << "```\n\nThe page: `" << p.call << "`. " << p.about << "\n\n![" << p.name << "](" << pictures << "/"
          << Picture(k) << ")\n\n";
     const auto f = figures.find(Key(p.name));
     if (f == figures.end()) {
@@ -99,7 +144,7 @@ int Doc(const std::string& templ, const std::string& bench, const std::string& o
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "shots" && argc == 3) return Shots(argv[2]);
-  if (what == "doc" && argc == 6) return Doc(argv[2], argv[3], argv[4], argv[5]);
-  std::fprintf(stderr, "usage: make_doc shots DIR | make_doc doc TEMPLATE BENCH.json OUT.md PICTURES\n");
+  if (what == "doc" && argc > 6) return Doc(argv[2], argv[3], argv[4], argv[5], std::vector<std::string>(argv + 6, argv + argc));
+  std::fprintf(stderr, "usage: make_doc shots DIR | make_doc doc TEMPLATE BENCH.json OUT.md PICTURES HEADERS...\n");
   return 64;
 }

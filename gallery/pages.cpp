@@ -132,8 +132,9 @@ const Page kPages[] = {
      PageMode::rows240, 4, DrawTransPoly},
     {"InitVector/AddSPoly/PutVector", "PutVector(&v)",
      "A drawing kept as data, polygons and lines in the order added, drawn again on demand: a "
-     "cube turning, made afresh for each frame.",
-     PageMode::rows240, 6, DrawVector},
+     "cube turning, made afresh for each frame; AddLine adds a line, FreeVector gives the record's "
+     "storage back.",
+     PageMode::rows240, 6, DrawVector, "AddLine FreeVector"},
     // Ball dissolves.
     {"pts / APoint", "APoint(x1 + a, y1 + b, 128 + pts(a, b))",
      "pts gives the shade 0 to 63 of a ball in a block of 64 x 128 pixels; APoint plots one pixel.",
