@@ -24,15 +24,18 @@ inline const std::vector<std::int64_t>& line_starts_ns() {
   return starts;
 }
 
-// Where a seek of `lines` lines from the line shown at t_ns lands (a tenth of a second after
-// that line appears; before the first line counts as the first); -1 past the last line.
-inline std::int64_t line_to_seek(std::int64_t t_ns, int lines) {
-  const auto& starts = line_starts_ns();
+// Where a seek of `steps` from the step shown at t_ns lands, for steps beginning at `starts` (a
+// tenth of a second after that step begins; before the first counts as the first); -1 past the
+// last step.
+inline std::int64_t steps_to_seek(const std::vector<std::int64_t>& starts, std::int64_t t_ns, int steps) {
   const auto shown = std::upper_bound(starts.begin(), starts.end(), t_ns) - starts.begin() - 1;
-  const auto target = std::max<std::ptrdiff_t>(shown + lines, 0);
+  const auto target = std::max<std::ptrdiff_t>(shown + steps, 0);
   if (target >= std::ptrdiff_t(starts.size())) return -1;
   return starts[std::size_t(target)] + 100000000;
 }
+
+// The same for the show's lines.
+inline std::int64_t line_to_seek(std::int64_t t_ns, int lines) { return steps_to_seek(line_starts_ns(), t_ns, lines); }
 
 // What the viewer's sign says of the line shown at t_ns: "line 42 of 127 - 2:06" for the stage
 // loop's, "intro line 3 of 7 - 0:06" for the intro's, with the time the line appears.

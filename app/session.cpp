@@ -44,7 +44,6 @@
 #include "pc/program.h"
 #include "pc/sound.h"
 #include "pc/vga.h"
-#include "show/showmain.h"
 
 #ifndef GLIMO_VERSION
 #define GLIMO_VERSION "0"
@@ -55,9 +54,6 @@ namespace app {
 using namespace host;
 
 namespace {
-
-// The show's default tune, when no TUNE is given.
-constexpr const char* kDefaultTune = "Dorp.mod";
 
 constexpr int kExitNoTune = 1;         // the tune could not be started
 constexpr int kExitNoSound = 2;        // no sound chosen at the menu
@@ -117,10 +113,17 @@ class MutedStdout {
   int saved_ = -1;
 };
 
-// Runs the show's main; returns the code it exits with.
-int run_show(std::vector<char*> argv) {
+// Where a seek of `steps` from the step shown at t_ns lands, and the viewer's sign for the step
+// at t_ns: the program's steps, or the show's lines.
+std::int64_t step_to_seek(const Program& p, std::int64_t t_ns, int steps) {
+  return p.steps_ns ? steps_to_seek(p.steps_ns(), t_ns, steps) : line_to_seek(t_ns, steps);
+}
+std::string step_sign(const Program& p, std::int64_t t_ns) { return p.step_sign ? p.step_sign(t_ns) : line_sign_at(t_ns); }
+
+// Runs the program's main; returns the code it exits with.
+int run_show(void (*main)(int, char**), std::vector<char*> argv) {
   try {
-    showmain(int(argv.size()), argv.data());
+    main(int(argv.size()), argv.data());
   } catch (const pc::ExitRequest& e) {
     return e.code;
   } catch (const std::system_error& e) {
@@ -226,7 +229,7 @@ void say_cut_mix_rate(const Options& o) {
 }
 
 // The show with everything the host shows and records; the exit code.
-int play(const Options& o, char* program) {
+int play(const Options& o, const Program& run_program, char* program) {
   std::string error;
   std::unique_ptr<pc::PortTraceWriter> port_trace;
   if (!o.trace_ports_path.empty() && !(port_trace = pc::PortTraceWriter::open(o.trace_ports_path, error))) {
@@ -290,7 +293,7 @@ int play(const Options& o, char* program) {
   std::unique_ptr<Recording> recording;
   if (video) {
     const std::int64_t from = pc::frame_start_ns(video->first_frame());
-    progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : kShowLengthNs) - from);
+    progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : (run_program.length_ns > 0 ? run_program.length_ns : kShowLengthNs)) - from);
     sinks.add(*(recording = std::make_unique<Recording>(*video, *progress)));
   }
   std::unique_ptr<FrameSink> shown;
@@ -364,7 +367,7 @@ int play(const Options& o, char* program) {
         if (!viewer->pump(*window)) window_gone(*window);
       });
     }
-    code = run_show(show_argv);
+    code = run_show(run_program.main, show_argv);
     if (progress) progress->finish();
   } else {
     // A live run. A seek (Page Down / Page Up) ends the show where it stands and runs it again
@@ -381,7 +384,7 @@ int play(const Options& o, char* program) {
       leading = start_ns > 0;
       hand_over.begin();
       hand_over.hold(leading);
-      if (leading && viewer) viewer->tell(line_sign_at(start_ns));
+      if (leading && viewer) viewer->tell(step_sign(run_program, start_ns));
       if (!sinks.empty() || leading) {
         pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
           if (leading) {
@@ -400,7 +403,7 @@ int play(const Options& o, char* program) {
       }
       pc::start_real_time();
       std::thread show([&] {
-        code = run_show(show_argv);
+        code = run_show(run_program.main, show_argv);
         // The show opens the sound device from here; SDL frees its per-thread data (the error
         // text) by itself only for threads it made.
         if (sdl::loaded()) SDL_TLSCleanup();
@@ -411,9 +414,9 @@ int play(const Options& o, char* program) {
       // Page Down / Page Up: the run ends where it stands, for a replay up to the line sought.
       const auto seek = [&](int lines) {
         if (lines == 0 || seek_to >= 0) return;
-        seek_to = line_to_seek(leading ? start_ns : pc::now_ns(), lines);
+        seek_to = step_to_seek(run_program, leading ? start_ns : pc::now_ns(), lines);
         if (seek_to < 0) return;
-        viewer->tell(line_sign_at(seek_to));
+        viewer->tell(step_sign(run_program, seek_to));
         pc::request_exit(kExitSeek);
       };
       if (window) {
@@ -507,7 +510,7 @@ int play(const Options& o, char* program) {
 
 }  // namespace
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, const Program& program) {
   std::string error;
   const auto parsed = parse_options(argc, argv, error);
   if (!parsed) {
@@ -516,7 +519,7 @@ int run(int argc, char** argv) {
   }
   const Options& o = *parsed;
   if (o.help) {
-    std::fputs(usage("glimo").c_str(), stdout);
+    std::fputs(usage(program.name).c_str(), stdout);
     return 0;
   }
   if (o.version) {
@@ -528,14 +531,19 @@ int run(int argc, char** argv) {
   for (const Screenshot& s : o.screenshots) outputs.push_back({"--screenshot", s.path});
   if (!o.trace_ports_path.empty()) outputs.push_back({"--trace-ports", o.trace_ports_path});
   if (!o.video_file.empty()) outputs.push_back({"--video-file", o.video_file});
-  const std::string tune = o.positional.empty() ? find_data_file(kDefaultTune, std::string::npos) : o.positional[0];
+  std::string tune;
+  if (program.first_argument_is_a_file && !o.positional.empty()) {
+    tune = o.positional[0];
+  } else if (program.default_tune && o.positional.empty()) {
+    tune = find_data_file(program.default_tune, std::string::npos);
+  }
   if (const std::string clash = check_outputs(outputs, tune); !clash.empty()) {
     std::fprintf(stderr, "glimo: %s\n", clash.c_str());
     return kExitUsage;
   }
   say_cut_mix_rate(o);
   try {
-    return play(o, argv[0]);
+    return play(o, program, argv[0]);
   } catch (const std::system_error& e) {
     // A thread of the host's own could not be made; everything begun is undone on the way here.
     std::fprintf(stderr, "glimo: %s\n", e.what());
