@@ -2,7 +2,14 @@
 add_executable(test_install tests/install/install_test.cpp)
 target_link_libraries(test_install PRIVATE PNG::PNG GTest::gtest GTest::gtest_main)
 target_include_directories(test_install PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+# A sanitizer build's libraries need the example built with the same sanitizer.
+set(GLIMO_EXAMPLE_FLAGS "")
+if(GLIMO_SANITIZE)
+  set(GLIMO_EXAMPLE_FLAGS "-fsanitize=address,undefined")
+elseif(GLIMO_TSAN)
+  set(GLIMO_EXAMPLE_FLAGS "-fsanitize=thread")
+endif()
 target_compile_definitions(test_install PRIVATE GLIMO_BUILD_DIR="${CMAKE_BINARY_DIR}" GLIMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                           GLIMO_CXX_COMPILER="${CMAKE_CXX_COMPILER}")
+                           GLIMO_CXX_COMPILER="${CMAKE_CXX_COMPILER}" GLIMO_EXAMPLE_FLAGS="${GLIMO_EXAMPLE_FLAGS}")
 add_dependencies(test_install glimo glimo_video dorp_mod gallery_data)
 gtest_discover_tests(test_install DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

@@ -58,7 +58,7 @@ TEST_F(Installed, ExampleBuiltOutOfTreeAgainstTheInstallShowsItsPicture) {
   const char* launcher = std::getenv("CMAKE_CXX_COMPILER_LAUNCHER");
   const std::string build = In("build");
   ASSERT_EQ(Sh("cmake -S " GLIMO_SOURCE_DIR "/examples -B " + build + " -DCMAKE_PREFIX_PATH=" + prefix +
-               " -DCMAKE_CXX_COMPILER=" GLIMO_CXX_COMPILER + (launcher ? std::string(" -DCMAKE_CXX_COMPILER_LAUNCHER=") + launcher : "") +
+               " -DCMAKE_CXX_COMPILER=" GLIMO_CXX_COMPILER " '-DCMAKE_CXX_FLAGS=" GLIMO_EXAMPLE_FLAGS "'" + (launcher ? std::string(" -DCMAKE_CXX_COMPILER_LAUNCHER=") + launcher : "") +
                " >" + In("configure.log") + " 2>&1"),
             0);
   ASSERT_EQ(Sh("cmake --build " + build + " -j 4 >" + In("build.log") + " 2>&1"), 0) << In("build.log");
@@ -66,7 +66,7 @@ TEST_F(Installed, ExampleBuiltOutOfTreeAgainstTheInstallShowsItsPicture) {
   ExpectHello(In("cmake.png"));
 
   // The same program with pkg-config.
-  ASSERT_EQ(Sh("PKG_CONFIG_PATH=" + prefix + "/lib/pkgconfig " GLIMO_CXX_COMPILER " -std=c++20 " GLIMO_SOURCE_DIR
+  ASSERT_EQ(Sh("PKG_CONFIG_PATH=" + prefix + "/lib/pkgconfig " GLIMO_CXX_COMPILER " -std=c++20 " GLIMO_EXAMPLE_FLAGS " " GLIMO_SOURCE_DIR
                "/examples/hello.cpp $(PKG_CONFIG_PATH=" + prefix + "/lib/pkgconfig pkg-config --cflags --libs glimo) -o " +
                In("hello-pc") + " >" + In("pc.log") + " 2>&1"),
             0);
