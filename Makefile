@@ -23,7 +23,9 @@ WEB_DEPS_DIR ?= $(HOME)/.cache/glimo/web-deps
 EMSCRIPTEN_VERSION = $(shell emcc -dumpversion 2>/dev/null)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: run test deps test-deps program build sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test
+# install: everything under PREFIX, from a build configured for it (build-install/).
+# gallery: the gallery's pictures into docs/gallery/ and docs/library.md.
+.PHONY: run test deps test-deps program build install gallery sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test
 
 deps:
 	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
@@ -98,6 +100,23 @@ bench:
 	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	./build/glimo_bench
 
+# The programs look for the video module and their data files under the prefix they were
+# configured with, so the install has a build of its own.
+PREFIX ?= /usr/local
+install: deps
+	cmake -S . -B build-install -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DGLIMO_BENCH=OFF >/dev/null
+	cmake --build build-install -j $(JOBS) --target glimo glimo-gallery glimo_video dorp_mod gallery_data glimo_everything
+	cmake --install build-install
+
+# Each page a third of a second before its end, when its animation is over; the benchmark
+# figures of docs/library.md from the same build.
+gallery: build
+	rm -rf docs/gallery && mkdir -p docs/gallery
+	SDL_AUDIODRIVER=dummy ./build/glimo-gallery --fast --video=none $$(./build/gallery/make_gallery_doc shots docs/gallery) </dev/null
+	./build/glimo_bench --benchmark_filter='^BM_Routine/' --benchmark_format=json >build/routines.json
+	./build/gallery/make_gallery_doc doc gallery/library.md.in build/routines.json docs/library.md gallery \
+	  add2/vgamax.h add2/text.h add2/shapes.h add2/vector.h
+
 # --- The show in a web page ---
 
 # apt-get source needs a deb-src line for the suite the machine runs.
@@ -142,4 +161,4 @@ web-test: build web
 	  GLIMO_GALLERY_DOTS=$(CURDIR)/build/gallery/gallery_dots node --test --test-concurrency=1 tests/web/
 
 clean:
-	rm -rf build build-sanitize build-tsan build-fuzz build-web
+	rm -rf build build-sanitize build-tsan build-fuzz build-web build-install

@@ -1,0 +1,166 @@
+// The gallery's program as a user runs it: every page in its screenshot at the page's time, and
+// a few pages as its window shows them on an X server of the test's own.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gallery/gallery.h"
+#include "page_dots.h"
+#include "show/show_model.h"
+#include "support/xvfb.h"
+
+// Last: its macros (None, Bool, Status) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using gallery_test::Dot;
+using gallery_test::kDots;
+using gallery_test::Pal;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[256];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+int Sh(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The colour a dot of a fixed colour must show, 0xRRGGBB.
+std::uint32_t Expected(const Dot& d) {
+  static std::vector<std::uint8_t> sunset = [] {
+    std::vector<std::uint8_t> p(768);
+    if (std::FILE* f = std::fopen(GLIMO_BUILD_DIR "/sunset.pal", "rb")) {
+      if (std::fread(p.data(), 1, p.size(), f) != p.size()) p.assign(768, 0);
+      std::fclose(f);
+    }
+    return p;
+  }();
+  const int e = d.shown < 0 ? d.lo : d.shown;
+  const std::uint8_t* c = d.pal == Pal::sunset ? &sunset[std::size_t(3 * e)] : &GalleryPal[std::size_t(3 * e)];
+  auto w = [](std::uint8_t v) { return std::uint32_t((v << 2) | (v >> 4)); };
+  return w(c[0]) << 16 | w(c[1]) << 8 | w(c[2]);
+}
+
+int PageNamed(const char* name) {
+  for (int k = 0; k < kPageCount; ++k)
+    if (std::string(name) == kPages[k].name) return k;
+  return -1;
+}
+
+int ScanLine(int k, int y) { return kPages[k].mode == PageMode::rows480 ? y : 2 * y; }
+
+class GalleryProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("glimo-gallery-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(GalleryProgram, ScreenshotsOfEveryPageShowItsDots) {
+  std::string shots;
+  for (int k = 0; k < kPageCount; ++k)
+    shots += " --screenshot=" + std::to_string((PageStartMs(k + 1) - 300) / 1000.0) + ":" + (dir_ / (std::to_string(k) + ".png")).string();
+  ASSERT_EQ(Sh("SDL_AUDIODRIVER=dummy " GLIMO_GALLERY " --fast --video=none" + shots + " </dev/null >" + (dir_ / "out").string() + " 2>&1"), 0);
+  for (int k = 0; k < kPageCount; ++k) {
+    SCOPED_TRACE(kPages[k].name);
+    const auto image = show_model::read_png((dir_ / (std::to_string(k) + ".png")).string());
+    ASSERT_TRUE(image);
+    for (const Dot& d : kDots) {
+      if (PageNamed(d.page) != k || d.lo != d.hi) continue;
+      const show_model::Rgb rgb = image->at(d.x, ScanLine(k, d.y));
+      const std::uint32_t e = Expected(d);
+      EXPECT_EQ(rgb, (show_model::Rgb{int(e >> 16), int(e >> 8 & 255), int(e & 255)})) << "(" << d.x << ", " << d.y << ")";
+    }
+  }
+}
+
+// What the window shows, 0xRRGGBB, in its own size.
+std::vector<std::uint32_t> Grab(const std::string& display, unsigned long id, int& width, int& height) {
+  std::vector<std::uint32_t> dots;
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return dots;
+  XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, id, &a) && a.map_state == IsViewable) {
+    if (XImage* image = XGetImage(d, id, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
+      width = a.width;
+      height = a.height;
+      for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) dots.push_back(std::uint32_t(XGetPixel(image, x, y)) & 0xffffff);
+      XDestroyImage(image);
+    }
+  }
+  XSync(d, False);
+  XSetErrorHandler(before);
+  XCloseDisplay(d);
+  return dots;
+}
+
+// A page of each kind, live in a window from a start just before the page's end: its dots on
+// the screen, as the window draws them at 640 x 480.
+TEST_F(GalleryProgram, AWindowShowsThePagesDots) {
+  testing_support::Xvfb x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb or xdotool";
+  for (const char* name : {"Box256", "BallIn", "MBox", "InitVector/AddSPoly/PutVector"}) {
+    SCOPED_TRACE(name);
+    const int k = PageNamed(name);
+    ASSERT_GE(k, 0);
+    const double start = (PageStartMs(k + 1) - 1200) / 1000.0;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("DISPLAY", x.display().c_str(), 1);
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      const std::string at = "--start=" + std::to_string(start);
+      ::execl(GLIMO_GALLERY, GLIMO_GALLERY, "--video=window", at.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const std::string xdotool = "DISPLAY=" + x.display() + " xdotool ";
+    ASSERT_EQ(Sh("timeout 20 sh -c \"until " + xdotool + "search --pid " + std::to_string(pid) +
+                 " >/dev/null 2>&1; do sleep 0.1; done\""),
+              0);
+    const unsigned long id = std::strtoul(Output(xdotool + "search --pid " + std::to_string(pid) + " 2>/dev/null").c_str(), nullptr, 10);
+    // The page shown from 0.9 s after the start, until its end 1.2 s after it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> dots = Grab(x.display(), id, width, height);
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    for (const Dot& d : kDots) {
+      if (PageNamed(d.page) != k || d.lo != d.hi) continue;
+      EXPECT_EQ(dots[std::size_t(ScanLine(k, d.y)) * 640 + std::size_t(2 * d.x)], Expected(d)) << "(" << d.x << ", " << d.y << ")";
+    }
+  }
+}
+
+}  // namespace
