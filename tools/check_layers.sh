@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each layer includes only itself and what lies below it: pc <- add2, modkit <- show; pc <- host;
-# the gallery is a program on the library, as the show is. The host's parts (host/sdl,
+# the gallery is a program on the library, as the show is, and its main.cpp starts it through
+# the run (app/), as app/main.cpp starts the show. The host's parts (host/sdl,
 # host/terminal, host/files, host/ffmpeg) each include only themselves, the host's shared
 # headers (host/*.h) and pc, never another part; the shared headers include no part. app/ and
 # web/ wire the layers together and may include any of them.
@@ -26,6 +27,7 @@ for layer in "${!allowed[@]}"; do
     # The folder of what is included: pc for "pc/vga.h", host/sdl for "host/sdl/window.h".
     included=$(sed -n 's/.*#include "\(.*\)\/[^/]*".*/\1/p' <<<"${hit#*:}")
     [ -n "$included" ] || continue
+    [ "$layer" = gallery ] && [ "${file##*/}" = main.cpp ] && [ "$included" = app ] && continue
     if ! grep -qxF -- "$included" <(tr ' ' '\n' <<<"${allowed[$layer]}"); then
       echo "$file includes $included/, which $layer/ may not: ${hit#*:}"
       status=1
