@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/frame_outputs.h"
+#include "app/icon.h"
 #include "app/line_times.h"
 #include "app/options.h"
 #include "app/viewer.h"
@@ -231,6 +232,9 @@ void say_cut_mix_rate(const Options& o) {
 // The show with everything the host shows and records; the exit code.
 int play(const Options& o, const Program& run_program, char* program) {
   std::string error;
+  // Drawn before anything of the run is in place: it loads the program for itself.
+  const bool wants_window = o.video == Video::window || (o.video == Video::automatic && !o.fast);
+  const std::vector<std::uint32_t> icon = wants_window ? ball_letter_icon() : std::vector<std::uint32_t>();
   std::unique_ptr<pc::PortTraceWriter> port_trace;
   if (!o.trace_ports_path.empty() && !(port_trace = pc::PortTraceWriter::open(o.trace_ports_path, error))) {
     std::fprintf(stderr, "glimo: %s\n", error.c_str());
@@ -258,6 +262,7 @@ int play(const Options& o, const Program& run_program, char* program) {
   std::unique_ptr<TerminalVideo> in_terminal;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
     window = Window::open({o.fullscreen, o.integer_scale}, error);
+    if (window) window->set_icon(icon, kIconSize);
     std::string why;
     if (!window && o.video == Video::automatic) in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, why);
     if (!window)

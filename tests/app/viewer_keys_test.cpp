@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "app/icon.h"
 #include "host/scaler.h"
 #include "show/show_model.h"
 #include "support/child.h"
@@ -174,6 +175,7 @@ class InWindow {
     return s.substr(0, s.find('\n'));
   }
   Picture picture() const { return grab(display_, id_); }
+  unsigned long id() const { return id_; }
   // Keys as xdotool names them ("F12", "Next", "shift").
   bool key(const std::string& keys) const { return std::system((xdotool_ + "key " + keys).c_str()) == 0; }
   std::string err() const { return child_.err(); }
@@ -314,6 +316,35 @@ TEST_F(ViewerRealTime, NoWindowKeyNorModifierEndsTheShow) {
                           "Pause", "Next", "Prior", "F1", "F1", "F7", "F8", "F9", "F9", "shift+p", "shift+p"})
     ASSERT_TRUE(run->key(key)) << key;
   EXPECT_EQ(run->wait(12), -1) << run->err();
+  expect_ended_by_a_key();
+}
+
+// The window's icon is the show's ball letter, as the library draws it.
+TEST_F(ViewerRealTime, TheIconIsTheBallLetter) {
+  Display* d = XOpenDisplay(x->display().c_str());
+  ASSERT_NE(d, nullptr);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(d, run->id(), XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 16, False, AnyPropertyType,
+                               &type, &format, &items, &after, &data),
+            Success);
+  std::vector<std::uint32_t> icon;
+  // Xlib hands 32-bit items as longs.
+  for (unsigned long i = 0; data && i < items; ++i) icon.push_back(std::uint32_t(reinterpret_cast<unsigned long*>(data)[i]));
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  ASSERT_GE(icon.size(), 2u);
+  EXPECT_EQ(icon[0], std::uint32_t(app::kIconSize));
+  EXPECT_EQ(icon[1], std::uint32_t(app::kIconSize));
+  const std::vector<std::uint32_t> drawn = app::ball_letter_icon();
+  EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), icon.begin() + 2, icon.end()));
+  const auto red = std::count_if(drawn.begin(), drawn.end(), [](std::uint32_t p) {
+    return (p >> 24) == 0xFF && ((p >> 16) & 0xFF) > 2 * (((p >> 8) & 0xFF) + (p & 0xFF));
+  });
+  EXPECT_GT(red, 400);  // red balls
+  EXPECT_EQ(drawn[0] >> 24, 0u);  // between them, nothing
   expect_ended_by_a_key();
 }
 
