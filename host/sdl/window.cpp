@@ -21,6 +21,7 @@
 #include "host/sdl/keys.h"
 #include "host/sdl/sdl.h"
 #include "pc/machine.h"
+#include "pc/quote.h"
 
 namespace host {
 
@@ -136,14 +137,15 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
+  // Only the window systems the environment names, in SDL's own order: a display that cannot be
+  // opened is then said as such, with no complaint of a Wayland library that was never asked for
+  // and no fall-back to an off-screen driver.
+  const char* x_name = std::getenv("DISPLAY");
+  const char* wayland_name = std::getenv("WAYLAND_DISPLAY");
+  if (!driver_chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, !wayland_name ? "x11" : !x_name ? "wayland" : "x11,wayland");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    error = "no display could be opened";
+    error = driver_chosen ? std::string(SDL_GetError())
+                          : "the display " + pc::quoted(x_name ? x_name : wayland_name) + " could not be opened";
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window());

@@ -152,6 +152,19 @@ TEST(StartUpBinary, MixRateCutToSixteenBitsIsSaidOnce) {
   }
 }
 
+// A display named but not there: said in the program's words, with nothing from a window system
+// that was not asked for (the Wayland library's complaint of a missing runtime folder), and the
+// show plays on without a window.
+TEST(StartUpBinary, ADisplayThatCannotBeOpenedIsNamed) {
+  TuneDir dir(TuneDir::tone);
+  const auto r = testing_support::run_command(
+      "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER DISPLAY=:9876 SDL_AUDIODRIVER=dummy '" GLIMO_BINARY
+      "' --video=window --key-at=0.1 " + dir.file("a.mod"),
+      dir);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "glimo: no display (the display ':9876' could not be opened); running without a window\n");
+}
+
 // A disk that fills part way through the show (a file size limit stands in for it): the sound
 // file's writes fail, and what was written of it goes.
 TEST(StartUpBinary, SoundFileCutShortByAFullDiskIsRemoved) {
