@@ -105,7 +105,7 @@ bench:
 PREFIX ?= /usr/local
 install: deps
 	cmake -S . -B build-install -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DGLIMO_BENCH=OFF >/dev/null
-	cmake --build build-install -j $(JOBS) --target glimo glimo-gallery glimo_video dorp_mod gallery_data glimo_everything
+	cmake --build build-install -j $(JOBS) --target glimo glimo-gallery glimo_video dorp_mod gallery_data
 	cmake --install build-install
 
 # Each page a third of a second before its end, when its animation is over; the benchmark
