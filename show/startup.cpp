@@ -40,8 +40,11 @@ void StartMusic(int argc, char** argv, StartUp& s) {
 
   if (s.argc >= 1) {
     if (std::strlen(argv[1]) > kMdChars) {
-      std::fprintf(stderr, "glimo: the tune file name %s is longer than %zu characters\n", pc::quoted(argv[1]).c_str(),
-                   kMdChars);
+      // A path whose last part would fit: the way round it is a run from the tune's folder.
+      const char* slash = std::strrchr(argv[1], '/');
+      const bool name_fits = slash && slash[1] != '\0' && std::strlen(slash + 1) <= kMdChars;
+      std::fprintf(stderr, "glimo: the tune file name %s is longer than %zu characters%s\n", pc::quoted(argv[1]).c_str(),
+                   kMdChars, name_fits ? " (start glimo in the tune's folder and give its name alone)" : "");
       Quit(1);
     }
     std::strcpy(s.md, argv[1]);

@@ -152,6 +152,28 @@ TEST(StartUpBinary, MixRateCutToSixteenBitsIsSaidOnce) {
   }
 }
 
+// A tune named by a path too long for the show: where the name alone would fit, the message says
+// how to play it; a name that is itself too long gets no such advice.
+TEST(StartUpBinary, ATuneNameTooLongSaysHowToPlayIt) {
+  ScratchDir dir;
+  const std::string folder = dir.file(std::string(40, 'f'));
+  std::filesystem::create_directory(folder);
+  modwriter::write_file(folder + "/a.mod", modwriter::to_bytes(modwriter::tone_module()));
+  const std::string advice = "(start glimo in the tune's folder and give its name alone)";
+  const struct {
+    std::string tune;
+    bool advised;
+  } cases[] = {{folder + "/a.mod", true}, {std::string(41, 'y'), false}, {folder + "/" + std::string(41, 'y'), false}};
+  for (const auto& c : cases) {
+    const auto r = testing_support::run_command(std::string(GLIMO_BINARY) + " --fast '" + c.tune + "'", dir);
+    EXPECT_EQ(r.code, 1) << c.tune;
+    EXPECT_NE(r.err.find("is longer than 40 characters"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(advice) != std::string::npos, c.advised) << r.err;
+  }
+  const auto r = testing_support::run_command("cd '" + folder + "' && " GLIMO_BINARY " --fast --key-at=1 a.mod", dir);
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
 // A display named but not there: said in the program's words, with nothing from a window system
 // that was not asked for (the Wayland library's complaint of a missing runtime folder), and the
 // show plays on without a window.
