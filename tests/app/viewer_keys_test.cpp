@@ -438,14 +438,24 @@ TEST_F(FromALineRealTime, ASeekShowsNoOtherLine) {
 }
 
 // A live run from --start shows the black of a fresh window (with the line's sign), then the
-// line there and nothing before it.
+// line there and nothing before it. The line is known from a run in virtual time; the watch may
+// outlast it (the next line comes 2.8 s after the start), and what follows it is the show
+// going on.
 TEST_F(FromALineRealTime, StartShowsNoOtherLine) {
+  ScratchDir shot_dir;
+  const auto shot = testing_support::run_command(
+      "'" GLIMO_BINARY "' --fast --video=none --screenshot=46:'" + shot_dir.file("line.png") + "' '" + tune + "'",
+      shot_dir);
+  ASSERT_EQ(shot.code, 0) << shot.err;
+  const Picture line = picture_of_png(testing_support::read_bytes(shot_dir.file("line.png")));
   const std::vector<Picture> seen = watch(*run, 2);
-  const Picture& first = seen.back();
-  ASSERT_GT(colours_in(first), 1u);
   const Picture black{640, 480, std::vector<std::uint32_t>(std::size_t(640) * 480)};  // the window before (its sign apart)
-  for (std::size_t i = 0; i < seen.size(); ++i)
-    EXPECT_TRUE(same_line(seen[i], first) || same_line(seen[i], black)) << "picture " << i << " of " << seen.size();
+  bool reached = false;
+  for (std::size_t i = 0; i < seen.size() && !reached; ++i) {
+    reached = same_line(seen[i], line);
+    if (!reached) EXPECT_TRUE(same_line(seen[i], black)) << "picture " << i << " of " << seen.size();
+  }
+  EXPECT_TRUE(reached) << "the line sought never came";
   expect_ended_by_a_key();
 }
 
