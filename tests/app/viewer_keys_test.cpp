@@ -421,6 +421,10 @@ class FromALineRealTime : public ViewerRealTime {
 // After Page Down or Page Up the window shows the line it left until the line sought is there:
 // none of the show's way up to it (the replay from the start) reaches the screen.
 TEST_F(FromALineRealTime, ASeekShowsNoOtherLine) {
+  // The line up first: a slow build (ThreadSanitizer's) may still show the fresh window's black
+  // when the first pause comes, and its first frame then arrives paused.
+  const Picture black{640, 480, std::vector<std::uint32_t>(std::size_t(640) * 480)};
+  ASSERT_TRUE(wait_for([&] { return !same_line(run->picture(), black); }, 20)) << "no line shown";
   for (const char* seek : {"Next", "Prior", "Prior"}) {
     SCOPED_TRACE(seek);
     const std::size_t before = run->err().size();
