@@ -10,15 +10,6 @@
 
 namespace app {
 
-void FrameSinks::deliver(std::int64_t index, const pc::vga::Adapter& vga) {
-  const pc::vga::Frame* picture = nullptr;
-  for (Installed& s : sinks_) {
-    if (!s.sink->wants(index)) continue;
-    if (!picture) picture = &pictures_.take(vga);
-    s.sink->frame(index, *picture, std::exchange(s.seen, picture->serial) != picture->serial);
-  }
-}
-
 Screenshots::Screenshots(std::vector<Screenshot> shots) : shots_(std::move(shots)) {
   std::stable_sort(shots_.begin(), shots_.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.at_ns < b.at_ns; });

@@ -1,8 +1,6 @@
 // The pictures of a run, as frame sinks: the screenshots, the window and the terminal's picture
 // (drawn on the show's thread in virtual time, handed to the thread that shows them in real
-// time), the video file with its progress bar. The session installs the ones a run has; at each
-// frame boundary FrameSinks takes the picture only when one of them wants the frame (composed
-// only when scan-out has changed, and compared with the one before once for all of them).
+// time), the video file with its progress bar. The session installs the ones a run has.
 #pragma once
 
 #include <atomic>
@@ -14,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/frame_sinks.h"
 #include "app/options.h"
 #include "app/viewer.h"
 #include "host/ffmpeg/video_file.h"
@@ -24,23 +23,6 @@
 #include "pc/vga.h"
 
 namespace app {
-
-class FrameSinks {
- public:
-  void add(host::FrameSink& sink) { sinks_.push_back({&sink, 0}); }
-  bool empty() const { return sinks_.empty(); }
-  // Frame boundary `index`: each sink that wants it gets the picture (taken for the first that
-  // wants it), told whether it changed since that sink's last one.
-  void deliver(std::int64_t index, const pc::vga::Adapter& vga);
-
- private:
-  struct Installed {
-    host::FrameSink* sink;
-    std::uint64_t seen;  // the serial of the picture the sink got last
-  };
-  std::vector<Installed> sinks_;
-  pc::vga::FrameTaker pictures_;
-};
 
 // Screenshots waiting for their frame: the picture shown at time t is the frame latched at
 // the last boundary at or before t.

@@ -293,21 +293,11 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
   return o;
 }
 
-std::string usage(const char* program) {
+std::string usage(const UsageText& program) {
   constexpr std::size_t kHelpColumn = 26;
   constexpr std::size_t kWidth = 79;
-  std::string p = program ? program : "glimo";
-  std::string text = "Usage: " + p + " [OPTION]... [TUNE [MIXRATE [VOLUME]]]\n"
-                     "Plays the demo: a MOD tune, ball letters, script lines, water and a bouncing sky.\n"
-                     "\n"
-                     "  TUNE      a four-channel MOD file (default Dorp.mod)\n"
-                     "  MIXRATE   output samples a second, 4661 to 49170 (default 6000; a rate above\n"
-                     "            49170 plays at 49170; the show keeps the low 16 bits, so 70000 is 4464)\n"
-                     "  VOLUME    level 0-255 given to the kit before the tune starts (default 255;\n"
-                     "            the kit starts every tune at full level)\n"
-                     "With no TUNE the sound device menu is shown first.\n"
-                     "\n"
-                     "Options:\n";
+  std::string text = "Usage: " + std::string(program.name) + " [OPTION]... " + program.arguments + "\n" +
+                     program.summary + "\n" + program.arguments_help + "\nOptions:\n";
   for (const Option& option : kOptions) {
     std::string left = "  " + (option.alias ? std::string(option.alias) + ", " : std::string()) + synopsis(option);
     if (left.size() + 1 > kHelpColumn) {

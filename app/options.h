@@ -67,6 +67,12 @@ std::string synopsis(const Option& option);
 std::optional<Options> parse_options(int argc, char** argv, std::string& error);
 
 // The --help text, options made from the table.
-std::string usage(const char* program);
+struct UsageText {
+  const char* name;            // "glimo"
+  const char* arguments;       // the program's arguments in the usage line
+  const char* summary;         // a line on what it does
+  const char* arguments_help;  // lines on its arguments
+};
+std::string usage(const UsageText& program);
 
 }  // namespace app

@@ -22,7 +22,9 @@
 
 #include "app/frame_outputs.h"
 #include "app/icon.h"
+#include "app/lead_in.h"
 #include "app/line_times.h"
+#include "app/machine_run.h"
 #include "app/options.h"
 #include "app/viewer.h"
 #include "host/ffmpeg/video_file.h"
@@ -38,12 +40,11 @@
 #include "host/terminal/terminal_video.h"
 #include "host/sdl/text_screen.h"
 #include "modkit/modkit.h"
-#include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/port_trace.h"
 #include "pc/program.h"
-#include "pc/sound.h"
+#include "pc/quote.h"
 #include "pc/vga.h"
 
 #ifndef GLIMO_VERSION
@@ -60,25 +61,24 @@ constexpr int kExitNoTune = 1;         // the tune could not be started
 constexpr int kExitNoSound = 2;        // no sound chosen at the menu
 constexpr int kExitInterrupted = 130;
 constexpr int kExitUsage = 64;         // a bad option, or an output that is the tune (EX_USAGE)
-constexpr int kExitSoftware = 70;      // an error inside the program (EX_SOFTWARE)
 constexpr int kExitOsError = 71;       // the system refused something, a thread above all (EX_OSERR)
 constexpr int kExitNotWritten = 73;    // a picture, the sound or the video file could not be written (EX_CANTCREAT)
 constexpr int kExitDisplayLost = 74;   // the window or its display went away (EX_IOERR)
 
-// The terminal, the sound file and the port trace while a run has them, for the way out when
-// the display connection breaks.
+// The terminal and the sound file while a run has them, for the way out when the display
+// connection breaks.
 std::atomic<Terminal*> g_terminal{nullptr};
 std::atomic<WavFile*> g_wav{nullptr};
-std::atomic<pc::PortTraceWriter*> g_port_trace{nullptr};
 
 // The display connection broke: the window system gives no way back into the program, so the
-// terminal and the sound file are finished here and the program ends at once.
+// terminal and the sound file are finished here, every other output being written is removed
+// (a file of its name stays as it was), and the program ends at once.
 [[noreturn]] void display_lost() {
   std::fprintf(stderr, "glimo: the connection to the display was lost\n");
   if (Terminal* t = g_terminal.load()) t->restore();
   audio::shutdown();
   if (WavFile* wav = g_wav.load()) wav->finish();
-  if (pc::PortTraceWriter* trace = g_port_trace.load()) trace->abandon();
+  OutputFile::discard_all_unfinished();
   std::fflush(stdout);
   std::_Exit(kExitDisplayLost);
 }
@@ -121,21 +121,6 @@ std::int64_t step_to_seek(const Program& p, std::int64_t t_ns, int steps) {
 }
 std::string step_sign(const Program& p, std::int64_t t_ns) { return p.step_sign ? p.step_sign(t_ns) : line_sign_at(t_ns); }
 
-// Runs the program's main; returns the code it exits with.
-int run_show(void (*main)(int, char**), std::vector<char*> argv) {
-  try {
-    main(int(argv.size()), argv.data());
-  } catch (const pc::ExitRequest& e) {
-    return e.code;
-  } catch (const std::system_error& e) {
-    std::fprintf(stderr, "glimo: %s\n", e.what());
-    return kExitOsError;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "glimo: %s\n", e.what());
-    return kExitSoftware;
-  }
-}
-
 // SDL shut down on every way out, after everything that used it; but not with a sound device
 // left to the process's exit, which SDL would close and wait for.
 struct SdlQuit {
@@ -171,7 +156,6 @@ class RunEnd {
       audio::leave_device();
       if (wav_ && !wav_->finish()) sound_ok_ = false;
       g_wav.store(nullptr);
-      g_port_trace.store(nullptr);
       // The terminal is given back before the window system is asked for anything more.
       if (Terminal* t = g_terminal.load()) t->restore();
       window_.reset();
@@ -229,24 +213,34 @@ void say_cut_mix_rate(const Options& o) {
   }
 }
 
-// The show with everything the host shows and records; the exit code.
-int play(const Options& o, const Program& run_program, char* program) {
+// The keys of --key-at: each a space.
+std::vector<std::pair<std::int64_t, int>> scripted_keys(const Options& o) {
+  std::vector<std::pair<std::int64_t, int>> keys;
+  for (std::int64_t at : o.keys_at_ns) keys.emplace_back(at, ' ');
+  return keys;
+}
+
+// The program with everything the host shows and records; the exit code.
+int play(const Options& o, const Program& program, char* argv0) {
   std::string error;
   // Drawn before anything of the run is in place: it loads the program for itself.
   const bool wants_window = o.video == Video::window || (o.video == Video::automatic && !o.fast);
   const std::vector<std::uint32_t> icon = wants_window ? ball_letter_icon() : std::vector<std::uint32_t>();
+  std::unique_ptr<OutputStream> trace_file;
   std::unique_ptr<pc::PortTraceWriter> port_trace;
-  if (!o.trace_ports_path.empty() && !(port_trace = pc::PortTraceWriter::open(o.trace_ports_path, error))) {
-    std::fprintf(stderr, "glimo: %s\n", error.c_str());
-    return kExitNotWritten;
+  if (!o.trace_ports_path.empty()) {
+    if (!(trace_file = OutputStream::create(o.trace_ports_path, error))) {
+      std::fprintf(stderr, "glimo: cannot write the port trace %s\n", error.c_str());
+      return kExitNotWritten;
+    }
+    port_trace = std::make_unique<pc::PortTraceWriter>(trace_file->file());
   }
 
   const bool virtual_time = o.fast;
   // A live run from --start: the show up to there runs in virtual time (the lead-in), then live.
   const bool lead_in = !virtual_time && o.start_ns > 0;
-  pc::load_program(virtual_time || lead_in ? pc::TimeKind::virtual_time : pc::TimeKind::real);
-  pc::sound::install(&audio::card());
-  pc::set_data_file_resolver(find_data_file);
+  // What a progress bar without --end counts to, and what the video file's size is estimated for.
+  const std::int64_t length_ns = program.length_ns > 0 ? program.length_ns : kShowLengthNs;
 
   std::unique_ptr<VideoFile> video;
   if (!o.video_file.empty()) {
@@ -289,34 +283,51 @@ int play(const Options& o, const Program& run_program, char* program) {
     if (window) window->wake();
   });
 
-  // The pictures of the run. In virtual time the window and the terminal are drawn on the
-  // show's thread; in real time their frames are handed to this one.
-  FrameSinks sinks;
-  Screenshots shots(o.screenshots);
-  if (!shots.empty()) sinks.add(shots);
-  std::unique_ptr<Progress> progress;
-  std::unique_ptr<Recording> recording;
-  if (video) {
-    const std::int64_t from = pc::frame_start_ns(video->first_frame());
-    progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : (run_program.length_ns > 0 ? run_program.length_ns : kShowLengthNs)) - from);
-    sinks.add(*(recording = std::make_unique<Recording>(*video, *progress)));
-  }
-  std::unique_ptr<FrameSink> shown;
-  HandOver hand_over(window ? std::function<void()>([&] { window->wake(); }) : nullptr);
-  if (!virtual_time && (window || in_terminal)) {
-    sinks.add(hand_over);
-  } else if (in_terminal) {
-    sinks.add(*(shown = std::make_unique<TerminalInVirtualTime>(*in_terminal)));
-  } else if (window) {
-    sinks.add(*(shown = std::make_unique<WindowInVirtualTime>(*window, *viewer, [&] { window_gone(*window); })));
-  }
-
   // The sound of the run.
   std::unique_ptr<WavFile> wav;
   if (!o.wav_path.empty()) wav = std::make_unique<WavFile>(o.wav_path);
   std::vector<SoundSink*> sound_sinks;
   if (wav) sound_sinks.push_back(wav.get());
   if (video) sound_sinks.push_back(video.get());
+
+  MachineRun::Setup setup;
+  if (lead_in) {
+    setup = lead_in_setup(sound_sinks, scripted_keys(o), [&] { set_up_kit(o); });
+  } else {
+    setup.time = virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real;
+    setup.sound.real_time = !virtual_time;
+    setup.sound.sinks = sound_sinks;
+    setup.keys = scripted_keys(o);
+    setup.after_load = [&] { set_up_kit(o); };
+  }
+  auto machine = std::make_unique<MachineRun>(setup);
+
+  // The pictures of the run. In virtual time the window and the terminal are drawn on the
+  // show's thread; in real time their frames are handed to this one. A replay after a seek
+  // starts from a fresh load with the same outputs.
+  Screenshots shots(o.screenshots);
+  std::unique_ptr<Progress> progress;
+  std::unique_ptr<Recording> recording;
+  if (video) {
+    const std::int64_t from = pc::frame_start_ns(video->first_frame());
+    progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : length_ns) - from);
+    recording = std::make_unique<Recording>(*video, *progress);
+  }
+  std::unique_ptr<FrameSink> shown;
+  HandOver hand_over(window ? std::function<void()>([&] { window->wake(); }) : nullptr);
+  if (!virtual_time && (window || in_terminal)) {
+    // Held back while a replay leads in: a live output shows no frame before the line sought.
+  } else if (in_terminal) {
+    shown = std::make_unique<TerminalInVirtualTime>(*in_terminal);
+  } else if (window) {
+    shown = std::make_unique<WindowInVirtualTime>(*window, *viewer, [&] { window_gone(*window); });
+  }
+  const auto add_outputs = [&](FrameSinks& sinks) {
+    if (!shots.empty()) sinks.add(shots);
+    if (recording) sinks.add(*recording);
+    if (shown) sinks.add(*shown);
+  };
+  add_outputs(machine->frames());
 
   // The viewer's keys typed in the terminal, for the thread that shows its picture. A letter is
   // the program's until the picture is up (P chooses at the device menu).
@@ -340,13 +351,9 @@ int play(const Options& o, const Program& run_program, char* program) {
   }
   g_terminal.store(&terminal);
   g_wav.store(wav.get());
-  g_port_trace.store(port_trace.get());
   Window::on_lost_display(display_lost);
-  audio::configure({!virtual_time && !lead_in, true, sound_sinks, lead_in});
-  set_up_kit(o);
-  for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
 
-  std::vector<char*> show_argv{program};
+  std::vector<char*> show_argv{argv0};
   for (const std::string& arg : o.positional) show_argv.push_back(const_cast<char*>(arg.c_str()));
 
   RunEnd end(window, in_terminal, wav);
@@ -361,10 +368,7 @@ int play(const Options& o, const Program& run_program, char* program) {
   int code = 0;
 
   if (virtual_time) {
-    pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
-      audio::advance_to(pc::frame_start_ns(frame));
-      sinks.deliver(frame, vga);
-    });
+    machine->hook_frames();
     // The device menu waits with the clock standing still: the window is handled meanwhile.
     if (window) {
       pc::set_key_wait_hook([&] {
@@ -372,7 +376,7 @@ int play(const Options& o, const Program& run_program, char* program) {
         if (!viewer->pump(*window)) window_gone(*window);
       });
     }
-    code = run_show(run_program.main, show_argv);
+    code = machine->main(program, show_argv);
     if (progress) progress->finish();
   } else {
     // A live run. A seek (Page Down / Page Up) ends the show where it stands and runs it again
@@ -384,31 +388,27 @@ int play(const Options& o, const Program& run_program, char* program) {
     // Whether the picture shown is a graphics mode's: a replay, whose frames are held back,
     // leaves it as the run before had it.
     bool graphics = false;
-    std::atomic<bool> leading{false};
+    const bool shown_live = window || in_terminal;
     for (;;) {
-      leading = start_ns > 0;
       hand_over.begin();
-      hand_over.hold(leading);
-      if (leading && viewer) viewer->tell(step_sign(run_program, start_ns));
-      if (!sinks.empty() || leading) {
-        pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
-          if (leading) {
-            audio::advance_to(pc::frame_start_ns(frame));
-            // The frame shown at the start is the first one live.
-            if (pc::frame_start_ns(frame + 1) > start_ns) {
-              pc::go_real_time();
-              audio::go_live();
-              replay_output.unmute();
-              leading = false;
-              hand_over.hold(false);
-            }
-          }
-          sinks.deliver(frame, vga);
+      hand_over.hold(start_ns > 0);
+      if (start_ns > 0 && viewer) viewer->tell(step_sign(program, start_ns));
+      if (shown_live) machine->frames().add(hand_over);
+      std::unique_ptr<LeadIn> lead;
+      if (start_ns > 0) {
+        lead = std::make_unique<LeadIn>(start_ns, [&] {
+          pc::go_real_time();
+          audio::go_live();
+          replay_output.unmute();
+          hand_over.hold(false);
         });
+        machine->hook_frames([&](std::int64_t frame) { lead->at_frame(frame); });
+      } else {
+        machine->hook_frames();
       }
       pc::start_real_time();
       std::thread show([&] {
-        code = run_show(run_program.main, show_argv);
+        code = machine->main(program, show_argv);
         // The show opens the sound device from here; SDL frees its per-thread data (the error
         // text) by itself only for threads it made.
         if (sdl::loaded()) SDL_TLSCleanup();
@@ -419,9 +419,9 @@ int play(const Options& o, const Program& run_program, char* program) {
       // Page Down / Page Up: the run ends where it stands, for a replay up to the line sought.
       const auto seek = [&](int lines) {
         if (lines == 0 || seek_to >= 0) return;
-        seek_to = step_to_seek(run_program, leading ? start_ns : pc::now_ns(), lines);
+        seek_to = step_to_seek(program, lead && lead->leading() ? start_ns : pc::now_ns(), lines);
         if (seek_to < 0) return;
-        viewer->tell(step_sign(run_program, seek_to));
+        viewer->tell(step_sign(program, seek_to));
         pc::request_exit(kExitSeek);
       };
       if (window) {
@@ -474,20 +474,19 @@ int play(const Options& o, const Program& run_program, char* program) {
       replay_output.mute();
       viewer->end_pause();
       // The replay records the sound file afresh from time 0: only the last one is left.
-      audio::shutdown();
+      machine.reset();
       sound_sinks.clear();
       if (wav) {
         g_wav.store(nullptr);
-        wav->finish();
+        wav->abandon();
         wav = std::make_unique<WavFile>(o.wav_path);
         g_wav.store(wav.get());
         sound_sinks.push_back(wav.get());
       }
-      pc::load_program(pc::TimeKind::virtual_time);
-      audio::configure({false, true, sound_sinks, true});
-      set_up_kit(o);
-      for (std::int64_t at : o.keys_at_ns) pc::schedule_key(at, ' ');
-      for (const auto& [at, key] : pressed) pc::schedule_key(at, key);
+      std::vector<std::pair<std::int64_t, int>> keys = scripted_keys(o);
+      keys.insert(keys.end(), pressed.begin(), pressed.end());
+      machine = std::make_unique<MachineRun>(lead_in_setup(sound_sinks, std::move(keys), [&] { set_up_kit(o); }));
+      add_outputs(machine->frames());
     }
   }
 
@@ -498,17 +497,21 @@ int play(const Options& o, const Program& run_program, char* program) {
   // A signal after the show's end (SIGPIPE from its closing line) still counts.
   if (code == 0) code = signals.exit_code();
   bool video_ok = true;
-  if (video && video->frames() == 0) {
-    std::fprintf(stderr, "glimo: no video file %s: the program ended at %.3f s, before %.3f s\n", o.video_file.c_str(),
-                 double(pc::now_ns()) / 1e9, double(pc::frame_start_ns(video->first_frame())) / 1e9);
-    video.reset();  // removes what was made of it
-  } else if (video && !(video_ok = video->finish(error))) {
-    std::fprintf(stderr, "glimo: %s\n", error.c_str());
+  if (video) {
+    const bool pictures = video->frames() > 0;
+    if (!(video_ok = video->finish(error))) {
+      std::fprintf(stderr, "glimo: %s\n", error.c_str());
+    } else if (!pictures) {
+      std::fprintf(stderr, "glimo: no video file %s: the program ended at %.3f s, before %.3f s\n",
+                   pc::quoted(o.video_file).c_str(), double(pc::now_ns()) / 1e9,
+                   double(pc::frame_start_ns(video->first_frame())) / 1e9);
+    }
   }
   // A run that never started its tune leaves no trace.
   bool trace_ok = true;
-  if (port_trace && !(trace_ok = port_trace->finish(code != kExitNoTune && code != kExitNoSound, error)))
-    std::fprintf(stderr, "glimo: %s\n", error.c_str());
+  port_trace.reset();
+  if (trace_file && !(trace_ok = trace_file->finish(code != kExitNoTune && code != kExitNoSound, error)))
+    std::fprintf(stderr, "glimo: writing the port trace failed: %s\n", error.c_str());
   if (code == 0 && (shots.failed() || !sound_ok || !video_ok || !trace_ok)) code = kExitNotWritten;
   return code;
 }
@@ -524,7 +527,7 @@ int run(int argc, char** argv, const Program& program) {
   }
   const Options& o = *parsed;
   if (o.help) {
-    std::fputs(usage(program.name).c_str(), stdout);
+    std::fputs(usage({program.name, program.arguments, program.summary, program.arguments_help}).c_str(), stdout);
     return 0;
   }
   if (o.version) {

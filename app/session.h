@@ -1,5 +1,7 @@
-// One run of the program: options, the modelled PC, the show on it, and everything the host
-// shows and records. Returns the process exit code.
+// One run of a program on the modelled PC with the whole command line and host: the window or
+// the terminal's picture, real or virtual time, screenshots, scripted keys, the sound file, the
+// video file, the port trace, a live start part way in and the viewer's keys. The show starts
+// through it, and so can any other program written for the machine.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
-// What a seek in a live run costs: a fresh program load, then the show replayed in virtual time,
-// the tune's sound rendered through the sound card's port and the window's frames composed where
-// they changed, up to the last line (a tenth of a second after it appears, past 400 s), where the
-// live run would go on. Wall time per seek, without a sound file (the replay looks for the sound
-// device, as a live run does) and with one (--wav: the file takes the stream).
+// What a seek in a live run costs: the program's own replay (a fresh program load, then the show
+// in virtual time with the tune's sound rendered through the sound card's port) up to the last
+// line (a tenth of a second after it appears, past 400 s), where the live run would go on. The
+// window sees no frame of the replay, so none is composed. Wall time per seek, without a sound
+// file (the replay looks for the sound device, as a live run does) and with one (--wav: the file
+// takes the stream).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,14 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/lead_in.h"
 #include "app/line_times.h"
+#include "app/machine_run.h"
 #include "bench/quiet_stdout.h"
 #include "host/sdl/audio.h"
 #include "host/sink.h"
 #include "pc/machine.h"
-#include "pc/program.h"
-#include "pc/sound.h"
-#include "pc/vga.h"
 #include "show/showmain.h"
 
 namespace {
@@ -55,36 +55,25 @@ void BM_SeekToTheLastLine(benchmark::State& state, bool sound_file) {
   const std::int64_t to_ns = app::line_to_seek(app::line_starts_ns().back(), 0);
   std::string tune = GLIMO_BUILD_DIR "/Dorp.mod";
   char program[] = "glimo";
-  char* argv[] = {program, tune.data(), nullptr};
-  auto frame = std::make_unique<pc::vga::Frame>();
-  std::int64_t changed = 0;
+  app::Program show;
+  show.main = showmain;
   for (auto _ : state) {
     SoundTally tally;
-    pc::load_program(pc::TimeKind::virtual_time);
-    pc::sound::install(&host::audio::card());
     std::vector<host::SoundSink*> sinks;
     if (sound_file) sinks.push_back(&tally);
-    host::audio::configure({false, true, sinks, true});
+    int code = 0;
     bool sounding = false;
-    pc::set_frame_hook([&](std::int64_t index, const pc::vga::Adapter& a) {
-      host::audio::advance_to(pc::frame_start_ns(index));
-      changed += a.compose_if_changed(*frame);
-      if (pc::frame_start_ns(index + 1) > to_ns) {
+    {
+      app::MachineRun run(app::lead_in_setup(sinks, {}));
+      app::LeadIn lead(to_ns, [&] {
         sounding = host::audio::output_available();
         pc::request_exit(kSought);
-      }
-    });
-    // The replay's output is muted, as in a live run.
-    int code = 0;
-    try {
+      });
+      run.hook_frames([&](std::int64_t frame) { lead.at_frame(frame); });
+      // The replay's output is muted, as in a live run.
       QuietStdout quiet;
-      showmain(2, argv);
-    } catch (const pc::ExitRequest& e) {
-      code = e.code;
+      code = run.main(show, {program, tune.data()});
     }
-    host::audio::shutdown();
-    pc::set_frame_hook(nullptr);
-    benchmark::DoNotOptimize(frame->pixels.data());
     benchmark::DoNotOptimize(tally.fold());
     if (code != kSought || !sounding || (sound_file && tally.seconds() * 1e9 < double(to_ns) - 1e8)) {
       state.SkipWithError("the replay did not reach the line sought with its sound (no tune built, no sound device?)");
@@ -92,7 +81,6 @@ void BM_SeekToTheLastLine(benchmark::State& state, bool sound_file) {
     }
   }
   state.counters["sought_s"] = double(to_ns) / 1e9;
-  state.counters["changed_frames"] = benchmark::Counter(double(changed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(BM_SeekToTheLastLine, NoSoundFile, false)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_SeekToTheLastLine, SoundFile, true)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/machine_run.h"
 #include "bench/quiet_stdout.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -24,15 +25,29 @@ enum class Taking {
   pictures  // as the outputs take them: composed as `changed`, and compared with the picture before
 };
 
+// The show without its tune: the figure is the show and the picture.
+[[noreturn]] void silent_show(int, char**) {
+  StartUp s;
+  std::strcpy(s.md, "no-such-tune.mod");
+  RunShow(s);
+}
+
 void whole_show(benchmark::State& state, Taking taking) {
+  app::Program show;
+  show.main = silent_show;
+  char name[] = "glimo";
   auto frame = std::make_unique<pc::vga::Frame>();
   pc::vga::FrameTaker pictures;
   std::uint64_t serial = 0;
   double show_s = 0, wall_s = 0;
   std::int64_t frames = 0, composed = 0, changed = 0;
   for (auto _ : state) {
-    pc::load_program(pc::TimeKind::virtual_time);
-    pc::set_frame_hook([&](std::int64_t, const pc::vga::Adapter& a) {
+    app::MachineRun::Setup setup;
+    setup.sound.real_time = false;
+    setup.sound.device_allowed = false;
+    app::MachineRun run(setup);
+    run.hook_frames([&](std::int64_t) {
+      const pc::vga::Adapter& a = pc::adapter();
       switch (taking) {
         case Taking::every:
           a.compose(*frame);
@@ -54,19 +69,13 @@ void whole_show(benchmark::State& state, Taking taking) {
       }
       ++frames;
     });
-    StartUp s;
-    std::strcpy(s.md, "no-such-tune.mod");  // silent: the figure is the show and the picture
     const auto t0 = std::chrono::steady_clock::now();
     {
       QuietStdout quiet;
-      try {
-        RunShow(s);
-      } catch (const pc::ExitRequest&) {
-      }
+      run.main(show, {name});
     }
     wall_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     show_s += double(pc::now_ns()) / 1e9;
-    pc::set_frame_hook(nullptr);
   }
   state.counters["show_s"] = benchmark::Counter(show_s, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);

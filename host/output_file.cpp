@@ -186,6 +186,44 @@ void OutputFile::discard_all_unfinished() {
     if (u.used.load()) ::unlinkat(u.dir_fd, u.name, 0);
 }
 
+std::unique_ptr<OutputStream> OutputStream::create(const std::string& path, std::string& error) {
+  std::unique_ptr<OutputStream> stream(new OutputStream);
+  if (!(stream->out_ = OutputFile::create(path, error))) return nullptr;
+  const int fd = ::dup(stream->out_->fd());
+  if (fd < 0 || !(stream->file_ = ::fdopen(fd, "wb"))) {
+    error = reason(path, errno);
+    if (fd >= 0) ::close(fd);
+    return nullptr;
+  }
+  return stream;
+}
+
+OutputStream::~OutputStream() {
+  if (file_) std::fclose(file_);
+}
+
+bool OutputStream::close(std::string& error) {
+  if (!file_) return true;
+  const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+  const int write_errno = errno;
+  const bool closed = std::fclose(file_) == 0;
+  const int close_errno = errno;
+  file_ = nullptr;
+  if (written && closed) return true;
+  error = reason(out_->path(), !written ? write_errno : close_errno);
+  out_->discard();
+  return false;
+}
+
+bool OutputStream::finish(bool keep, std::string& error) {
+  if (!close(error)) return false;
+  if (!keep) {
+    out_->discard();
+    return true;
+  }
+  return out_->commit(error);
+}
+
 namespace {
 
 // A name's folder resolved and its last component, for names not there yet.

@@ -6,6 +6,7 @@
 // none may be the tune it reads, and no two may be one file.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,32 @@ class OutputFile {
   bool direct_ = false;
   bool done_ = false;
   int slot_ = -1;        // in the registry of unfinished files
+};
+
+// An output file written through stdio.
+class OutputStream {
+ public:
+  // As OutputFile::create.
+  static std::unique_ptr<OutputStream> create(const std::string& path, std::string& error);
+  // Not finished: discarded.
+  ~OutputStream();
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
+  std::FILE* file() const { return file_; }
+  // Closes the stream. False with `error` when not all of it was written: the file is
+  // discarded then. Otherwise the file waits in output() for its commit.
+  bool close(std::string& error);
+  OutputFile& output() { return *out_; }
+  // Closes the stream; then, when `keep` and all of it was written, commits the file, otherwise
+  // discards it. False with `error` naming the file and the reason when it was not all written
+  // or could not take its name.
+  bool finish(bool keep, std::string& error);
+
+ private:
+  OutputStream() = default;
+  std::unique_ptr<OutputFile> out_;
+  std::FILE* file_ = nullptr;
 };
 
 // An output of a run by the option that names it.

@@ -32,6 +32,7 @@ extern "C" {
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/quote.h"
 #include "pc/sound.h"
 
 namespace host {
@@ -139,14 +140,16 @@ struct FfmpegVideoFile final : VideoFile {
     if (!finished) remove_file();
   }
 
+  // Only the file it opened, never the name asked for: that one is replaced only once whole.
   void remove_file() const {
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(settings.path, ignored)) std::filesystem::remove(settings.path, ignored);
+    if (std::filesystem::is_regular_file(settings.open_path, ignored))
+      std::filesystem::remove(settings.open_path, ignored);
   }
 
   bool fail(const std::string& what, int code) {
     std::lock_guard lock(error_lock);
-    if (error.empty()) error = "cannot write " + settings.path + ": " + what + (code ? ": " + av_error(code) : "");
+    if (error.empty()) error = "cannot write " + pc::quoted(settings.path) + ": " + what + (code ? ": " + av_error(code) : "");
     failed = true;
     return false;
   }
@@ -606,16 +609,17 @@ VideoFile* create(const VideoFileSettings& settings, VideoContainer container, s
   if (settings.end_ns >= 0) file->end = std::max(file->first + 1, frame_from(settings.end_ns));
   file->frame_step = container == VideoContainer::gif ? 2 : 1;
   const char* muxer = container == VideoContainer::mp4 ? "mp4" : container == VideoContainer::mkv ? "matroska" : "gif";
-  int r = avformat_alloc_output_context2(&file->format, nullptr, muxer, settings.path.c_str());
+  // The muxer opens the file by the name given here again (an MP4's moov moved to the front).
+  int r = avformat_alloc_output_context2(&file->format, nullptr, muxer, settings.open_path.c_str());
   if (r < 0 || !file->format) {
-    error = "cannot write " + settings.path + ": " + av_error(r);
+    error = "cannot write " + pc::quoted(settings.path) + ": " + av_error(r);
     return nullptr;
   }
   file->format->flags |= AVFMT_FLAG_BITEXACT;
-  r = avio_open(&file->format->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
+  r = avio_open(&file->format->pb, settings.open_path.c_str(), AVIO_FLAG_WRITE);
   if (r < 0) {
     file->finished = true;  // nothing of ours to remove
-    error = "cannot write " + settings.path + ": " + av_error(r);
+    error = "cannot write " + pc::quoted(settings.path) + ": " + av_error(r);
     return nullptr;
   }
   try {

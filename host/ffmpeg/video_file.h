@@ -28,27 +28,31 @@ inline constexpr int kVideoMaxSide = 4096;
 inline constexpr std::int64_t kVideoMaxPixels = std::int64_t(4096) * 2304;
 
 struct VideoFileSettings {
-  std::string path;
+  std::string path;  // the name asked for
   int width = 640;  // the picture's size in the file
   int height = 480;
   // The file holds the show from the frame shown at start_ns up to end_ns (exclusive;
   // negative: to the end of the run).
   std::int64_t start_ns = 0;
   std::int64_t end_ns = -1;
+  // The name the module opens: the output file's hidden one beside `path` (create() sets it).
+  std::string open_path = {};
 };
 
 // The video file is written by a module of its own (glimo_video.so, on FFmpeg's libraries),
 // loaded on the first create(): a run without one never loads FFmpeg.
 class VideoFile : public FrameSink, public SoundSink {
  public:
-  // Creates the file. nullptr, with `error` naming the file and the reason, when it cannot be
-  // written or the settings do not suit the container.
+  // Creates the file, as an output file: written under a hidden name beside `settings.path`
+  // and given that name only once finished. nullptr, with `error` naming the file and the
+  // reason, when it cannot be written or the settings do not suit the container.
   static std::unique_ptr<VideoFile> create(const VideoFileSettings& settings, std::string& error);
-  // A file never finished is removed.
+  // A file never finished is removed (a file of its name stays as it was).
   ~VideoFile() override = default;
 
   // Flushes the encoders and completes the file. On failure returns false with the reason in
-  // `error` and removes the file.
+  // `error` and removes the file. A file that got no picture is removed too (true, unless the
+  // encoders or the file failed before the first picture: then false with the cause).
   virtual bool finish(std::string& error) = 0;
 
   // The frame boundary the file starts at.

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/output_file.h"
+#include "pc/quote.h"
+
 namespace host {
 
 namespace {
@@ -44,6 +47,36 @@ CreateVideoFile video_module(std::string& why) {
   return create;
 }
 
+// The module's file behind the output contract: it writes the hidden file, which takes the name
+// asked for only when finished with a picture in it.
+class OutputVideoFile final : public VideoFile {
+ public:
+  OutputVideoFile(std::unique_ptr<OutputFile> out, std::unique_ptr<VideoFile> file)
+      : out_(std::move(out)), file_(std::move(file)) {}
+  ~OutputVideoFile() override {
+    file_.reset();  // closes what the module has open before the file goes
+  }
+  bool wants(std::int64_t index) const override { return file_->wants(index); }
+  void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override {
+    file_->frame(index, frame, changed);
+  }
+  void sound_format(int rate_hz, int channels) override { file_->sound_format(rate_hz, channels); }
+  void sound(const std::int16_t* samples, std::size_t frames) override { file_->sound(samples, frames); }
+  std::int64_t first_frame() const override { return file_->first_frame(); }
+  std::int64_t frames() const override { return file_->frames(); }
+  bool finish(std::string& error) override {
+    const bool pictures = file_->frames() > 0;
+    const bool finished = file_->finish(error);
+    if (finished && pictures) return out_->commit(error);
+    out_->discard();
+    return finished;
+  }
+
+ private:
+  std::unique_ptr<OutputFile> out_;
+  std::unique_ptr<VideoFile> file_;
+};
+
 }  // namespace
 
 std::optional<VideoContainer> container_for(const std::string& path) {
@@ -56,22 +89,32 @@ std::optional<VideoContainer> container_for(const std::string& path) {
 }
 
 std::unique_ptr<VideoFile> VideoFile::create(const VideoFileSettings& settings, std::string& error) {
+  const std::string name = pc::quoted(settings.path);
   const auto container = container_for(settings.path);
   if (!container) {
-    error = "cannot write " + settings.path + ": the name must end in .mp4, .mkv or .gif";
+    error = "cannot write " + name + ": the name must end in .mp4, .mkv or .gif";
     return nullptr;
   }
   if (*container == VideoContainer::mp4 && (settings.width % 2 || settings.height % 2)) {
-    error = "cannot write " + settings.path + ": H.264 in 4:2:0 wants an even width and height";
+    error = "cannot write " + name + ": H.264 in 4:2:0 wants an even width and height";
     return nullptr;
   }
   std::string why;
   const CreateVideoFile create_in_module = video_module(why);
   if (!create_in_module) {
-    error = "cannot write " + settings.path + ": the video module cannot be loaded (" + why + ")";
+    error = "cannot write " + name + ": the video module cannot be loaded (" + why + ")";
     return nullptr;
   }
-  return std::unique_ptr<VideoFile>(create_in_module(settings, *container, error));
+  auto out = OutputFile::create(settings.path, why);
+  if (!out) {
+    error = "cannot write " + why;
+    return nullptr;
+  }
+  VideoFileSettings in_module = settings;
+  in_module.open_path = out->writing_path();
+  std::unique_ptr<VideoFile> file(create_in_module(in_module, *container, error));
+  if (!file) return nullptr;
+  return std::make_unique<OutputVideoFile>(std::move(out), std::move(file));
 }
 
 }  // namespace host

@@ -2,9 +2,7 @@
 // setjmp holds no C++ objects: the rows and the palette are prepared before it and freed after.
 #include "host/files/png.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,9 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "host/output_file.h"
 #include "host/scaler.h"
+#include "pc/quote.h"
 
 namespace host {
 
@@ -112,48 +113,57 @@ bool encode(std::FILE* f, Image& image, ErrorSink& sink) {
   return true;
 }
 
-}  // namespace
-
-bool write_png(const std::string& path, const pc::vga::Frame& frame, std::string& error) {
+// The picture written as an output file: to `path`, or (with `numbered_dir`) to the first free
+// numbered name there, which is set in `path`.
+bool write(std::string& path, const std::string* numbered_dir, const pc::vga::Frame& frame, std::string& error) {
   Image image;
   make_image(frame, image);
-
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+  std::unique_ptr<OutputStream> out = OutputStream::create(numbered_dir ? *numbered_dir + "/glimo.png" : path, error);
+  if (!out) {
+    error = "cannot write " + error;
     return false;
   }
   ErrorSink sink;
-  const bool encoded = encode(f, image, sink);
-  const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
-  const int flush_errno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (encoded && flushed && closed) return true;
-  error = "cannot write " + path + ": " +
-          (!encoded ? std::string(sink.message) : std::string(std::strerror(flushed ? errno : flush_errno)));
-  // What was written is no picture; a device such as /dev/full is left alone.
-  std::error_code ignored;
-  if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
-  return false;
-}
-
-bool write_numbered_png(const std::string& dir, const pc::vga::Frame& frame, std::string& path, std::string& error) {
+  if (!encode(out->file(), image, sink)) {
+    error = "cannot write " + pc::quoted(path) + ": " + sink.message;
+    return false;  // what was written is no picture: it goes with `out`
+  }
+  if (!out->close(error)) {
+    error = "cannot write " + error;
+    return false;
+  }
+  if (!numbered_dir) {
+    if (!out->output().commit(error)) {
+      error = "cannot write " + error;
+      return false;
+    }
+    return true;
+  }
   for (int n = 1; n <= 9999; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "glimo-%04d.png", n);
-    path = (std::filesystem::path(dir) / name).string();
-    // Created exclusively, so a snapshot never overwrites a file, not even one made meanwhile.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
-      return false;
-    }
-    ::close(fd);
-    return write_png(path, frame, error);
+    path = (std::filesystem::path(*numbered_dir) / name).string();
+    // Linked to its name only where none is, so a snapshot never overwrites a file, not even one
+    // made meanwhile.
+    int err = 0;
+    if (out->output().commit_new(path, err)) return true;
+    if (err == EEXIST) continue;
+    error = "cannot write " + pc::quoted(path) + ": " + std::strerror(err);
+    return false;
   }
   error = "cannot write a snapshot: glimo-0001.png to glimo-9999.png all exist";
   return false;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const pc::vga::Frame& frame, std::string& error) {
+  std::string named = path;
+  return write(named, nullptr, frame, error);
+}
+
+bool write_numbered_png(const std::string& dir, const pc::vga::Frame& frame, std::string& path, std::string& error) {
+  return write(path, &dir, frame, error);
 }
 
 }  // namespace host

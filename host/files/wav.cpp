@@ -1,12 +1,14 @@
 // WAV writing: RIFF header, "fmt " chunk for PCM, "data" chunk, little-endian throughout.
 #include "host/files/wav.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
+
+#include "pc/quote.h"
 
 namespace host {
 
@@ -22,17 +24,19 @@ void WavFile::sound_format(int rate_hz, int channels) {
   if (finished_ || file_ || failed_) return;
   rate_hz_ = rate_hz;
   channels_ = channels;
-  file_ = std::fopen(path_.c_str(), "wb");
-  if (file_) {
-    struct stat st {};
-    regular_ = ::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
-    write_header();
+  std::string error;
+  out_ = OutputFile::create(path_, error);
+  if (out_) {
+    const int fd = ::dup(out_->fd());
+    file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!file_ && fd >= 0) ::close(fd);
+    if (file_) write_header();
   }
   if (!file_ || failed_) {
-    std::fprintf(stderr, "glimo: cannot create the sound file '%s'\n", path_.c_str());
+    std::fprintf(stderr, "glimo: cannot create the sound file %s\n", pc::quoted(path_).c_str());
     if (file_) std::fclose(file_);
-    if (file_ && regular_) std::remove(path_.c_str());
     file_ = nullptr;
+    out_.reset();
     failed_ = true;
   }
 }
@@ -68,14 +72,24 @@ bool WavFile::finish() {
   finished_ = true;
   if (!file_) return !failed_;
   if (!failed_) write_header();
-  const bool ok = std::fclose(file_) == 0 && !failed_;
+  const bool closed = std::fclose(file_) == 0 && !failed_;
   file_ = nullptr;
+  std::string error;
+  const bool ok = closed && out_->commit(error);
+  out_.reset();
   if (!ok) {
-    if (regular_) std::remove(path_.c_str());
-    std::fprintf(stderr, "glimo: writing the sound file '%s' failed\n", path_.c_str());
+    std::fprintf(stderr, "glimo: writing the sound file %s failed%s%s\n", pc::quoted(path_).c_str(),
+                 error.empty() ? "" : ": ", error.c_str());
     failed_ = true;
   }
   return ok;
+}
+
+void WavFile::abandon() {
+  finished_ = true;
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  out_.reset();
 }
 
 }  // namespace host

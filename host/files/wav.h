@@ -1,15 +1,18 @@
 // The sound of a run recorded to a WAV file of 16-bit PCM, as one of the run's sound sinks. The
 // file is created when the format is first known, so only once a tune has been read; the
 // silence before the first sound comes to it as samples like the rest. The header is
-// provisional until finish(), which fills in the sizes. A file that could not be written whole
-// (a full disk) is removed then rather than left half made.
+// provisional until finish(), which fills in the sizes. The file is an output file (written
+// under a hidden name, renamed when whole): one that could not be written whole (a full disk)
+// is removed rather than left half made, and a file of its name stays as it was.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "host/output_file.h"
 #include "host/sink.h"
 
 namespace host {
@@ -29,13 +32,15 @@ class WavFile final : public SoundSink {
   // whole; nothing of it is left then (a device such as /dev/full is only closed). Nothing
   // recorded, no file, and true. Later sound makes no new file over the finished one.
   bool finish();
+  // Drops what was recorded: the file of its name stays as it was.
+  void abandon();
 
  private:
   void write_header();
 
   std::string path_;
+  std::unique_ptr<OutputFile> out_;
   std::FILE* file_ = nullptr;
-  bool regular_ = false;
   int rate_hz_ = 0;
   int channels_ = 1;
   std::uint64_t frames_ = 0;

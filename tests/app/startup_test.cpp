@@ -117,7 +117,7 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
   EXPECT_EQ(testing_support::read_bytes(dir.file("old_trace.txt")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
   EXPECT_EQ(testing_support::read_bytes(dir.file("a.mod")), bytes);
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".glimo-"), std::string::npos) << entry.path();
   // The trace of the run that played: mode 13h set through the sequencer, the status polled.
   const std::vector<std::uint8_t> trace = testing_support::read_bytes(dir.file("trace.txt"));
   const std::string text(trace.begin(), trace.end());

@@ -241,14 +241,14 @@ TEST_F(VideoFile, TwoRunsGiveTheSameFile) {
 TEST_F(VideoFile, AFileThatCannotBeWrittenIsReportedAndLeftNoTrace) {
   const auto r = run("--video-file=no-such-dir/v.mkv");
   EXPECT_EQ(r.code, 73);
-  EXPECT_NE(r.err.find("cannot write no-such-dir/v.mkv"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot write 'no-such-dir/v.mkv'"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(path("no-such-dir")));
 
   // A write that fails on the way (the device is full): the message, and no show of success.
   fs::create_symlink("/dev/full", path("full.mkv"));
   const auto full = run("--video-file=full.mkv --duration=5");
   EXPECT_EQ(full.code, 73) << full.err;
-  EXPECT_NE(full.err.find("cannot write full.mkv"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("cannot write 'full.mkv'"), std::string::npos) << full.err;
 }
 
 // A program without its video module (copied away from it, not installed) says so, exit 73,
@@ -258,7 +258,7 @@ TEST_F(VideoFile, WithoutTheVideoModuleTheFileIsRefused) {
   const auto r = testing_support::run_command(
       "cd '" + dir_.path().string() + "' && ./glimo --video=none --video-file=v.mkv --duration=1 Dorp.mod", dir_);
   EXPECT_EQ(r.code, 73) << r.err;
-  EXPECT_NE(r.err.find("cannot write v.mkv: the video module cannot be loaded"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot write 'v.mkv': the video module cannot be loaded"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(path("v.mkv")));
 }
 
@@ -269,7 +269,7 @@ TEST_F(VideoFile, AFileCutShortIsRemoved) {
                                                 "' --video=none --video-file=" + std::string(name) + " --duration=20 Dorp.mod",
                                                 dir_);
     EXPECT_EQ(r.code, 73) << name << "\n" << r.err;
-    EXPECT_NE(r.err.find(std::string("cannot write ") + name), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("cannot write '") + name + "'"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(path(name))) << name;
   }
 }
@@ -329,7 +329,7 @@ TEST_F(VideoFile, AThreadThatCannotBeMadeIsReported) {
 TEST_F(VideoFile, RangeAfterTheEndLeavesNoFile) {
   const auto r = run("--video-file=v.mkv --start=500");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.err.find("no video file v.mkv: the program ended at 405.0"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no video file 'v.mkv': the program ended at 405.0"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(path("v.mkv")));
 }
 

@@ -37,11 +37,14 @@ void expect_whole_wav(const std::string& path, bool sound = true) {
   EXPECT_EQ(le32(40) + 44, b.size()) << path;
 }
 
-// Waits until the tune plays into the sound file (its first block of sound is on disk).
+// Waits until the tune plays into the sound file (its first block of sound is on disk, in the
+// hidden file it is written under until it is whole).
 bool sound_flows(const std::string& path) {
+  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
   for (int i = 0; i < 500; ++i) {
     std::error_code ec;
-    if (std::filesystem::file_size(path, ec) > 44 && !ec) return true;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+      if (entry.path().filename().string().rfind(".glimo-", 0) == 0 && entry.file_size(ec) > 44 && !ec) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

@@ -17,16 +17,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "host/files/paths.h"
+#include "app/machine_run.h"
 #include "host/files/wav.h"
-#include "host/sdl/audio.h"
-#include "pc/data_files.h"
-#include "pc/dos.h"
+#include "host/sink.h"
 #include "pc/machine.h"
-#include "pc/program.h"
-#include "pc/sound.h"
 #include "pc/vga.h"
 #include "show/showmain.h"
 
@@ -37,15 +34,41 @@ int usage() {
   return 64;
 }
 
-// FNV-1a over 32-bit values; a frame that repeats the last one adds only a mark.
-void add_frame(std::uint64_t& h, const std::vector<std::uint32_t>& picture, std::vector<std::uint32_t>& last) {
-  if (picture == last) {
-    h = (h ^ 0x5A5A5A5Au) * 0x100000001b3ull;
-    return;
+// Every frame of the run: a hash of each frame's pixels in turn (FNV-1a over 32-bit values; a
+// frame that repeats the last one adds only a mark), and the raw pixels of the frames asked for.
+class Probe final : public host::FrameSink {
+ public:
+  Probe(std::vector<std::int64_t> wanted, std::FILE* out) : wanted_(std::move(wanted)), out_(out) {}
+  bool wants(std::int64_t) const override { return true; }
+  void frame(std::int64_t index, const pc::vga::Frame& frame, bool) override {
+    frame.to_rgb(picture_.data());
+    if (picture_ == last_) {
+      hash_ = (hash_ ^ 0x5A5A5A5Au) * 0x100000001b3ull;
+    } else {
+      for (const std::uint32_t v : picture_) hash_ = (hash_ ^ v) * 0x100000001b3ull;
+      last_ = picture_;
+    }
+    ++frames_;
+    for (; next_ < wanted_.size() && wanted_[next_] <= index; ++next_) {
+      if (wanted_[next_] != index) continue;  // before the hook was set: never composed
+      for (const std::uint32_t v : picture_) {
+        const unsigned char le[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+        std::fwrite(le, 1, 4, out_);
+      }
+    }
   }
-  for (const std::uint32_t v : picture) h = (h ^ v) * 0x100000001b3ull;
-  last = picture;
-}
+  std::int64_t frames() const { return frames_; }
+  std::uint64_t hash() const { return hash_; }
+
+ private:
+  std::vector<std::int64_t> wanted_;
+  std::FILE* out_;
+  std::vector<std::uint32_t> picture_ = std::vector<std::uint32_t>(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
+  std::vector<std::uint32_t> last_;
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+  std::int64_t frames_ = 0;
+  std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -54,9 +77,8 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   std::vector<std::int64_t> wanted;
   std::vector<char*> show_argv{argv[0]};
-  pc::load_program(pc::TimeKind::virtual_time);
-  pc::sound::install(&host::audio::card());
-  pc::set_data_file_resolver(host::find_data_file);
+  app::MachineRun::Setup setup;
+  setup.time = pc::TimeKind::virtual_time;
   bool options = true;
   for (int i = 2; i < argc; ++i) {
     const char* a = argv[i];
@@ -67,7 +89,7 @@ int main(int argc, char** argv) {
     } else if (options && std::strncmp(a, "--key=", 6) == 0) {
       const char* colon = std::strchr(a + 6, ':');
       if (!colon) return usage();
-      pc::schedule_key(std::atoll(a + 6), std::atoi(colon + 1));
+      setup.keys.emplace_back(std::atoll(a + 6), std::atoi(colon + 1));
     } else if (options && a[0] == '-' && a[1] == '-') {
       return usage();
     } else {
@@ -82,45 +104,30 @@ int main(int argc, char** argv) {
     return 73;
   }
   host::WavFile sound(dir + "/sound.wav");
-  host::audio::configure({false, false, {&sound}});
-
-  auto composed = std::make_unique<pc::vga::Frame>();
-  std::vector<std::uint32_t> picture(std::size_t(pc::vga::kWidth) * pc::vga::kHeight);
-  std::vector<std::uint32_t> last_picture;
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  std::int64_t frames = 0;
-  std::size_t next_wanted = 0;
-  pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
-    host::audio::advance_to(pc::frame_start_ns(frame));
-    vga.compose(*composed);
-    composed->to_rgb(picture.data());
-    add_frame(hash, picture, last_picture);
-    ++frames;
-    for (; next_wanted < wanted.size() && wanted[next_wanted] <= frame; ++next_wanted) {
-      if (wanted[next_wanted] != frame) continue;  // before the hook was set: never composed
-      for (const std::uint32_t v : picture) {
-        const unsigned char le[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
-        std::fwrite(le, 1, 4, frames_out);
-      }
-    }
-  });
-
+  setup.sound.real_time = false;
+  setup.sound.device_allowed = false;
+  setup.sound.sinks = {&sound};
+  Probe probe(std::move(wanted), frames_out);
   int code = 0;
-  try {
-    showmain(int(show_argv.size()), show_argv.data());
-  } catch (const pc::ExitRequest& e) {
-    code = e.code;
+  std::int64_t end_ns = 0;
+  {
+    app::MachineRun run(setup);
+    run.frames().add(probe);
+    run.hook_frames();
+    app::Program show;
+    show.name = "frame_probe";
+    show.main = showmain;
+    code = run.main(show, show_argv);
+    std::fflush(stdout);
+    end_ns = pc::now_ns();
+    host::audio::advance_to(end_ns);
   }
-  std::fflush(stdout);
-  host::audio::advance_to(pc::now_ns());
-  pc::set_frame_hook(nullptr);
-  host::audio::shutdown();
   const bool sound_ok = sound.finish();
   const bool frames_ok = std::fclose(frames_out) == 0 && sound_ok;
 
   std::FILE* report = std::fopen((dir + "/report.txt").c_str(), "w");
   if (!report || !frames_ok) return 73;
-  std::fprintf(report, "frames %lld\nhash %016llx\nend_ns %lld\nexit %d\n", static_cast<long long>(frames),
-               static_cast<unsigned long long>(hash), static_cast<long long>(pc::now_ns()), code);
+  std::fprintf(report, "frames %lld\nhash %016llx\nend_ns %lld\nexit %d\n", static_cast<long long>(probe.frames()),
+               static_cast<unsigned long long>(probe.hash()), static_cast<long long>(end_ns), code);
   return std::fclose(report) == 0 ? 0 : 73;
 }

@@ -1,0 +1,64 @@
+// The sequence of a run on the modelled PC, in the one order every front end uses.
+#include "app/machine_run.h"
+
+#include <cstdio>
+#include <exception>
+#include <system_error>
+
+#include "host/files/paths.h"
+#include "pc/data_files.h"
+#include "pc/dos.h"
+#include "pc/program.h"
+#include "pc/sound.h"
+#include "pc/vga.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kExitSoftware = 70;  // an error inside the program (EX_SOFTWARE)
+constexpr int kExitOsError = 71;   // the system refused something, a thread above all (EX_OSERR)
+
+}  // namespace
+
+MachineRun::MachineRun(const Setup& setup) : render_sound_(!setup.sound.real_time && !setup.sound.lead_in) {
+  pc::load_program(setup.time);
+  pc::sound::install(&host::audio::card());
+  pc::set_data_file_resolver(host::find_data_file);
+  host::audio::configure(setup.sound);
+  if (setup.after_load) setup.after_load();
+  for (const auto& [at_ns, key] : setup.keys) pc::schedule_key(at_ns, key);
+}
+
+MachineRun::~MachineRun() {
+  pc::set_frame_hook(nullptr);
+  host::audio::shutdown();
+  // The next run plugs its own card in: nothing of this one waits for it.
+  pc::sound::install(nullptr);
+}
+
+void MachineRun::hook_frames(std::function<void(std::int64_t frame)> before) {
+  if (!render_sound_ && !before && frames_.empty()) return;
+  pc::set_frame_hook([this, before = std::move(before)](std::int64_t frame, const pc::vga::Adapter& vga) {
+    if (render_sound_) host::audio::advance_to(pc::frame_start_ns(frame));
+    if (before) before(frame);
+    frames_.deliver(frame, vga);
+  });
+}
+
+int MachineRun::main(const Program& program, std::vector<char*> argv) {
+  try {
+    program.main(int(argv.size()), argv.data());
+  } catch (const pc::ExitRequest& e) {
+    return e.code;
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "%s: %s\n", program.name, e.what());
+    return kExitOsError;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", program.name, e.what());
+    return kExitSoftware;
+  }
+  return kExitSoftware;  // a main that returned: not a way a program on the machine ends
+}
+
+}  // namespace app

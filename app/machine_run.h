@@ -1,0 +1,55 @@
+// The machine's side of one run, written once for every way a program is run (the program in
+// real, virtual or paced time, the web page, the frame probe, the benchmarks): a fresh program
+// load with the sound card and the data files wired, the sound output, the frame hook feeding
+// the run's outputs, the program's main and its exit code. What a run shows or records is a
+// list of frame outputs and a list of sound outputs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/frame_sinks.h"
+#include "app/session.h"
+#include "host/sdl/audio.h"
+#include "pc/machine.h"
+
+namespace app {
+
+class MachineRun {
+ public:
+  struct Setup {
+    pc::TimeKind time = pc::TimeKind::virtual_time;
+    host::audio::Config sound;
+    // Keys that arrive at a time of the show (a space for --key-at, the live keys of a run
+    // before a seek).
+    std::vector<std::pair<std::int64_t, int>> keys;
+    // Settings the load resets that the caller gives again after it (the kit's mixing).
+    std::function<void()> after_load;
+  };
+
+  // Loads the program afresh: nothing of an earlier run (its card, its device, its hooks) is left.
+  explicit MachineRun(const Setup& setup);
+  // Hooks cleared and the sound output shut down; the outputs are their owners' to finish.
+  ~MachineRun();
+  MachineRun(const MachineRun&) = delete;
+  MachineRun& operator=(const MachineRun&) = delete;
+
+  // The frame outputs, fed at every frame boundary once the hook is installed.
+  FrameSinks& frames() { return frames_; }
+  // Installs the frame hook: the sound rendered up to the frame (in virtual time; a lead-in
+  // renders its own in `before`), `before` (work of the caller's at the boundary), then the frame outputs. Without
+  // any of them no hook is installed, so the run pays nothing per frame.
+  void hook_frames(std::function<void(std::int64_t frame)> before = {});
+
+  // Runs the program's main with `argv` (argv[0] its name); its exit code (70 for an error
+  // inside it, 71 for a thread the system refused, each said on standard error).
+  int main(const Program& program, std::vector<char*> argv);
+
+ private:
+  bool render_sound_;
+  FrameSinks frames_;
+};
+
+}  // namespace app
