@@ -52,19 +52,31 @@ CreateVideoFile video_module(std::string& why) {
 class OutputVideoFile final : public VideoFile {
  public:
   OutputVideoFile(std::unique_ptr<OutputFile> out, std::unique_ptr<VideoFile> file)
-      : out_(std::move(out)), file_(std::move(file)) {}
+      : out_(std::move(out)), file_(std::move(file)), first_frame_(file_->first_frame()) {}
   ~OutputVideoFile() override {
     file_.reset();  // closes what the module has open before the file goes
   }
-  bool wants(std::int64_t index) const override { return file_->wants(index); }
+  // After finish() without a picture the module's file is gone: nothing more is wanted.
+  bool wants(std::int64_t index) const override { return file_ && file_->wants(index); }
   void frame(std::int64_t index, const pc::vga::Frame& frame, bool changed) override {
     file_->frame(index, frame, changed);
   }
-  void sound_format(int rate_hz, int channels) override { file_->sound_format(rate_hz, channels); }
-  void sound(const std::int16_t* samples, std::size_t frames) override { file_->sound(samples, frames); }
-  std::int64_t first_frame() const override { return file_->first_frame(); }
-  std::int64_t frames() const override { return file_->frames(); }
+  void sound_format(int rate_hz, int channels) override {
+    if (file_) file_->sound_format(rate_hz, channels);
+  }
+  void sound(const std::int16_t* samples, std::size_t frames) override {
+    if (file_) file_->sound(samples, frames);
+  }
+  std::int64_t first_frame() const override { return first_frame_; }
+  std::int64_t frames() const override { return file_ ? file_->frames() : 0; }
   bool finish(std::string& error) override {
+    // Without a picture there is no video: only a failure that came first (the file or the
+    // encoders set up at the first frame) has something to say.
+    if (file_->frames() == 0 && file_->wants(file_->first_frame())) {
+      file_.reset();
+      out_->discard();
+      return true;
+    }
     const bool pictures = file_->frames() > 0;
     const bool finished = file_->finish(error);
     if (finished && pictures) return out_->commit(error);
@@ -75,6 +87,7 @@ class OutputVideoFile final : public VideoFile {
  private:
   std::unique_ptr<OutputFile> out_;
   std::unique_ptr<VideoFile> file_;
+  std::int64_t first_frame_;
 };
 
 }  // namespace
