@@ -61,23 +61,28 @@ constexpr int kExitNoTune = 1;         // the tune could not be started
 constexpr int kExitNoSound = 2;        // no sound chosen at the menu
 constexpr int kExitInterrupted = 130;
 constexpr int kExitUsage = 64;         // a bad option, or an output that is the tune (EX_USAGE)
+constexpr int kExitSoftware = 70;      // an error inside the program (EX_SOFTWARE)
 constexpr int kExitOsError = 71;       // the system refused something, a thread above all (EX_OSERR)
 constexpr int kExitNotWritten = 73;    // a picture, the sound or the video file could not be written (EX_CANTCREAT)
 constexpr int kExitDisplayLost = 74;   // the window or its display went away (EX_IOERR)
 
-// The terminal and the sound file while a run has them, for the way out when the display
-// connection breaks.
+// A run that failed keeps none of its files: a file of the same name stays as it was. A run
+// ended by a key, the show's end, a signal or the window closed finishes them.
+bool failed(int code) {
+  return code == kExitNoTune || code == kExitNoSound || code == kExitSoftware || code == kExitOsError ||
+         code == kExitDisplayLost;
+}
+
+// The terminal while a run has it, for the way out when the display connection breaks.
 std::atomic<Terminal*> g_terminal{nullptr};
-std::atomic<WavFile*> g_wav{nullptr};
 
 // The display connection broke: the window system gives no way back into the program, so the
-// terminal and the sound file are finished here, every other output being written is removed
-// (a file of its name stays as it was), and the program ends at once.
+// terminal is given back here, every output being written is removed (a file of its name stays
+// as it was), and the program ends at once.
 [[noreturn]] void display_lost() {
   std::fprintf(stderr, "glimo: the connection to the display was lost\n");
   if (Terminal* t = g_terminal.load()) t->restore();
   audio::shutdown();
-  if (WavFile* wav = g_wav.load()) wav->finish();
   OutputFile::discard_all_unfinished();
   std::fflush(stdout);
   std::_Exit(kExitDisplayLost);
@@ -140,12 +145,12 @@ class RunEnd {
   RunEnd(std::unique_ptr<Window>& window, std::unique_ptr<TerminalVideo>& in_terminal,
          std::unique_ptr<WavFile>& wav)
       : window_(window), in_terminal_(in_terminal), wav_(wav) {}
-  ~RunEnd() { finish(); }
+  ~RunEnd() { finish(false); }
   RunEnd(const RunEnd&) = delete;
   RunEnd& operator=(const RunEnd&) = delete;
 
-  // False when the sound file could not be written.
-  bool finish() {
+  // False when the sound file could not be written. Without `keep` it is dropped.
+  bool finish(bool keep) {
     if (!done_) {
       done_ = true;
       pc::stop_real_time();
@@ -154,8 +159,8 @@ class RunEnd {
       pc::set_key_wait_hook(nullptr);
       audio::shutdown();
       audio::leave_device();
-      if (wav_ && !wav_->finish()) sound_ok_ = false;
-      g_wav.store(nullptr);
+      if (wav_ && !keep) wav_->abandon();
+      if (wav_ && keep && !wav_->finish()) sound_ok_ = false;
       // The terminal is given back before the window system is asked for anything more.
       if (Terminal* t = g_terminal.load()) t->restore();
       window_.reset();
@@ -244,7 +249,12 @@ int play(const Options& o, const Program& program, char* argv0) {
 
   std::unique_ptr<VideoFile> video;
   if (!o.video_file.empty()) {
-    video = VideoFile::create({o.video_file, o.video_width, o.video_height, o.start_ns, o.end_ns}, error);
+    const VideoFileSettings settings{o.video_file, o.video_width, o.video_height, o.start_ns, o.end_ns};
+    if (const std::string lacking = lacks_space(settings, kShowLengthNs); !lacking.empty()) {
+      std::fprintf(stderr, "glimo: %s\n", lacking.c_str());
+      return kExitNotWritten;
+    }
+    video = VideoFile::create(settings, error);
     if (!video) {
       std::fprintf(stderr, "glimo: %s\n", error.c_str());
       return kExitNotWritten;
@@ -350,7 +360,6 @@ int play(const Options& o, const Program& program, char* argv0) {
     });
   }
   g_terminal.store(&terminal);
-  g_wav.store(wav.get());
   Window::on_lost_display(display_lost);
 
   std::vector<char*> show_argv{argv0};
@@ -477,11 +486,9 @@ int play(const Options& o, const Program& program, char* argv0) {
       machine.reset();
       sound_sinks.clear();
       if (wav) {
-        g_wav.store(nullptr);
         wav->abandon();
         wav = std::make_unique<WavFile>(o.wav_path);
-        g_wav.store(wav.get());
-        sound_sinks.push_back(wav.get());
+              sound_sinks.push_back(wav.get());
       }
       std::vector<std::pair<std::int64_t, int>> keys = scripted_keys(o);
       keys.insert(keys.end(), pressed.begin(), pressed.end());
@@ -491,12 +498,13 @@ int play(const Options& o, const Program& program, char* argv0) {
   }
 
   shots.report_missed(pc::now_ns());
-  const bool sound_ok = end.finish();
+  const bool sound_ok = end.finish(!failed(code));
   terminal.restore();
   std::fflush(stdout);
   // A signal after the show's end (SIGPIPE from its closing line) still counts.
   if (code == 0) code = signals.exit_code();
   bool video_ok = true;
+  if (video && failed(code)) video.reset();  // removes what was made of it
   if (video) {
     const bool pictures = video->frames() > 0;
     if (!(video_ok = video->finish(error))) {
@@ -507,10 +515,9 @@ int play(const Options& o, const Program& program, char* argv0) {
                    double(pc::frame_start_ns(video->first_frame())) / 1e9);
     }
   }
-  // A run that never started its tune leaves no trace.
   bool trace_ok = true;
   port_trace.reset();
-  if (trace_file && !(trace_ok = trace_file->finish(code != kExitNoTune && code != kExitNoSound, error)))
+  if (trace_file && !(trace_ok = trace_file->finish(!failed(code), error)))
     std::fprintf(stderr, "glimo: writing the port trace failed: %s\n", error.c_str());
   if (code == 0 && (shots.failed() || !sound_ok || !video_ok || !trace_ok)) code = kExitNotWritten;
   return code;

@@ -4,9 +4,12 @@
 #include "host/ffmpeg/video_file.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -99,6 +102,57 @@ std::optional<VideoContainer> container_for(const std::string& path) {
   if (ext == ".mkv") return VideoContainer::mkv;
   if (ext == ".gif") return VideoContainer::gif;
   return std::nullopt;
+}
+
+namespace {
+
+// Bytes a second of the whole show at 640x480, and how much that grows for each pixel more:
+// MKV 1.67 GB for the 405 s show (12.9 MB/s at 2880x2160, 17.1 MB/s at 4096x2304, measured
+// about 100 s in, against 4.3 MB/s at 640x480 there); MP4 21.4 MB (0.76 and 0.93 MB/s against
+// 59 kB/s); GIF 160 MB (4.0 MB/s at 4096x2304 against 0.40 MB/s).
+struct Rate {
+  double bytes_per_s;   // at 640x480
+  double growth_per_px;  // relative growth per pixel beyond 640x480
+};
+constexpr Rate kRates[] = {
+    {52.8e3, 1.6e-6},  // mp4
+    {4.13e6, 3.3e-7},  // mkv
+    {394e3, 1.0e-6},   // gif
+};
+
+std::string gigabytes(double bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, bytes >= 1e9 ? "%.1f GB" : "%.0f MB", bytes >= 1e9 ? bytes / 1e9 : bytes / 1e6);
+  return text;
+}
+
+}  // namespace
+
+std::int64_t estimated_size(const VideoFileSettings& settings, std::int64_t until_ns) {
+  const auto container = container_for(settings.path);
+  if (!container) return 0;
+  const Rate rate = kRates[int(*container)];
+  const double px = double(settings.width) * settings.height, px640 = 640.0 * 480.0;
+  // Smaller than the frame, a picture loses detail with its pixels; larger, it repeats dots, which
+  // the encoders take for much less.
+  const double scale = px <= px640 ? px / px640 : 1 + rate.growth_per_px * (px - px640);
+  const double seconds =
+      std::max(0.0, double((settings.end_ns >= 0 ? settings.end_ns : until_ns) - settings.start_ns) / 1e9);
+  return std::int64_t(rate.bytes_per_s * scale * seconds);
+}
+
+std::string lacks_space(const VideoFileSettings& settings, std::int64_t until_ns) {
+  struct stat st {};
+  if (::stat(settings.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {};
+  const fs::path dir = fs::path(settings.path).has_parent_path() ? fs::path(settings.path).parent_path() : ".";
+  struct statvfs fsinfo {};
+  if (::statvfs(dir.c_str(), &fsinfo) != 0) return {};
+  // The file it replaces goes only once the new one is whole: both are there at the end.
+  const double free_bytes = double(fsinfo.f_bavail) * double(fsinfo.f_frsize);
+  const double needed = double(estimated_size(settings, until_ns));
+  if (free_bytes >= needed) return {};
+  return "not enough space for " + pc::quoted(settings.path) + ": it takes about " + gigabytes(needed) +
+         " (an estimate), and " + gigabytes(free_bytes) + " are free there";
 }
 
 std::unique_ptr<VideoFile> VideoFile::create(const VideoFileSettings& settings, std::string& error) {

@@ -159,4 +159,49 @@ TEST_F(Outputs, FaultsOfTheOutputsThemselves) {
   expect_nothing_half_written("faults");
 }
 
+// On a small file system of its own (a 2 MB tmpfs, in a user and mount namespace where the
+// machine allows one): a file of 300 KB there survives a sound file or a video file that fills the
+// disk, and a video file estimated larger than the free space is refused before the show starts.
+TEST_F(Outputs, OnAFullDisk) {
+  const std::string mnt = dir_.file("small");
+  fs::create_directory(mnt);
+  modwriter::write_file(dir_.file("old"), std::vector<std::uint8_t>(300 * 1024, 'o'));
+  // `fill`: once the run has begun writing, the rest of the disk is filled.
+  const auto in_small_disk = [&](const std::string& args, bool fill) {
+    const std::string filler = fill ? "i=0; until ls .glimo-* >/dev/null 2>&1 || [ \\$i -ge 500 ]; do sleep 0.01; "
+                                      "i=\\$((i + 1)); done; cat /dev/zero >filler 2>/dev/null; "
+                                    : "";
+    return testing_support::run_command(
+        "unshare -rm sh -c \"mount -t tmpfs -o size=2m none '" + mnt + "' || exit 99; cd '" + mnt + "' && "
+        "cp ../old old.wav && cp ../old old.mkv && { '" GLIMO_BINARY "' --fast --video=none " + args +
+        " & " + filler + "wait \\$!; echo exit \\$?; }; rm -f filler; "
+        "cmp old.wav ../old && cmp old.mkv ../old && echo old files intact; ls -A\"",
+        dir_);
+  };
+  const struct {
+    const char* name;
+    std::string args;
+    bool fill;
+    const char* code;
+    const char* err;
+  } cases[] = {
+      // 30 s at 44100 a second: 2.6 MB.
+      {"sound_file_fills_the_disk", "--key-at=30 --wav=old.wav ../a.mod 44100", false, "exit 73",
+       "writing the sound file"},
+      {"video_file_fills_the_disk", "--key-at=60 --video-file=old.mkv --video-size=16x16 --duration=60 ../a.mod", true,
+       "exit 73", "cannot write 'old.mkv'"},
+      {"video_file_larger_than_the_free_space", "--video-file=old.mkv --duration=10 ../a.mod", false, "exit 73",
+       "not enough space for 'old.mkv': it takes about 41 MB (an estimate), and 1 MB are free there"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = in_small_disk(c.args, c.fill);
+    if (r.code == 99) GTEST_SKIP() << "no tmpfs of its own here (unshare -rm refused): " << r.err;
+    EXPECT_NE(r.out.find(c.code), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("old files intact"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(r.out.find(".glimo-"), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace

@@ -199,47 +199,55 @@ TEST_F(WaysOut, AThreadThatCannotBeMadeEndsTheRunCleanly) {
 // The window destroyed from outside, or the X server gone: a message, the display's own exit
 // code, and nothing lost.
 TEST_F(WaysOut, ALostDisplayEndsTheRunWithItsCode) {
-  for (const bool server_ends : {false, true}) {
-    SCOPED_TRACE(server_ends ? "the X server ends" : "xdotool windowclose");
-    std::filesystem::remove(wav);
-    // A fresh server on a busy machine now and then turns a first client away: the program
-    // then runs without a window, and is tried again on another server.
-    std::unique_ptr<Xvfb> x;
-    std::unique_ptr<Child> job;
-    std::string xdotool;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      job.reset();
-      x = std::make_unique<Xvfb>();
-      if (x->display().empty()) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
-      job = std::make_unique<Child>(std::vector<std::string>{GLIMO_BINARY, "--wav=" + wav, tune},
-                                    as_a_job(true, {"DISPLAY=" + x->display()}));
-      xdotool = "DISPLAY=" + x->display() + " xdotool search --name '^glimo$'";
-      const std::string until_shown = "timeout 10 sh -c \"until " + xdotool + " >/dev/null 2>&1; do sleep 0.1; done\"";
-      if (std::system(until_shown.c_str()) == 0) break;
-      ASSERT_NE(job->output().find("no display"), std::string::npos) << job->output();
+  const std::vector<std::uint8_t> precious = {'k', 'e', 'e', 'p', '\n'};
+  const std::string video = dir.file("v.mkv");
+  for (const bool video_file : {false, true}) {
+    for (const bool server_ends : {false, true}) {
+      SCOPED_TRACE(std::string(video_file ? "a video file, " : "a live run, ") +
+                   (server_ends ? "the X server ends" : "xdotool windowclose"));
+      // What was at the outputs' names before stays as it was: the run failed.
+      modwriter::write_file(wav, precious);
+      modwriter::write_file(video, precious);
+      std::vector<std::string> args = {GLIMO_BINARY, "--wav=" + wav};
+      if (video_file) args.insert(args.end(), {"--video=window", "--video-file=" + video});
+      args.push_back(tune);
+      // A fresh server on a busy machine now and then turns a first client away: the program
+      // then runs without a window, and is tried again on another server.
+      std::unique_ptr<Xvfb> x;
+      std::unique_ptr<Child> job;
+      std::string xdotool;
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        job.reset();
+        x = std::make_unique<Xvfb>();
+        if (x->display().empty()) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
+        job = std::make_unique<Child>(args, as_a_job(true, {"DISPLAY=" + x->display()}));
+        xdotool = "DISPLAY=" + x->display() + " xdotool search --name '^glimo$'";
+        const std::string until_shown = "timeout 10 sh -c \"until " + xdotool + " >/dev/null 2>&1; do sleep 0.1; done\"";
+        if (std::system(until_shown.c_str()) == 0) break;
+        ASSERT_NE(job->output().find("no display"), std::string::npos) << job->output();
+      }
+      ASSERT_TRUE(job->settings_become(raw));
+      ASSERT_TRUE(sound_flows(wav)) << job->output();
+      if (server_ends) {
+        x->stop();
+      } else {
+        ASSERT_EQ(std::system((xdotool + " windowclose").c_str()), 0);
+      }
+      const int status = job->wait(120);
+      ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << job->output();
+      EXPECT_EQ(WEXITSTATUS(status), 74) << job->output();
+      EXPECT_NE(job->output().find(server_ends ? "connection to the display was lost" : "window was destroyed"),
+                std::string::npos)
+          << job->output();
+      EXPECT_TRUE(same_settings(job->settings(), job->before()));
+      EXPECT_EQ(testing_support::read_bytes(wav), precious);
+      EXPECT_EQ(testing_support::read_bytes(video), precious);
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".glimo-", 0), 0u) << entry.path();
     }
-    ASSERT_TRUE(job->settings_become(raw));
-    ASSERT_TRUE(sound_flows(wav)) << job->output();
-    if (server_ends) {
-      x->stop();
-    } else {
-      ASSERT_EQ(std::system((xdotool + " windowclose").c_str()), 0);
-    }
-    const int status = job->wait(120);
-    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << job->output();
-    EXPECT_EQ(WEXITSTATUS(status), 74) << job->output();
-    EXPECT_NE(job->output().find(server_ends ? "connection to the display was lost" : "window was destroyed"),
-              std::string::npos)
-        << job->output();
-    EXPECT_TRUE(same_settings(job->settings(), job->before()));
-    expect_whole_wav(wav);
   }
 }
 
-// Under a window manager, the window destroyed from outside (closed, or its client killed) at
-// the device menu and live, many times over: the program ends each time, with the display's
-// code, the terminal given back and the sound file whole. A run that hangs is killed after a
-// while and fails.
 TEST_F(WaysOut, AWindowDestroyedUnderAWindowManagerEndsTheRunEveryTime) {
   if (!Xvfb::available(Xvfb::window_manager)) GTEST_SKIP() << "no X server of its own (Xvfb, xdotool, openbox needed)";
   std::unique_ptr<Xvfb> x;
@@ -269,7 +277,7 @@ TEST_F(WaysOut, AWindowDestroyedUnderAWindowManagerEndsTheRunEveryTime) {
       ASSERT_TRUE(WIFEXITED(status)) << "hung: " << status << "\n" << job.output();
       EXPECT_EQ(WEXITSTATUS(status), 74) << job.output();
       EXPECT_TRUE(same_settings(job.settings(), job.before()));
-      if (live) expect_whole_wav(wav);
+      EXPECT_FALSE(std::filesystem::exists(wav));  // a run that failed keeps no sound file
     }
   }
 }
