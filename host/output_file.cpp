@@ -22,23 +22,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The files being written, by their folder's descriptor and hidden name, where a handler on a
-// way out can reach them without taking a lock.
+// The files being written, by their names, where a handler on a way out can reach them without
+// taking a lock or allocating.
 struct Unfinished {
   std::atomic<bool> used{false};
-  int dir_fd = -1;
-  char name[32] = "";
+  char path[4096] = "";
 };
-constexpr int kSlots = 64;
+constexpr int kSlots = 32;
 Unfinished g_unfinished[kSlots];
 
-int register_unfinished(int dir_fd, const std::string& name) {
+int register_unfinished(const std::string& path) {
+  if (path.size() >= sizeof Unfinished::path) return -1;
   for (int i = 0; i < kSlots; ++i) {
     Unfinished& u = g_unfinished[i];
     bool expected = false;
     if (u.used.load() || !u.used.compare_exchange_strong(expected, true)) continue;
-    u.dir_fd = dir_fd;
-    std::snprintf(u.name, sizeof u.name, "%s", name.c_str());
+    std::snprintf(u.path, sizeof u.path, "%s", path.c_str());
     return i;
   }
   return -1;  // more files at once than a run makes: the destructors still remove them
@@ -54,6 +53,21 @@ std::string hidden_name() {
   char name[24];
   std::snprintf(name, sizeof name, ".glimo-%08x", unsigned(random()));
   return name;
+}
+
+// A file made only where none is; -1 with errno (EEXIST when the name is taken).
+int create_new(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+  // WebAssembly's file system under node refuses every O_EXCL with EEXIST; the page and the probe
+  // run on one thread, so a name free a moment ago is free still.
+  if (::access(path.c_str(), F_OK) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+#else
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
 }
 
 std::string reason(const std::string& path, int err) { return pc::quoted(path) + ": " + std::strerror(err); }
@@ -99,14 +113,10 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
     error = reason(path, EISDIR);
     return nullptr;
   }
-  out->dir_fd_ = ::open(out->dir_.c_str(), O_DIRECTORY | O_PATH | O_CLOEXEC);
-  if (out->dir_fd_ < 0) {
-    error = reason(path, errno);
-    return nullptr;
-  }
   for (int attempt = 0; attempt < 100 && out->fd_ < 0; ++attempt) {
     out->hidden_ = hidden_name();
-    out->fd_ = ::openat(out->dir_fd_, out->hidden_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    out->writing_ = (fs::path(out->dir_) / out->hidden_).string();
+    out->fd_ = create_new(out->writing_);
     if (out->fd_ < 0 && errno != EEXIST) break;
   }
   if (out->fd_ < 0) {
@@ -114,16 +124,15 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
     out->hidden_.clear();
     return nullptr;
   }
-  out->slot_ = register_unfinished(out->dir_fd_, out->hidden_);
+  out->slot_ = register_unfinished(out->writing_);
+  out->target_ = (fs::path(out->dir_) / out->base_).string();
   // The new file keeps the permissions of the one it replaces.
   if (exists) (void)::fchmod(out->fd_, st.st_mode & 07777);
-  out->writing_ = (fs::path(out->dir_) / out->hidden_).string();
   return out;
 }
 
 OutputFile::~OutputFile() {
   if (!done_) discard();
-  if (dir_fd_ >= 0) ::close(dir_fd_);
 }
 
 void OutputFile::close_fd() {
@@ -143,13 +152,13 @@ bool OutputFile::commit(std::string& error) {
   }
   if (!closed) {
     error = reason(path_, close_errno);
-  } else if (::renameat(dir_fd_, hidden_.c_str(), dir_fd_, base_.c_str()) != 0) {
+  } else if (std::rename(writing_.c_str(), target_.c_str()) != 0) {
     error = reason(path_, errno);
   } else {
     unregister(slot_);
     return true;
   }
-  ::unlinkat(dir_fd_, hidden_.c_str(), 0);
+  ::unlink(writing_.c_str());
   unregister(slot_);
   return false;
 }
@@ -157,18 +166,13 @@ bool OutputFile::commit(std::string& error) {
 bool OutputFile::commit_new(const std::string& path, int& errno_out) {
   errno_out = 0;
   if (done_ || direct_) return false;
-  const fs::path name(path);
-  const std::string dir = name.has_parent_path() ? name.parent_path().string() : ".";
-  const int to_dir = ::open(dir.c_str(), O_DIRECTORY | O_PATH | O_CLOEXEC);
   // A hard link is made only where no file has the name yet, not even one made meanwhile.
-  const bool linked =
-      to_dir >= 0 && ::linkat(dir_fd_, hidden_.c_str(), to_dir, name.filename().c_str(), 0) == 0;
+  const bool linked = ::link(writing_.c_str(), path.c_str()) == 0;
   if (!linked) errno_out = errno;
-  if (to_dir >= 0) ::close(to_dir);
   if (!linked) return false;
   done_ = true;
   close_fd();
-  ::unlinkat(dir_fd_, hidden_.c_str(), 0);
+  ::unlink(writing_.c_str());
   unregister(slot_);
   return true;
 }
@@ -176,14 +180,14 @@ bool OutputFile::commit_new(const std::string& path, int& errno_out) {
 void OutputFile::discard() {
   done_ = true;
   close_fd();
-  if (!direct_ && !hidden_.empty()) ::unlinkat(dir_fd_, hidden_.c_str(), 0);
+  if (!direct_ && !hidden_.empty()) ::unlink(writing_.c_str());
   unregister(slot_);
   slot_ = -1;
 }
 
 void OutputFile::discard_all_unfinished() {
   for (Unfinished& u : g_unfinished)
-    if (u.used.load()) ::unlinkat(u.dir_fd, u.name, 0);
+    if (u.used.load()) ::unlink(u.path);
 }
 
 std::unique_ptr<OutputStream> OutputStream::create(const std::string& path, std::string& error) {

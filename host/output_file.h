@@ -54,7 +54,7 @@ class OutputFile {
   std::string base_;     // its last component
   std::string hidden_;   // the hidden file's component; empty when direct
   std::string writing_;  // dir_/hidden_, or path_ when direct
-  int dir_fd_ = -1;
+  std::string target_;   // dir_/base_: what the file is renamed to
   int fd_ = -1;
   bool direct_ = false;
   bool done_ = false;

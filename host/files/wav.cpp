@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "pc/quote.h"
@@ -33,7 +35,8 @@ void WavFile::sound_format(int rate_hz, int channels) {
     if (file_) write_header();
   }
   if (!file_ || failed_) {
-    std::fprintf(stderr, "glimo: cannot create the sound file %s\n", pc::quoted(path_).c_str());
+    if (error.empty()) error = pc::quoted(path_) + ": " + std::strerror(errno);
+    std::fprintf(stderr, "glimo: cannot create the sound file %s\n", error.c_str());
     if (file_) std::fclose(file_);
     file_ = nullptr;
     out_.reset();
