@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/sound_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+#include "support/wav_reader.h"
 #include "tools/modwriter.h"
 
 namespace {
