@@ -625,7 +625,7 @@ VideoFile* create(const VideoFileSettings& settings, VideoContainer container, s
   try {
     file->start();
   } catch (const std::system_error& e) {
-    error = "cannot write " + settings.path + ": no thread for its encoders: " + e.code().message();
+    error = "cannot write " + pc::quoted(settings.path) + ": no thread for its encoders: " + e.code().message();
     return nullptr;
   }
   return file.release();

@@ -316,7 +316,7 @@ TEST_F(VideoFile, AThreadThatCannotBeMadeIsReported) {
     }
     ++refused;
     // x264 gives its own threads' failure as a generic one.
-    EXPECT_TRUE(r.err.find("cannot write v.mp4") != std::string::npos ||
+    EXPECT_TRUE(r.err.find("cannot write 'v.mp4'") != std::string::npos ||
                 r.err.find("Resource temporarily unavailable") != std::string::npos)
         << r.code << ": " << r.err;
     EXPECT_FALSE(fs::exists(path("v.mp4")));
