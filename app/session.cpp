@@ -250,7 +250,7 @@ int play(const Options& o, const Program& program, char* argv0) {
   std::unique_ptr<VideoFile> video;
   if (!o.video_file.empty()) {
     const VideoFileSettings settings{o.video_file, o.video_width, o.video_height, o.start_ns, o.end_ns};
-    if (const std::string lacking = lacks_space(settings, kShowLengthNs); !lacking.empty()) {
+    if (const std::string lacking = lacks_space(settings, length_ns); !lacking.empty()) {
       std::fprintf(stderr, "glimo: %s\n", lacking.c_str());
       return kExitNotWritten;
     }
