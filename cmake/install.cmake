@@ -38,11 +38,9 @@ function(glimo_collect target)
   list(PREPEND GLIMO_ORDER ${target})
   set(GLIMO_ORDER ${GLIMO_ORDER} PARENT_SCOPE)
 endfunction()
-set(GLIMO_SEEN glimo_app glimo_add2)
+set(GLIMO_SEEN glimo_app)
 set(GLIMO_ORDER "")
 glimo_collect(glimo_app)
-# The drawing library, which the run does not link (the program does).
-glimo_collect(glimo_add2)
 set(GLIMO_INSTALLED_LIBRARIES ${GLIMO_ORDER})
 # In the build the headers are found at the source's root; installed, under include/glimo/.
 foreach(lib ${GLIMO_INSTALLED_LIBRARIES})
