@@ -40,9 +40,7 @@ std::vector<std::string> TextScreen::lines() const {
 
 StdoutCopy::StdoutCopy(TextScreen& screen, std::function<void()> written)
     : screen_(screen), written_(std::move(written)) {
-#if defined(__GLIBC__)
-  // Only glibc lets the stream `stdout` names be replaced (the web build's libc makes it const,
-  // and the page has a text screen of its own).
+  // glibc lets the stream `stdout` names be replaced; the window's target is built only for it.
   cookie_io_functions_t io{};
   io.write = &StdoutCopy::write;
   std::FILE* copy = fopencookie(this, "w", io);
@@ -52,16 +50,13 @@ StdoutCopy::StdoutCopy(TextScreen& screen, std::function<void()> written)
   original_ = stdout;
   copy_ = copy;
   stdout = copy_;
-#endif
 }
 
 StdoutCopy::~StdoutCopy() {
-#if defined(__GLIBC__)
   if (!copy_) return;
   std::fflush(copy_);
   stdout = original_;
   std::fclose(copy_);
-#endif
 }
 
 ssize_t StdoutCopy::write(void* self, const char* bytes, std::size_t size) {

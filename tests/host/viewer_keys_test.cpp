@@ -43,7 +43,9 @@ TEST(ViewerKeys, WhichKeysAreTheViewers) {
     SCOPED_TRACE(std::string(c.key) + (c.alt ? " with Alt" : ""));
     const ViewerKey* k = viewer_key(c.key, c.alt, c.surface);
     ASSERT_EQ(k != nullptr, c.action.has_value());
-    if (k) EXPECT_EQ(k->action, *c.action);
+    if (k) {
+      EXPECT_EQ(k->action, *c.action);
+    }
   }
 }
 
@@ -55,7 +57,9 @@ TEST(ViewerKeys, TextsNameEveryKeyOfTheirSurface) {
       const bool here = (k.surfaces & surface) != 0;
       EXPECT_EQ(hint.find(k.label) != std::string::npos, here) << hint;
       EXPECT_EQ(help.find(k.label) != std::string::npos, here) << help;
-      if (here) EXPECT_NE(help.find(k.words), std::string::npos) << help;
+      if (here) {
+        EXPECT_NE(help.find(k.words), std::string::npos) << help;
+      }
     }
   }
   // One action a line: the keys that share it on one line, the words in one column.
