@@ -180,7 +180,9 @@ TEST(StartUpBinary, ATuneNameTooLongSaysHowToPlayIt) {
 TEST(StartUpBinary, ADisplayThatCannotBeOpenedIsNamed) {
   TuneDir dir(TuneDir::tone);
   const auto r = testing_support::run_command(
-      "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER DISPLAY=:9876 SDL_AUDIODRIVER=dummy '" GLIMO_BINARY
+      // (LeakSanitizer's list of the suppressions it used would follow the message otherwise.)
+      "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER DISPLAY=:9876 SDL_AUDIODRIVER=dummy "
+      "LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" '" GLIMO_BINARY
       "' --video=window --key-at=0.1 " + dir.file("a.mod"),
       dir);
   EXPECT_EQ(r.code, 0);
