@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +131,9 @@ TEST_F(GalleryProgram, AWindowShowsThePagesDots) {
     SCOPED_TRACE(name);
     const int k = PageNamed(name);
     ASSERT_GE(k, 0);
-    const double start = (PageStartMs(k + 1) - 1200) / 1000.0;
+    // Up to three seconds of the page, so a slow build (the sanitizers') still draws it in time.
+    const double start_ms = std::max(double(PageStartMs(k)) + 100, double(PageStartMs(k + 1)) - 3000);
+    const double start = start_ms / 1000.0;
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::setenv("DISPLAY", x.display().c_str(), 1);
@@ -148,10 +151,23 @@ TEST_F(GalleryProgram, AWindowShowsThePagesDots) {
                  " >/dev/null 2>&1; do sleep 0.1; done\""),
               0);
     const unsigned long id = std::strtoul(Output(xdotool + "search --pid " + std::to_string(pid) + " 2>/dev/null").c_str(), nullptr, 10);
-    // The page shown from 0.9 s after the start, until its end 1.2 s after it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    // The page's dots once the window has drawn it, looked for until shortly before its end.
+    const auto shows_the_page = [&](const std::vector<std::uint32_t>& dots) {
+      for (const Dot& d : kDots)
+        if (PageNamed(d.page) == k && d.lo == d.hi &&
+            dots[std::size_t(ScanLine(k, d.y)) * 640 + std::size_t(2 * d.x)] != Expected(d))
+          return false;
+      return true;
+    };
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(int(double(PageStartMs(k + 1)) - start_ms - 300));
     int width = 0, height = 0;
-    const std::vector<std::uint32_t> dots = Grab(x.display(), id, width, height);
+    std::vector<std::uint32_t> dots;
+    for (;;) {
+      dots = Grab(x.display(), id, width, height);
+      if ((width == 640 && height == 480 && shows_the_page(dots)) || std::chrono::steady_clock::now() > until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
     ASSERT_EQ(width, 640);
