@@ -10,6 +10,57 @@
 
 #include <string>
 
+// Every function of the library the host calls, for the table and its loader alike.
+#define GLIMO_SDL_FUNCTIONS(X) \
+  X(SDL_CloseAudioDevice) \
+  X(SDL_CreateRGBSurfaceWithFormatFrom) \
+  X(SDL_CreateRenderer) \
+  X(SDL_CreateTexture) \
+  X(SDL_CreateWindow) \
+  X(SDL_DestroyRenderer) \
+  X(SDL_DestroyTexture) \
+  X(SDL_DestroyWindow) \
+  X(SDL_FillRect) \
+  X(SDL_FreeSurface) \
+  X(SDL_GL_GetCurrentContext) \
+  X(SDL_GL_GetProcAddress) \
+  X(SDL_GetCurrentVideoDriver) \
+  X(SDL_GetError) \
+  X(SDL_GetKeyName) \
+  X(SDL_GetNumAudioDevices) \
+  X(SDL_GetRGB) \
+  X(SDL_GetRendererInfo) \
+  X(SDL_GetWindowFlags) \
+  X(SDL_GetWindowSurface) \
+  X(SDL_InitSubSystem) \
+  X(SDL_LockSurface) \
+  X(SDL_LockTexture) \
+  X(SDL_MapRGB) \
+  X(SDL_OpenAudioDevice) \
+  X(SDL_PauseAudioDevice) \
+  X(SDL_PollEvent) \
+  X(SDL_PushEvent) \
+  X(SDL_Quit) \
+  X(SDL_QuitSubSystem) \
+  X(SDL_RegisterEvents) \
+  X(SDL_RenderClear) \
+  X(SDL_RenderCopy) \
+  X(SDL_RenderPresent) \
+  X(SDL_RenderSetIntegerScale) \
+  X(SDL_RenderSetLogicalSize) \
+  X(SDL_SetHint) \
+  X(SDL_SetRenderDrawColor) \
+  X(SDL_SetTextureBlendMode) \
+  X(SDL_SetWindowFullscreen) \
+  X(SDL_SetWindowIcon) \
+  X(SDL_ShowCursor) \
+  X(SDL_TLSCleanup) \
+  X(SDL_UnlockSurface) \
+  X(SDL_UnlockTexture) \
+  X(SDL_UpdateWindowSurface) \
+  X(SDL_UpdateWindowSurfaceRects) \
+  X(SDL_WaitEventTimeout)
+
 namespace host::sdl {
 
 // Loads SDL2 once (any thread); false, with the reason in `error`, when it cannot be.
@@ -19,56 +70,9 @@ bool loaded();
 
 #ifndef __EMSCRIPTEN__
 struct Functions {
-#define GLIMO_SDL_FUNCTION(name) decltype(&::name) name = nullptr;
-  GLIMO_SDL_FUNCTION(SDL_CloseAudioDevice)
-  GLIMO_SDL_FUNCTION(SDL_CreateRGBSurfaceWithFormatFrom)
-  GLIMO_SDL_FUNCTION(SDL_CreateRenderer)
-  GLIMO_SDL_FUNCTION(SDL_CreateTexture)
-  GLIMO_SDL_FUNCTION(SDL_CreateWindow)
-  GLIMO_SDL_FUNCTION(SDL_DestroyRenderer)
-  GLIMO_SDL_FUNCTION(SDL_DestroyTexture)
-  GLIMO_SDL_FUNCTION(SDL_DestroyWindow)
-  GLIMO_SDL_FUNCTION(SDL_FillRect)
-  GLIMO_SDL_FUNCTION(SDL_FreeSurface)
-  GLIMO_SDL_FUNCTION(SDL_GL_GetCurrentContext)
-  GLIMO_SDL_FUNCTION(SDL_GL_GetProcAddress)
-  GLIMO_SDL_FUNCTION(SDL_GetCurrentVideoDriver)
-  GLIMO_SDL_FUNCTION(SDL_GetError)
-  GLIMO_SDL_FUNCTION(SDL_GetKeyName)
-  GLIMO_SDL_FUNCTION(SDL_GetNumAudioDevices)
-  GLIMO_SDL_FUNCTION(SDL_GetRGB)
-  GLIMO_SDL_FUNCTION(SDL_GetRendererInfo)
-  GLIMO_SDL_FUNCTION(SDL_GetWindowFlags)
-  GLIMO_SDL_FUNCTION(SDL_GetWindowSurface)
-  GLIMO_SDL_FUNCTION(SDL_InitSubSystem)
-  GLIMO_SDL_FUNCTION(SDL_LockSurface)
-  GLIMO_SDL_FUNCTION(SDL_LockTexture)
-  GLIMO_SDL_FUNCTION(SDL_MapRGB)
-  GLIMO_SDL_FUNCTION(SDL_OpenAudioDevice)
-  GLIMO_SDL_FUNCTION(SDL_PauseAudioDevice)
-  GLIMO_SDL_FUNCTION(SDL_PollEvent)
-  GLIMO_SDL_FUNCTION(SDL_PushEvent)
-  GLIMO_SDL_FUNCTION(SDL_Quit)
-  GLIMO_SDL_FUNCTION(SDL_QuitSubSystem)
-  GLIMO_SDL_FUNCTION(SDL_RegisterEvents)
-  GLIMO_SDL_FUNCTION(SDL_RenderClear)
-  GLIMO_SDL_FUNCTION(SDL_RenderCopy)
-  GLIMO_SDL_FUNCTION(SDL_RenderPresent)
-  GLIMO_SDL_FUNCTION(SDL_RenderSetIntegerScale)
-  GLIMO_SDL_FUNCTION(SDL_RenderSetLogicalSize)
-  GLIMO_SDL_FUNCTION(SDL_SetHint)
-  GLIMO_SDL_FUNCTION(SDL_SetRenderDrawColor)
-  GLIMO_SDL_FUNCTION(SDL_SetTextureBlendMode)
-  GLIMO_SDL_FUNCTION(SDL_SetWindowFullscreen)
-  GLIMO_SDL_FUNCTION(SDL_SetWindowIcon)
-  GLIMO_SDL_FUNCTION(SDL_ShowCursor)
-  GLIMO_SDL_FUNCTION(SDL_TLSCleanup)
-  GLIMO_SDL_FUNCTION(SDL_UnlockSurface)
-  GLIMO_SDL_FUNCTION(SDL_UnlockTexture)
-  GLIMO_SDL_FUNCTION(SDL_UpdateWindowSurface)
-  GLIMO_SDL_FUNCTION(SDL_UpdateWindowSurfaceRects)
-  GLIMO_SDL_FUNCTION(SDL_WaitEventTimeout)
-#undef GLIMO_SDL_FUNCTION
+#define GLIMO_SDL_FIELD(name) decltype(&::name) name = nullptr;
+  GLIMO_SDL_FUNCTIONS(GLIMO_SDL_FIELD)
+#undef GLIMO_SDL_FIELD
   // Declared in SDL_syswm.h, which brings the window system's own headers along.
   SDL_bool(SDLCALL* SDL_GetWindowWMInfo)(SDL_Window* window, struct SDL_SysWMinfo* info) = nullptr;
 };

@@ -36,39 +36,9 @@ bool load(std::string& error) {
       failure = std::string("libchafa cannot be loaded (") + (why ? why : kLibrary) + ")";
     } else {
       std::string missing;
-#define GLIMO_CHAFA_FUNCTION(name) find(functions.name, #name, missing);
-      GLIMO_CHAFA_FUNCTION(chafa_calc_canvas_geometry)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_config_new)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_canvas_mode)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_cell_geometry)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_geometry)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_optimizations)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_pixel_mode)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_symbol_map)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_config_unref)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_draw_all_pixels)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_new)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_print)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_set_char_at)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_set_colors_at)
-      GLIMO_CHAFA_FUNCTION(chafa_canvas_unref)
-      GLIMO_CHAFA_FUNCTION(chafa_set_n_threads)
-      GLIMO_CHAFA_FUNCTION(chafa_symbol_map_add_by_tags)
-      GLIMO_CHAFA_FUNCTION(chafa_symbol_map_new)
-      GLIMO_CHAFA_FUNCTION(chafa_symbol_map_unref)
-      GLIMO_CHAFA_FUNCTION(chafa_term_db_detect)
-      GLIMO_CHAFA_FUNCTION(chafa_term_db_get_default)
-      GLIMO_CHAFA_FUNCTION(chafa_term_db_get_fallback_info)
-      GLIMO_CHAFA_FUNCTION(chafa_term_info_emit_cursor_to_pos)
-      GLIMO_CHAFA_FUNCTION(chafa_term_info_emit_disable_cursor)
-      GLIMO_CHAFA_FUNCTION(chafa_term_info_emit_enable_cursor)
-      GLIMO_CHAFA_FUNCTION(chafa_term_info_emit_reset_attributes)
-      GLIMO_CHAFA_FUNCTION(chafa_term_info_have_seq)
-      GLIMO_CHAFA_FUNCTION(chafa_term_info_supplement)
-      GLIMO_CHAFA_FUNCTION(chafa_term_info_unref)
-      GLIMO_CHAFA_FUNCTION(g_environ_getenv)
-      GLIMO_CHAFA_FUNCTION(g_string_free)
-#undef GLIMO_CHAFA_FUNCTION
+#define GLIMO_CHAFA_FIND(name) find(functions.name, #name, missing);
+  GLIMO_CHAFA_FUNCTIONS(GLIMO_CHAFA_FIND)
+#undef GLIMO_CHAFA_FIND
       if (missing.empty()) {
         loaded = true;
         return true;

@@ -8,45 +8,49 @@
 
 #include <string>
 
+// Every function of the library the host calls, for the table and its loader alike.
+#define GLIMO_CHAFA_FUNCTIONS(X) \
+  X(chafa_calc_canvas_geometry) \
+  X(chafa_canvas_config_new) \
+  X(chafa_canvas_config_set_canvas_mode) \
+  X(chafa_canvas_config_set_cell_geometry) \
+  X(chafa_canvas_config_set_geometry) \
+  X(chafa_canvas_config_set_optimizations) \
+  X(chafa_canvas_config_set_pixel_mode) \
+  X(chafa_canvas_config_set_symbol_map) \
+  X(chafa_canvas_config_unref) \
+  X(chafa_canvas_draw_all_pixels) \
+  X(chafa_canvas_new) \
+  X(chafa_canvas_print) \
+  X(chafa_canvas_set_char_at) \
+  X(chafa_canvas_set_colors_at) \
+  X(chafa_canvas_unref) \
+  X(chafa_set_n_threads) \
+  X(chafa_symbol_map_add_by_tags) \
+  X(chafa_symbol_map_new) \
+  X(chafa_symbol_map_unref) \
+  X(chafa_term_db_detect) \
+  X(chafa_term_db_get_default) \
+  X(chafa_term_db_get_fallback_info) \
+  X(chafa_term_info_emit_cursor_to_pos) \
+  X(chafa_term_info_emit_disable_cursor) \
+  X(chafa_term_info_emit_enable_cursor) \
+  X(chafa_term_info_emit_reset_attributes) \
+  X(chafa_term_info_have_seq) \
+  X(chafa_term_info_supplement) \
+  X(chafa_term_info_unref) \
+  X(g_environ_getenv) \
+  X(g_string_free)
+
 namespace host::chafa {
 
 // Loads libchafa once (any thread); false, with the reason in `error`, when it cannot be.
 bool load(std::string& error);
 
 struct Functions {
-#define GLIMO_CHAFA_FUNCTION(name) decltype(&::name) name = nullptr;
-  GLIMO_CHAFA_FUNCTION(chafa_calc_canvas_geometry)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_config_new)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_canvas_mode)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_cell_geometry)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_geometry)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_optimizations)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_pixel_mode)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_config_set_symbol_map)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_config_unref)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_draw_all_pixels)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_new)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_print)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_set_char_at)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_set_colors_at)
-  GLIMO_CHAFA_FUNCTION(chafa_canvas_unref)
-  GLIMO_CHAFA_FUNCTION(chafa_set_n_threads)
-  GLIMO_CHAFA_FUNCTION(chafa_symbol_map_add_by_tags)
-  GLIMO_CHAFA_FUNCTION(chafa_symbol_map_new)
-  GLIMO_CHAFA_FUNCTION(chafa_symbol_map_unref)
-  GLIMO_CHAFA_FUNCTION(chafa_term_db_detect)
-  GLIMO_CHAFA_FUNCTION(chafa_term_db_get_default)
-  GLIMO_CHAFA_FUNCTION(chafa_term_db_get_fallback_info)
-  GLIMO_CHAFA_FUNCTION(chafa_term_info_emit_cursor_to_pos)
-  GLIMO_CHAFA_FUNCTION(chafa_term_info_emit_disable_cursor)
-  GLIMO_CHAFA_FUNCTION(chafa_term_info_emit_enable_cursor)
-  GLIMO_CHAFA_FUNCTION(chafa_term_info_emit_reset_attributes)
-  GLIMO_CHAFA_FUNCTION(chafa_term_info_have_seq)
-  GLIMO_CHAFA_FUNCTION(chafa_term_info_supplement)
-  GLIMO_CHAFA_FUNCTION(chafa_term_info_unref)
-  GLIMO_CHAFA_FUNCTION(g_environ_getenv)
-  GLIMO_CHAFA_FUNCTION(g_string_free)
-#undef GLIMO_CHAFA_FUNCTION
+#define GLIMO_CHAFA_FIELD(name) decltype(&::name) name = nullptr;
+  GLIMO_CHAFA_FUNCTIONS(GLIMO_CHAFA_FIELD)
+#undef GLIMO_CHAFA_FIELD
 };
 extern Functions functions;
 
