@@ -42,22 +42,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Child;
 using testing_support::ChildOptions;
+using testing_support::output_of;
 using testing_support::read_bytes;
 using testing_support::ScratchDir;
 using testing_support::TuneDir;
 using testing_support::wait_for;
 using testing_support::Xvfb;
-
-// Standard output of a shell command.
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[256];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 // What a window shows on the screen, as 0xRRGGBB dots.
 struct Picture {

@@ -31,16 +31,6 @@ using gallery_test::Dot;
 using gallery_test::kDots;
 using gallery_test::Pal;
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[256];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
 int Sh(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -150,7 +140,7 @@ TEST_F(GalleryProgram, AWindowShowsThePagesDots) {
     ASSERT_EQ(Sh("timeout 20 sh -c \"until " + xdotool + "search --pid " + std::to_string(pid) +
                  " >/dev/null 2>&1; do sleep 0.1; done\""),
               0);
-    const unsigned long id = std::strtoul(Output(xdotool + "search --pid " + std::to_string(pid) + " 2>/dev/null").c_str(), nullptr, 10);
+    const unsigned long id = std::strtoul(testing_support::output_of(xdotool + "search --pid " + std::to_string(pid) + " 2>/dev/null").c_str(), nullptr, 10);
     // The page's dots once the window has drawn it, looked for until shortly before its end.
     const auto shows_the_page = [&](const std::vector<std::uint32_t>& dots) {
       for (const Dot& d : kDots)

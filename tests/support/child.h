@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -347,6 +348,17 @@ inline RunResult run_command(const std::string& command, const ScratchDir& dir) 
   Child child({"/bin/sh", "-c", command}, o);
   const int status = child.wait();
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, child.out(), child.err()};
+}
+
+// Standard output of a shell command (the caller's standard input and error).
+inline std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[256];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
 }
 
 }  // namespace testing_support
