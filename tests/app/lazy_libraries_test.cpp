@@ -33,7 +33,7 @@ std::string loaded_by(const TuneDir& dir, const std::string& args) {
 
 TEST(LazyLibraries, RunsWithoutWindowDeviceOrTerminalPictureLoadNeitherSdlNorChafa) {
   TuneDir dir;
-  for (const std::string args : {std::string("--version"), std::string("--help"),
+  for (const std::string& args : {std::string("--version"), std::string("--help"),
                                  "--fast --video=none --screenshot=2:" + dir.file("shot.png") + " --wav=" + dir.file("sound.wav") + " " + dir.tune(),
                                  "--fast --video=none --video-file=" + dir.file("clip.mkv") + " --end=1 " + dir.tune()}) {
     const std::string log = loaded_by(dir, args);

@@ -447,7 +447,9 @@ TEST_F(FromALineRealTime, StartShowsNoOtherLine) {
   bool reached = false;
   for (std::size_t i = 0; i < seen.size() && !reached; ++i) {
     reached = same_line(seen[i], line);
-    if (!reached) EXPECT_TRUE(same_line(seen[i], black)) << "picture " << i << " of " << seen.size();
+    if (!reached) {
+      EXPECT_TRUE(same_line(seen[i], black)) << "picture " << i << " of " << seen.size();
+    }
   }
   EXPECT_TRUE(reached) << "the line sought never came";
   expect_ended_by_a_key();
