@@ -123,14 +123,20 @@ function setLevel(percent, muted) {
   tell(muted ? 'sound off' : 'sound ' + percent + ' %');
 }
 
+function seek(lines) {
+  if (viewer.paused) actions.pause();
+  Module._glimo_seek(lines);
+}
+
 const actions = {
   pause() {
     viewer.paused = Module._glimo_pause() === 1;
     signs.paused.hidden = !viewer.paused;
     document.querySelector('[data-action="pause"]').textContent = viewer.paused ? 'Go on' : 'Pause';
   },
-  next_line() { Module._glimo_seek(1); },
-  previous_line() { Module._glimo_seek(-1); },
+  // A seek ends a pause: it is taken at the next frame boundary, which a held clock never reaches.
+  next_line() { seek(1); },
+  previous_line() { seek(-1); },
   snapshot,
   fullscreen: toggleFullscreen,
   help() {

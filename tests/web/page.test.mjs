@@ -289,6 +289,20 @@ test('the viewer: its keys, its signs and its bar', { timeout: 120000 }, async (
     await new Promise((r) => setTimeout(r, 500));
     assert.ok((await page.evaluate(() => window.glimo.frame)) - held <= 1, 'the show went on while paused');
 
+    step = 'pauses';
+    // Wherever in the show's waits a pause falls, the page goes on answering, and the show too.
+    const answers = (what) => Promise.race([what, new Promise((_, no) => setTimeout(() => no(new Error('the page stopped answering')), 5000))]);
+    for (let i = 1; i <= 60; ++i) {
+      await answers(page.keyboard.press('p'));
+      await answers(page.waitForFunction((p) => window.glimo.viewer.paused === p, { timeout: 5000 }, i % 2 === 0));
+      await new Promise((r) => setTimeout(r, (i * 7) % 23));
+    }
+    await page.keyboard.press('p');
+    const going = await page.evaluate(() => window.glimo.frame);
+    await page.waitForFunction((f) => window.glimo.frame > f + 2, { timeout: 5000 }, going);
+    await page.keyboard.press('p');
+    await waitShown('paused', 'paused');
+
     step = 'snapshot';
     // The snapshot is the canvas, the signs (the pause sign among them) not in it.
     await page.keyboard.press('F12');
@@ -317,9 +331,13 @@ test('the viewer: its keys, its signs and its bar', { timeout: 120000 }, async (
       await waitShown('passing', said);
     }
     step = 'Page Down';
+    // A seek ends a pause.
+    await page.keyboard.press('p');
+    await waitShown('paused', 'paused');
     await page.keyboard.press('PageDown');
     await waitShown('passing', ' of 7 - 0:');
     await page.waitForFunction(() => window.glimo.sought > 0, { timeout: 10000 });
+    assert.equal(await shown('paused'), null);
 
     step = 'bar';
     // The bar, with the mouse: pause and go on, the next line.
@@ -341,7 +359,13 @@ test('the viewer: its keys, its signs and its bar', { timeout: 120000 }, async (
     const [screen, bar] = await page.evaluate(() => ['screen', 'bar'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
     assert.ok(bar.top >= screen.bottom - 0.5, `the bar at ${bar.top} covers the picture down to ${screen.bottom}`);
   } catch (e) {
-    e.message = `at ${step}: ${e.message}`;
+    // What the page stood at tells a slow page from a lost key.
+    const state = await page.evaluate(() => JSON.stringify({
+      frame: window.glimo.frame, graphics: window.glimo.graphics, running: window.glimo.running,
+      ended: window.glimo.ended, keys: window.glimo.keys, paused: window.glimo.viewer.paused,
+      signs: ['paused', 'passing', 'help'].map((id) => document.getElementById(id).hidden),
+    })).catch(() => 'unknown');
+    e.message = `at ${step}: ${e.message} (the page: ${state})`;
     throw e;
   } finally {
     await page.close();
