@@ -47,8 +47,10 @@ void MachineRun::hook_frames(std::function<void(std::int64_t frame)> before) {
 }
 
 int MachineRun::main(const Program& program, std::vector<char*> argv) {
+  const int argc = int(argv.size());
+  argv.push_back(nullptr);  // argv[argc], as a C main has it
   try {
-    program.main(int(argv.size()), argv.data());
+    program.main(argc, argv.data());
   } catch (const pc::ExitRequest& e) {
     return e.code;
   } catch (const std::system_error& e) {

@@ -8,22 +8,20 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/lead_in.h"
 #include "app/line_times.h"
-#include "host/files/paths.h"
+#include "app/machine_run.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/keys.h"
+#include "host/sink.h"
 #include "host/viewer_keys.h"
-#include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
-#include "pc/program.h"
-#include "pc/sound.h"
 #include "pc/vga.h"
 #include "gallery/gallery.h"
 #include "modkit/modkit.h"
@@ -65,6 +63,44 @@ void take_mixing() {
                                           : modkit::Interpolation::nearest);
   EM_ASM({ Module.glimoMixingTaken($0); }, mixing);
 }
+
+// The page at each live frame boundary: the keys and the mixing taken, a seek asked for (or the
+// link's moment reached) ends the run, the picture goes to the canvas.
+class PageFrames final : public host::FrameSink {
+ public:
+  // `start_ns`: the link's moment, reached once the show is in graphics (-1: none); `seek_to`
+  // gets where a seek goes.
+  PageFrames(web::Canvas& canvas, const app::LeadIn* lead, std::int64_t& start_ns, std::int64_t& seek_to)
+      : canvas_(canvas), lead_(lead), start_ns_(start_ns), seek_to_(seek_to) {}
+
+  bool wants(std::int64_t) const override { return !lead_ || !lead_->leading(); }
+
+  void frame(std::int64_t index, const pc::vga::Frame& picture, bool) override {
+    take_keys();
+    take_mixing();
+    if (picture.graphics && start_ns_ > 0 && seek_to_ < 0) {
+      seek_to_ = std::exchange(start_ns_, -1);
+      pc::request_exit(kExitSeek);
+      return;
+    }
+    if (const int lines = std::exchange(g_seek_lines, 0); lines != 0 && seek_to_ < 0) {
+      seek_to_ = app::line_to_seek(pc::now_ns(), lines);
+      if (seek_to_ >= 0) {
+        const std::string sign = app::line_sign_at(seek_to_);
+        EM_ASM({ Module.glimoTell(UTF8ToString($0)); }, sign.c_str());
+        pc::request_exit(kExitSeek);
+      }
+    }
+    if (picture.graphics) canvas_.present(picture);
+    EM_ASM({ Module.glimoFrame($0, $1); }, double(index), picture.graphics ? 1 : 0);
+  }
+
+ private:
+  web::Canvas& canvas_;
+  const app::LeadIn* lead_;
+  std::int64_t& start_ns_;
+  std::int64_t& seek_to_;
+};
 
 }  // namespace
 
@@ -109,73 +145,52 @@ int main(int argc, char** argv) {
   // way there reaches the canvas or the text screen.
   std::vector<std::pair<std::int64_t, int>> pressed;
   std::int64_t lead_to = 0;  // the run leads in up to here (0: none)
+  const app::Program program{.name = "glimo", .main = gallery ? gallerymain : showmain};
   int code = 0;
-  pc::vga::FrameTaker pictures;
   for (;;) {
     const bool lead_in = lead_to > 0;
-    bool leading = lead_in;
-    std::int64_t seek_to = -1;
-    pc::load_program(lead_in ? pc::TimeKind::virtual_time : pc::TimeKind::paced);
-    pc::sound::install(&host::audio::card());
-    pc::set_data_file_resolver(host::find_data_file);
-    host::audio::configure({!lead_in, true, {}, lead_in});
-    for (const auto& [at, key] : pressed) pc::schedule_key(at, key);
-    // The page's keys wait for the run to go live: the replay has the keys that came before.
-    if (!lead_in) pc::add_key_source();
-    EM_ASM({ Module.glimoLeading = $0; }, lead_in ? 1 : 0);
-    g_paused = false;
-    g_seek_lines = 0;
-    g_mixing_given = -1;
-    take_mixing();
-
-    // The pictures taken at the boundaries: composed only once scan-out changes; text mode
-    // leaves the canvas as it was.
-    pc::set_frame_hook([&](std::int64_t frame, const pc::vga::Adapter& vga) {
-      if (leading) {
-        host::audio::advance_to(pc::frame_start_ns(frame));
-        if (pc::frame_start_ns(frame + 1) <= lead_to) return;
-        pc::go_paced();
-        host::audio::go_live();
-        pc::add_key_source();
-        EM_ASM({ Module.glimoLeading = 0; });
-        leading = false;
-      }
-      take_keys();
+    const auto after_load = [] {
+      g_paused = false;
+      g_seek_lines = 0;
+      g_mixing_given = -1;
       take_mixing();
-      const pc::vga::Frame& picture = pictures.take(vga);
-      // The show reaches the link's moment as it reaches a line sought.
-      if (picture.graphics && start_ns > 0 && seek_to < 0) {
-        seek_to = std::exchange(start_ns, -1);
-        pc::request_exit(kExitSeek);
-        return;
-      }
-      if (const int lines = std::exchange(g_seek_lines, 0); lines != 0 && seek_to < 0) {
-        seek_to = app::line_to_seek(pc::now_ns(), lines);
-        if (seek_to >= 0) {
-          const std::string sign = app::line_sign_at(seek_to);
-          EM_ASM({ Module.glimoTell(UTF8ToString($0)); }, sign.c_str());
-          pc::request_exit(kExitSeek);
-        }
-      }
-      if (picture.graphics) canvas->present(picture);
-      EM_ASM({ Module.glimoFrame($0, $1); }, double(frame), picture.graphics ? 1 : 0);
-    });
-
-    char program[] = "glimo";
-    char* args[] = {program, nullptr};
-    code = 0;
-    try {
-      (gallery ? gallerymain : showmain)(1, args);
-    } catch (const pc::ExitRequest& e) {
-      code = e.code;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "glimo: %s\n", e.what());
-      code = 70;
+    };
+    app::MachineRun::Setup setup;
+    if (lead_in) {
+      setup = app::lead_in_setup({}, pressed, after_load);
+    } else {
+      setup.time = pc::TimeKind::paced;
+      setup.after_load = after_load;
     }
-    std::fflush(stdout);
-    pc::set_frame_hook(nullptr);
-    host::audio::shutdown();
-    pc::remove_key_source();
+    std::int64_t seek_to = -1;
+    {
+      app::MachineRun run(setup);
+      // The page's keys wait for the run to go live: the replay has the keys that came before.
+      std::unique_ptr<app::LeadIn> lead;
+      if (lead_in) {
+        lead = std::make_unique<app::LeadIn>(lead_to, [] {
+          pc::go_paced();
+          host::audio::go_live();
+          pc::add_key_source();
+          EM_ASM({ Module.glimoLeading = 0; });
+        });
+      } else {
+        pc::add_key_source();
+      }
+      EM_ASM({ Module.glimoLeading = $0; }, lead_in ? 1 : 0);
+      canvas->forget();
+      PageFrames page(*canvas, lead.get(), start_ns, seek_to);
+      run.frames().add(page);
+      if (lead) {
+        run.hook_frames([&](std::int64_t frame) { lead->at_frame(frame); });
+      } else {
+        run.hook_frames();
+      }
+      char name[] = "glimo";
+      code = run.main(program, {name});
+      std::fflush(stdout);
+      pc::remove_key_source();
+    }
     if (code != kExitSeek) break;
     for (const auto& [at, key] : pc::live_keys()) pressed.emplace_back(at < 0 ? lead_to : at, key);
     lead_to = seek_to;

@@ -88,6 +88,27 @@ function litDots(rgba, y0, y1) {
   return n;
 }
 
+// The canvas as its frame and its dots, read at one moment.
+const canvasShot = () => {
+  const c = document.getElementById('canvas');
+  const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  return { frame: window.glimo.frame, width: c.width, height: c.height, rgba: Array.from(data) };
+};
+
+// How many of a canvas capture's dots differ from a probe's frame (each pixel two dots wide).
+function differingDots(rgba, expected) {
+  let differing = 0;
+  for (let y = 0; y < kHeight; ++y) {
+    for (let x = 0; x < 2 * kWidth; ++x) {
+      const v = expected[y * kWidth + (x >> 1)];
+      const i = (y * 640 + x) * 4;
+      if (rgba[i] !== (v >>> 16 & 255) || rgba[i + 1] !== (v >>> 8 & 255) || rgba[i + 2] !== (v & 255)
+          || rgba[i + 3] !== 255) ++differing;
+    }
+  }
+  return differing;
+}
+
 test('the page plays the show as the show runs in virtual time', { timeout: 120000 }, async () => {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
@@ -122,11 +143,7 @@ test('the page plays the show as the show runs in virtual time', { timeout: 1200
   // One second in: the title in the upper window, the first intro line in the lower one.
   const firstFrame = Math.ceil(menuKey.ns / kFrameNs);
   await page.waitForFunction((f) => window.glimo.frame >= f, { timeout: 10000 }, firstFrame + 60);
-  const shot = await page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    return { frame: window.glimo.frame, width: c.width, height: c.height, rgba: Array.from(data) };
-  });
+  const shot = await page.evaluate(canvasShot);
   assert.deepEqual([shot.width, shot.height], [640, 480]);
   assert.ok(litDots(shot.rgba, 0, 417) > 2000, 'no title in the upper window');
   assert.ok(litDots(shot.rgba, 417, 480) > 500, 'no intro line in the lower window');
@@ -165,16 +182,7 @@ test('the page plays the show as the show runs in virtual time', { timeout: 1200
   assert.equal(Number(replay.report.end_ns), end.endNs);
   const wait = end.endNs - end.keys[1].ns;
   assert.ok(wait > 3000e6 && wait <= 6010e6, `the show ended ${wait} ns after the key`);
-  const expected = probeFrame(replay.frames, 0);
-  let differing = 0;
-  for (let y = 0; y < kHeight; ++y) {
-    for (let x = 0; x < 2 * kWidth; ++x) {
-      const v = expected[y * kWidth + (x >> 1)];
-      const i = (y * 640 + x) * 4;
-      if (shot.rgba[i] !== (v >>> 16 & 255) || shot.rgba[i + 1] !== (v >>> 8 & 255) || shot.rgba[i + 2] !== (v & 255)
-          || shot.rgba[i + 3] !== 255) ++differing;
-    }
-  }
+  const differing = differingDots(shot.rgba, probeFrame(replay.frames, 0));
   assert.equal(differing, 0, `${differing} dots of frame ${shot.frame} differ from the show's`);
   assert.deepEqual(problems, []);
   await page.close();
@@ -338,6 +346,15 @@ test('the viewer: its keys, its signs and its bar', { timeout: 120000 }, async (
     await waitShown('passing', ' of 7 - 0:');
     await page.waitForFunction(() => window.glimo.sought > 0, { timeout: 10000 });
     assert.equal(await shown('paused'), null);
+    // The run after the seek shows the show's own frames: the one a run in virtual time with the
+    // same key shows, to the dot.
+    const sought = await page.evaluate(() => window.glimo.sought);
+    await page.waitForFunction((f) => window.glimo.frame > f, { timeout: 10000 }, Math.ceil(sought / kFrameNs) + 3);
+    const seen = await page.evaluate(canvasShot);
+    const menuKey = (await page.evaluate(() => window.glimo.keys))[0];
+    const replay = await runProbe('native', [`--key=${menuKey.ns}:${menuKey.code}`, `--frame=${seen.frame}`]);
+    const differing = differingDots(seen.rgba, probeFrame(replay.frames, 0));
+    assert.equal(differing, 0, `${differing} dots of frame ${seen.frame} after the seek differ from the show's`);
 
     step = 'bar';
     // The bar, with the mouse: pause and go on, the next line.
