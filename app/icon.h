@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/session.h"
+
 namespace app {
 
-inline constexpr int kIconSize = 64;
-
 // kIconSize x kIconSize pixels, 0xAARRGGBB, transparent where no ball is. It loads the program
-// afresh to draw: call it before the run's own load.
+// afresh to draw: call it before the run's own load (as the run calls a program's icon).
 std::vector<std::uint32_t> ball_letter_icon();
 
 }  // namespace app

@@ -1,4 +1,5 @@
 // The program's entry: the show, started on the modelled PC through the run.
+#include "app/icon.h"
 #include "app/session.h"
 #include "show/showmain.h"
 
@@ -17,6 +18,7 @@ constexpr app::Program kShow{
                       "With no TUNE the sound device menu is shown first.\n",
     .default_tune = "Dorp.mod",
     .first_argument_is_a_file = true,
+    .icon = app::ball_letter_icon,
 };
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "app/frame_outputs.h"
-#include "app/icon.h"
 #include "app/lead_in.h"
 #include "app/line_times.h"
 #include "app/machine_run.h"
@@ -230,7 +229,7 @@ int play(const Options& o, const Program& program, char* argv0) {
   std::string error;
   // Drawn before anything of the run is in place: it loads the program for itself.
   const bool wants_window = o.video == Video::window || (o.video == Video::automatic && !o.fast);
-  const std::vector<std::uint32_t> icon = wants_window ? ball_letter_icon() : std::vector<std::uint32_t>();
+  const std::vector<std::uint32_t> icon = wants_window && program.icon ? program.icon() : std::vector<std::uint32_t>();
   std::unique_ptr<OutputStream> trace_file;
   std::unique_ptr<pc::PortTraceWriter> port_trace;
   if (!o.trace_ports_path.empty()) {

@@ -32,7 +32,12 @@ struct Program {
   std::int64_t length_ns = 0;
   const std::vector<std::int64_t>& (*steps_ns)() = nullptr;
   std::string (*step_sign)(std::int64_t t_ns) = nullptr;
+  // The window's icon, kIconSize x kIconSize pixels 0xAARRGGBB, drawn before the run's own load
+  // (it may load the machine to draw it); nullptr: the window has none of its own.
+  std::vector<std::uint32_t> (*icon)() = nullptr;
 };
+
+inline constexpr int kIconSize = 64;
 
 // Parses the command line, runs the program with everything it asks for and returns the
 // process's exit code.

@@ -16,7 +16,7 @@ foreach(header ${GLIMO_PUBLIC_HEADERS})
   install(FILES ${CMAKE_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimo/${folder})
 endforeach()
 
-# The run and every library of this build it links, found from the targets themselves (so a
+# A library and every library of this build it links, found from the targets themselves (so a
 # layer split into parts is installed whole), each after those that need it.
 function(glimo_collect target)
   get_target_property(links ${target} LINK_LIBRARIES)
@@ -38,9 +38,15 @@ function(glimo_collect target)
   list(PREPEND GLIMO_ORDER ${target})
   set(GLIMO_ORDER ${GLIMO_ORDER} PARENT_SCOPE)
 endfunction()
-set(GLIMO_SEEN glimo_app)
+# What a program links: the run, and the drawing library (which the run itself does not need).
+set(GLIMO_SEEN "")
 set(GLIMO_ORDER "")
-glimo_collect(glimo_app)
+foreach(top glimo_app glimo_add2)
+  if(NOT top IN_LIST GLIMO_SEEN)
+    list(APPEND GLIMO_SEEN ${top})
+    glimo_collect(${top})
+  endif()
+endforeach()
 set(GLIMO_INSTALLED_LIBRARIES ${GLIMO_ORDER})
 # In the build the headers are found at the source's root; installed, under include/glimo/.
 foreach(lib ${GLIMO_INSTALLED_LIBRARIES})

@@ -436,6 +436,8 @@ void Window::draw_signs_texture() {
 }
 
 void Window::set_icon(const std::vector<std::uint32_t>& argb, int size) {
+  // No icon (or one of another size than it says) leaves the window with the system's.
+  if (size <= 0 || argb.size() != std::size_t(size) * std::size_t(size)) return;
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb.data()), size, size, 32,
                                                          size * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) return;

@@ -62,7 +62,7 @@ class Window {
   // A text screen in place of the picture (the program's output while the adapter is in text
   // mode); no lines: none.
   void set_text(std::vector<std::string> lines);
-  // The window's icon, `size` x `size` 0xAARRGGBB pixels.
+  // The window's icon, `size` x `size` 0xAARRGGBB pixels (none when the pixels are not that many).
   void set_icon(const std::vector<std::uint32_t>& argb, int size);
   // Ends the sleep of pump_events(true), or the next one at once. Any thread.
   void wake();
