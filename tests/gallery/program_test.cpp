@@ -1,8 +1,6 @@
 // The gallery's program as a user runs it: every page in its screenshot at the page's time, and
 // a few pages as its window shows them on an X server of the test's own.
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +16,7 @@
 #include "gallery/gallery.h"
 #include "page_dots.h"
 #include "show/show_model.h"
+#include "support/child.h"
 #include "support/xvfb.h"
 
 // Last: its macros (None, Bool, Status) would clash with names in the headers above.
@@ -124,18 +123,11 @@ TEST_F(GalleryProgram, AWindowShowsThePagesDots) {
     // Up to three seconds of the page, so a slow build (the sanitizers') still draws it in time.
     const double start_ms = std::max(double(PageStartMs(k)) + 100, double(PageStartMs(k + 1)) - 3000);
     const double start = start_ms / 1000.0;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::setenv("DISPLAY", x.display().c_str(), 1);
-      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      const std::string at = "--start=" + std::to_string(start);
-      ::execl(GLIMO_GALLERY, GLIMO_GALLERY, "--video=window", at.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    testing_support::ChildOptions options;
+    options.env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy"};
+    testing_support::Child gallery({GLIMO_GALLERY, "--video=window", "--start=" + std::to_string(start)}, options);
+    ASSERT_TRUE(gallery.started());
+    const pid_t pid = gallery.pid();
     const std::string xdotool = "DISPLAY=" + x.display() + " xdotool ";
     ASSERT_EQ(Sh("timeout 20 sh -c \"until " + xdotool + "search --pid " + std::to_string(pid) +
                  " >/dev/null 2>&1; do sleep 0.1; done\""),
@@ -158,8 +150,7 @@ TEST_F(GalleryProgram, AWindowShowsThePagesDots) {
       if ((width == 640 && height == 480 && shows_the_page(dots)) || std::chrono::steady_clock::now() > until) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
+    gallery.end(SIGTERM);
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 480);
     for (const Dot& d : kDots) {
