@@ -1,6 +1,7 @@
 // Change detection between two pictures, and the pictures of a run taken with it: which scan
 // lines show differently, from the pixels, the colours they stand for and the display end.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -38,6 +39,15 @@ bool find_changed_lines(const Frame& shown, const Frame& next, std::array<bool, 
   return any;
 }
 
+namespace {
+
+// The serials of every taker's pictures, one count: a run that takes its pictures afresh (after a
+// seek) gives serials above those of the run before, so an output still showing that run's
+// picture sees every line of the new one as changed.
+std::atomic<std::uint64_t> g_last_serial{0};
+
+}  // namespace
+
 const Frame& FrameTaker::take(const Adapter& vga) {
   if (!vga.scanout_changed()) return *shown_;
   // compose_if_changed composes whole frames, so the spare buffer needs nothing of before.
@@ -45,7 +55,7 @@ const Frame& FrameTaker::take(const Adapter& vga) {
   const bool lines = find_changed_lines(*shown_, *next_, changed_);
   // The first picture, and a change of mode with the picture black in both, count as changes.
   if (!lines && shown_->serial != 0 && next_->graphics == shown_->graphics) return *shown_;
-  const std::uint64_t serial = shown_->serial + 1;
+  const std::uint64_t serial = ++g_last_serial;
   next_->serial = serial;
   for (int y = 0; y < kHeight; ++y)
     next_->line_serial[std::size_t(y)] =

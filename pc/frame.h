@@ -26,10 +26,11 @@ struct Frame {
   // terminal's own text is what the user reads.
   bool graphics = false;
 
-  // What changed, as FrameTaker finds it once for every output: `serial` counts the pictures
-  // that showed differently from the one before them, and line_serial[y] is the serial of the
-  // last picture in which scan line y did. An output that last showed picture s draws again
-  // the lines whose serial is above s. Frames not taken that way keep 0.
+  // What changed, as FrameTaker finds it once for every output: `serial` numbers the pictures
+  // that showed differently from the one before them (rising across every taker, so a new run's
+  // come after the last run's), and line_serial[y] is the serial of the last picture in which
+  // scan line y did. An output that last showed picture s draws again the lines whose serial is
+  // above s. Frames not taken that way keep 0.
   std::uint64_t serial = 0;
   std::array<std::uint64_t, kHeight> line_serial{};
 

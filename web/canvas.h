@@ -26,8 +26,6 @@ class Canvas {
 
   // Shows a frame: the lines that changed since the one shown (by their serials) are drawn.
   void present(const pc::vga::Frame& frame);
-  // The next frame is drawn whole: a new run's pictures count their serials afresh.
-  void forget() { drawn_ = false; }
 
  private:
   Canvas() = default;

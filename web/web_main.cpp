@@ -178,7 +178,6 @@ int main(int argc, char** argv) {
         pc::add_key_source();
       }
       EM_ASM({ Module.glimoLeading = $0; }, lead_in ? 1 : 0);
-      canvas->forget();
       PageFrames page(*canvas, lead.get(), start_ns, seek_to);
       run.frames().add(page);
       if (lead) {

@@ -132,9 +132,10 @@ std::size_t colours_in(const Picture& p) { return std::set<std::uint32_t>(p.dots
 // there, no terminal.
 class InWindow {
  public:
-  InWindow(const ScratchDir& dir, const std::string& display, std::vector<std::string> args)
+  InWindow(const ScratchDir& dir, const std::string& display, std::vector<std::string> args,
+           const std::vector<std::string>& env = {})
       : dir_(dir), display_(display), xdotool_("DISPLAY=" + display + " xdotool "),
-        child_(program(std::move(args)), options(dir, display)) {}
+        child_(program(std::move(args)), options(dir, display, env)) {}
 
   // Waits for the window, and gives it the keyboard. It is the one for good once the program
   // names the keys (SDL may make it afresh for its renderer).
@@ -195,13 +196,14 @@ class InWindow {
     return args;
   }
   // In `dir`, standard output and error to files there, no terminal.
-  static ChildOptions options(const ScratchDir& dir, const std::string& display) {
+  static ChildOptions options(const ScratchDir& dir, const std::string& display, const std::vector<std::string>& env) {
     ChildOptions o;
     o.io = ChildOptions::Io::files;
     o.dir = dir.path().string();
     o.out_file = dir.file("out.txt");
     o.err_file = dir.file("err.txt");
     o.env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"};
+    o.env.insert(o.env.end(), env.begin(), env.end());
     return o;
   }
 
@@ -228,7 +230,7 @@ class ViewerRealTime : public ::testing::Test {
       run.reset();
       x = std::make_unique<Xvfb>(manager, screen);
       if (x->display().empty()) continue;
-      run = std::make_unique<InWindow>(dir, x->display(), args);
+      run = std::make_unique<InWindow>(dir, x->display(), args, env);
       if (run->shown()) return;
       ASSERT_NE(run->err().find("no display"), std::string::npos) << run->err();
     }
@@ -250,6 +252,7 @@ class ViewerRealTime : public ::testing::Test {
   }
 
   std::vector<std::string> options;  // before the tune
+  std::vector<std::string> env;      // the program's environment besides the display's
   bool with_tune = true;             // false: the device menu comes first
   bool window_manager = false;
   std::string screen;  // the X server's screen ("1440x1080x24"), or its default
@@ -406,30 +409,41 @@ TEST_F(ViewerRealTime, SignsOnTheScreenNotInSnapshots) {
 class FromALineRealTime : public ViewerRealTime {
  protected:
   FromALineRealTime() { options = {"--start=45.2"}; }
+
+  // After Page Down or Page Up the window shows the line it left until the line sought is
+  // there: none of the show's way up to it (the replay from the start) reaches the screen.
+  void seek_shows_no_other_line() {
+    // The line up first: a slow build (ThreadSanitizer's) may still show the fresh window's
+    // black when the first pause comes, and its first frame then arrives paused.
+    const Picture black{640, 480, std::vector<std::uint32_t>(std::size_t(640) * 480)};
+    ASSERT_TRUE(wait_for([&] { return !same_line(run->picture(), black); }, 20)) << "no line shown";
+    for (const char* seek : {"Next", "Prior", "Prior"}) {
+      SCOPED_TRACE(seek);
+      const std::size_t before = run->err().size();
+      ASSERT_TRUE(run->key("p"));
+      ASSERT_TRUE(says("glimo: paused", before)) << run->err();
+      const Picture left = held_picture(*run);
+      ASSERT_TRUE(run->key(seek));
+      const std::vector<Picture> seen = watch(*run, 1.5);
+      const Picture& sought = seen.back();
+      EXPECT_FALSE(same_line(left, sought)) << "the seek did not arrive";
+      for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(same_line(seen[i], left) || same_line(seen[i], sought)) << "picture " << i << " of " << seen.size();
+    }
+    expect_ended_by_a_key();
+  }
 };
 
-// After Page Down or Page Up the window shows the line it left until the line sought is there:
-// none of the show's way up to it (the replay from the start) reaches the screen.
-TEST_F(FromALineRealTime, ASeekShowsNoOtherLine) {
-  // The line up first: a slow build (ThreadSanitizer's) may still show the fresh window's black
-  // when the first pause comes, and its first frame then arrives paused.
-  const Picture black{640, 480, std::vector<std::uint32_t>(std::size_t(640) * 480)};
-  ASSERT_TRUE(wait_for([&] { return !same_line(run->picture(), black); }, 20)) << "no line shown";
-  for (const char* seek : {"Next", "Prior", "Prior"}) {
-    SCOPED_TRACE(seek);
-    const std::size_t before = run->err().size();
-    ASSERT_TRUE(run->key("p"));
-    ASSERT_TRUE(says("glimo: paused", before)) << run->err();
-    const Picture left = held_picture(*run);
-    ASSERT_TRUE(run->key(seek));
-    const std::vector<Picture> seen = watch(*run, 1.5);
-    const Picture& sought = seen.back();
-    EXPECT_FALSE(same_line(left, sought)) << "the seek did not arrive";
-    for (std::size_t i = 0; i < seen.size(); ++i)
-      EXPECT_TRUE(same_line(seen[i], left) || same_line(seen[i], sought)) << "picture " << i << " of " << seen.size();
-  }
-  expect_ended_by_a_key();
-}
+TEST_F(FromALineRealTime, ASeekShowsNoOtherLine) { seek_shows_no_other_line(); }
+
+// The same through SDL's renderer, which the window takes wherever drawing is not in software
+// (most desktops): the texture it keeps is drawn anew from the line sought.
+class FromALineOnTheRendererRealTime : public FromALineRealTime {
+ protected:
+  FromALineOnTheRendererRealTime() { env = {"SDL_RENDER_DRIVER=software"}; }
+};
+
+TEST_F(FromALineOnTheRendererRealTime, ASeekShowsNoOtherLine) { seek_shows_no_other_line(); }
 
 // A live run from --start shows the black of a fresh window (with the line's sign), then the
 // line there and nothing before it. The line is known from a run in virtual time; the watch may

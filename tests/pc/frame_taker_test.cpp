@@ -75,13 +75,14 @@ TEST(FrameTaker, SerialsCountPicturesThatShowDifferently) {
   pc::vga::FrameTaker pictures;
   const auto& vga = pc::adapter();
   const Frame* f = &pictures.take(vga);
-  EXPECT_EQ(f->serial, 1u);
+  const std::uint64_t first = f->serial;
+  EXPECT_GT(first, 0u);
   EXPECT_TRUE(f->graphics);
-  for (int y = 0; y < kHeight; ++y) ASSERT_EQ(f->line_serial[std::size_t(y)], 1u) << y;
+  for (int y = 0; y < kHeight; ++y) ASSERT_EQ(f->line_serial[std::size_t(y)], first) << y;
 
   pc::pokeb(0xA000, 320 * 10 + 3, 9);  // scan lines 20 and 21
   f = &pictures.take(vga);
-  EXPECT_EQ(f->serial, 2u);
+  EXPECT_EQ(f->serial, first + 1);
   EXPECT_EQ(f->pixels[std::size_t(21) * kWidth + 3], 9);
 
   // Scan-out written, the picture the same: the memory byte again, an entry no pixel shows.
@@ -89,18 +90,34 @@ TEST(FrameTaker, SerialsCountPicturesThatShowDifferently) {
   set_dac(200, 1, 2, 3);
   EXPECT_TRUE(vga.scanout_changed());
   f = &pictures.take(vga);
-  EXPECT_EQ(f->serial, 2u);
+  EXPECT_EQ(f->serial, first + 1);
   EXPECT_EQ(f->palette[200], pictures.last().palette[200]);
 
   set_dac(9, 63, 0, 0);  // the colour of the pixel on lines 20 and 21
   f = &pictures.take(vga);
-  EXPECT_EQ(f->serial, 3u);
+  EXPECT_EQ(f->serial, first + 2);
   for (int y = 0; y < kHeight; ++y)
-    EXPECT_EQ(f->line_serial[std::size_t(y)], y == 20 || y == 21 ? 3u : 1u) << y;
+    EXPECT_EQ(f->line_serial[std::size_t(y)], y == 20 || y == 21 ? first + 2 : first) << y;
 
   // Nothing written: the same picture, nothing composed.
   EXPECT_FALSE(vga.scanout_changed());
   EXPECT_EQ(&pictures.take(vga), f);
+}
+
+// A run after a seek takes its pictures afresh: their serials come after every one given
+// before, so an output that shows the last run's picture draws the new one whole.
+TEST(FrameTaker, ANewTakersSerialsComeAfterAllBefore) {
+  mode_13h();
+  pc::vga::FrameTaker before;
+  pc::pokeb(0xA000, 5, 1);
+  before.take(pc::adapter());
+  pc::pokeb(0xA000, 5, 2);
+  const std::uint64_t last = before.take(pc::adapter()).serial;
+  mode_13h();
+  pc::vga::FrameTaker after;
+  const Frame& first = after.take(pc::adapter());
+  EXPECT_GT(first.serial, last);
+  for (int y = 0; y < kHeight; ++y) ASSERT_GT(first.line_serial[std::size_t(y)], last) << y;
 }
 
 // Text mode shows black as a graphics mode with the picture off does, and still counts.
