@@ -132,7 +132,9 @@ constexpr Option kOptions[] = {
        if (error.empty()) o.keys_at_ns.push_back(ns);
        return error;
      }},
-    {"--wav", "FILE", "record the sound output to a WAV file",
+    {"--wav", "FILE",
+     "record the sound output to a WAV file; a pipe or a device (/dev/stdout into a pipe) gets it streamed, "
+     "its sizes unknown",
      [](Options& o, std::string_view v) {
        o.wav_path = std::string(v);
        return std::string();
@@ -314,11 +316,14 @@ std::string usage(const UsageText& program) {
   text += "A snapshot is glimo-NNNN.png in the current directory. Any other key ends the show at\n"
           "the next stage (Shift, Ctrl, Alt and the lock keys alone are none). Closing the window\n"
           "or Ctrl-C in the terminal ends the program at once.\n"
+          "An output that is standard output (--wav=/dev/stdout) has it to itself: the program's\n"
+          "text goes to standard error then. A sound file is not written to a terminal.\n"
           "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option\n"
-          "or an output that is the tune or another output, 70 internal error, 71 no thread, 73 a\n"
-          "screenshot, the sound file, the video file or the port trace could not be written, 74\n"
-          "display lost, 128+N ended by signal N (129 hang-up, 130 Ctrl-C or window closed, 131\n"
-          "Ctrl-\\, 141 output pipe closed, 143 SIGTERM).\n";
+          "or an output that is the tune or another output, 70 internal error, 71 no thread, 73 an\n"
+          "output could not be created (said before the show starts) or a screenshot, the sound\n"
+          "file, the video file or the port trace could not be written, 74 display lost, 128+N\n"
+          "ended by signal N (129 hang-up, 130 Ctrl-C or window closed, 131 Ctrl-\\, 141 output\n"
+          "pipe closed, 143 SIGTERM).\n";
   return text;
 }
 

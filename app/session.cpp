@@ -239,6 +239,19 @@ int play(const Options& o, const Program& program, char* argv0) {
     }
     port_trace = std::make_unique<pc::PortTraceWriter>(trace_file->file());
   }
+  // The sound file is made now, so that one which cannot be is refused before the show; the
+  // screenshots, made as they fall due, have their folders tried.
+  std::unique_ptr<WavFile> wav;
+  if (!o.wav_path.empty() && !(wav = WavFile::create(o.wav_path, error))) {
+    std::fprintf(stderr, "glimo: cannot create the sound file %s\n", error.c_str());
+    return kExitNotWritten;
+  }
+  for (const Screenshot& s : o.screenshots) {
+    if (!OutputFile::can_create(s.path, error)) {
+      std::fprintf(stderr, "glimo: cannot write %s\n", error.c_str());
+      return kExitNotWritten;
+    }
+  }
 
   const bool virtual_time = o.fast;
   // A live run from --start: the show up to there runs in virtual time (the lead-in), then live.
@@ -249,15 +262,24 @@ int play(const Options& o, const Program& program, char* argv0) {
   std::unique_ptr<VideoFile> video;
   if (!o.video_file.empty()) {
     const VideoFileSettings settings{o.video_file, o.video_width, o.video_height, o.start_ns, o.end_ns};
-    if (const std::string lacking = lacks_space(settings, length_ns); !lacking.empty()) {
-      std::fprintf(stderr, "glimo: %s\n", lacking.c_str());
-      return kExitNotWritten;
-    }
+    // Made first, so that a file which cannot be made at all says why rather than how much
+    // space its folder lacks.
     video = VideoFile::create(settings, error);
     if (!video) {
       std::fprintf(stderr, "glimo: %s\n", error.c_str());
       return kExitNotWritten;
     }
+    if (const std::string lacking = lacks_space(settings, length_ns); !lacking.empty()) {
+      std::fprintf(stderr, "glimo: %s\n", lacking.c_str());
+      return kExitNotWritten;
+    }
+  }
+
+  // An output that is standard output (--wav=/dev/stdout into a pipe) has it to itself: the
+  // program's text goes to standard error from here on.
+  if (is_standard_output(o.wav_path) || is_standard_output(o.trace_ports_path) || is_standard_output(o.video_file)) {
+    std::fflush(stdout);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
   }
 
   SdlQuit sdl_quit;
@@ -293,8 +315,6 @@ int play(const Options& o, const Program& program, char* argv0) {
   });
 
   // The sound of the run.
-  std::unique_ptr<WavFile> wav;
-  if (!o.wav_path.empty()) wav = std::make_unique<WavFile>(o.wav_path);
   std::vector<SoundSink*> sound_sinks;
   if (wav) sound_sinks.push_back(wav.get());
   if (video) sound_sinks.push_back(video.get());
@@ -481,13 +501,13 @@ int play(const Options& o, const Program& program, char* argv0) {
       start_ns = seek_to;
       replay_output.mute();
       viewer->end_pause();
-      // The replay records the sound file afresh from time 0: only the last one is left.
+      // The replay records the sound file afresh from time 0: only the last one is left (a pipe
+      // goes on from where it was).
       machine.reset();
       sound_sinks.clear();
       if (wav) {
-        wav->abandon();
-        wav = std::make_unique<WavFile>(o.wav_path);
-              sound_sinks.push_back(wav.get());
+        wav->restart();
+        sound_sinks.push_back(wav.get());
       }
       std::vector<std::pair<std::int64_t, int>> keys = scripted_keys(o);
       keys.insert(keys.end(), pressed.begin(), pressed.end());

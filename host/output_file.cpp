@@ -131,6 +131,16 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
   return out;
 }
 
+bool OutputFile::can_create(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    if (::access(path.c_str(), W_OK) == 0) return true;
+    error = reason(path, errno);
+    return false;
+  }
+  return create(path, error) != nullptr;
+}
+
 OutputFile::~OutputFile() {
   if (!done_) discard();
 }
@@ -239,6 +249,12 @@ std::string by_name(const std::string& path) {
 
 }  // namespace
 
+bool is_standard_output(const std::string& path) {
+  struct stat out {}, st {};
+  return !path.empty() && ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &st) == 0 &&
+         out.st_dev == st.st_dev && out.st_ino == st.st_ino;
+}
+
 std::string check_outputs(const std::vector<NamedOutput>& outputs, const std::string& tune) {
   struct stat t {};
   const bool tune_there = !tune.empty() && ::stat(tune.c_str(), &t) == 0;
@@ -250,8 +266,9 @@ std::string check_outputs(const std::vector<NamedOutput>& outputs, const std::st
     if (tune_there && there[i] && seen[i].st_dev == t.st_dev && seen[i].st_ino == t.st_ino)
       return o.option + " " + pc::quoted(o.path) + " is the tune " + pc::quoted(tune) + ": it would be overwritten";
     for (std::size_t j = 0; j < i; ++j) {
-      // Two devices (/dev/null for both) are no clash: nothing is replaced there.
-      const bool device = there[i] && !S_ISREG(seen[i].st_mode);
+      // Two devices (/dev/null for both) are no clash: nothing is replaced there. Two on one pipe
+      // would mix their bytes.
+      const bool device = there[i] && S_ISCHR(seen[i].st_mode);
       const bool same = there[i] && there[j] ? seen[i].st_dev == seen[j].st_dev && seen[i].st_ino == seen[j].st_ino
                                              : !there[i] && !there[j] && by_name(o.path) == by_name(outputs[j].path);
       if (same && !device)

@@ -19,6 +19,10 @@ class OutputFile {
   // beside it, for a device or a pipe the path itself. nullptr with `error` naming the file
   // and the reason when it cannot be.
   static std::unique_ptr<OutputFile> create(const std::string& path, std::string& error);
+  // Whether `path` could be created now, for an output made later in a run: a hidden file made
+  // in its folder and removed again (a device or a pipe is only checked, never opened). False
+  // with `error` as for create().
+  static bool can_create(const std::string& path, std::string& error);
   // A file neither committed nor discarded is discarded.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -92,6 +96,9 @@ struct NamedOutput {
   std::string option;  // "--wav"
   std::string path;
 };
+
+// Whether `path` names the file that standard output is (by device and inode).
+bool is_standard_output(const std::string& path);
 
 // The message for the first output of `outputs` that is the file `tune` itself (the same device
 // and inode), or that is the same file as an output before it (by device and inode when both

@@ -20,35 +20,38 @@ void put_le(std::uint8_t* at, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = std::uint8_t(v >> (8 * i));
 }
 
+// The sizes of a stream whose length is not known: what readers take for "up to the end".
+constexpr std::uint32_t kUnknownSize = 0xFFFFFFFFu;
+
 }  // namespace
 
+std::unique_ptr<WavFile> WavFile::create(const std::string& path, std::string& error) {
+  std::unique_ptr<WavFile> wav(new WavFile);
+  if (!(wav->stream_ = OutputStream::create(path, error))) return nullptr;
+  if (wav->stream_->output().direct() && ::isatty(wav->stream_->output().fd())) {
+    error = pc::quoted(path) + ": it is a terminal";
+    return nullptr;
+  }
+  return wav;
+}
+
+void WavFile::fail() {
+  if (errno_ == 0) errno_ = errno != 0 ? errno : EIO;
+}
+
 void WavFile::sound_format(int rate_hz, int channels) {
-  if (finished_ || file_ || failed_) return;
+  if (!stream_ || errno_ != 0 || rate_hz_ != 0) return;
   rate_hz_ = rate_hz;
   channels_ = channels;
-  std::string error;
-  out_ = OutputFile::create(path_, error);
-  if (out_) {
-    const int fd = ::dup(out_->fd());
-    file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (!file_ && fd >= 0) ::close(fd);
-    if (file_) write_header();
-  }
-  if (!file_ || failed_) {
-    if (error.empty()) error = pc::quoted(path_) + ": " + std::strerror(errno);
-    std::fprintf(stderr, "glimo: cannot create the sound file %s\n", error.c_str());
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-    out_.reset();
-    failed_ = true;
-  }
+  write_header();
 }
 
 void WavFile::write_header() {
+  const bool streamed = stream_->output().direct();
   const std::uint64_t data = std::min<std::uint64_t>(frames_ * 2 * std::uint64_t(channels_), 0xFFFFFFFFu - 36);
   std::array<std::uint8_t, 44> h{};
   std::copy_n("RIFF", 4, h.begin());
-  put_le(&h[4], std::uint32_t(36 + data), 4);
+  put_le(&h[4], streamed ? kUnknownSize : std::uint32_t(36 + data), 4);
   std::copy_n("WAVEfmt ", 8, h.begin() + 8);
   put_le(&h[16], 16, 4);
   put_le(&h[20], 1, 2);  // PCM
@@ -58,41 +61,60 @@ void WavFile::write_header() {
   put_le(&h[32], std::uint32_t(channels_ * 2), 2);
   put_le(&h[34], 16, 2);
   std::copy_n("data", 4, h.begin() + 36);
-  put_le(&h[40], std::uint32_t(data), 4);
-  if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) failed_ = true;
+  put_le(&h[40], streamed ? kUnknownSize : std::uint32_t(data), 4);
+  std::FILE* f = stream_->file();
+  if ((!streamed && std::fseek(f, 0, SEEK_SET) != 0) || std::fwrite(h.data(), 1, h.size(), f) != h.size()) fail();
 }
 
 void WavFile::sound(const std::int16_t* samples, std::size_t frames) {
-  if (!file_ || failed_ || frames == 0) return;
+  if (!stream_ || errno_ != 0 || rate_hz_ == 0) return;
+  const std::size_t skipped = std::size_t(std::min<std::uint64_t>(skip_, frames));
+  skip_ -= skipped;
+  samples += skipped * std::size_t(channels_);
+  frames -= skipped;
+  if (frames == 0) return;
   const std::size_t n = frames * std::size_t(channels_);
   std::vector<std::uint8_t> bytes(n * 2);
   for (std::size_t i = 0; i < n; ++i) put_le(&bytes[2 * i], std::uint16_t(samples[i]), 2);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_->file()) != bytes.size()) fail();
   frames_ += frames;
 }
 
-bool WavFile::finish() {
-  finished_ = true;
-  if (!file_) return !failed_;
-  if (!failed_) write_header();
-  const bool closed = std::fclose(file_) == 0 && !failed_;
-  file_ = nullptr;
-  std::string error;
-  const bool ok = closed && out_->commit(error);
-  out_.reset();
-  if (!ok) {
-    std::fprintf(stderr, "glimo: writing the sound file %s failed%s%s\n", pc::quoted(path_).c_str(),
-                 error.empty() ? "" : ": ", error.c_str());
-    failed_ = true;
+void WavFile::restart() {
+  if (!stream_ || errno_ != 0) return;
+  if (stream_->output().direct()) {
+    skip_ = frames_;
+    return;
   }
+  std::FILE* f = stream_->file();
+  if (std::fflush(f) != 0 || ::ftruncate(::fileno(f), 0) != 0 || std::fseek(f, 0, SEEK_SET) != 0) fail();
+  frames_ = 0;
+  rate_hz_ = 0;
+}
+
+bool WavFile::finish() {
+  if (!stream_) return errno_ == 0;
+  std::string error;
+  bool ok = true;
+  if (errno_ == 0 && rate_hz_ == 0) {
+    stream_->finish(false, error);  // nothing recorded: no file
+  } else {
+    if (errno_ == 0 && !stream_->output().direct()) write_header();
+    if (errno_ != 0) {
+      error = pc::quoted(stream_->output().path()) + ": " + std::strerror(errno_);
+      std::string closing;
+      stream_->finish(false, closing);
+      ok = false;
+    } else if (!stream_->finish(true, error)) {
+      ok = false;
+      errno_ = EIO;
+    }
+  }
+  stream_.reset();
+  if (!ok) std::fprintf(stderr, "glimo: writing the sound file failed: %s\n", error.c_str());
   return ok;
 }
 
-void WavFile::abandon() {
-  finished_ = true;
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  out_.reset();
-}
+void WavFile::abandon() { stream_.reset(); }
 
 }  // namespace host

@@ -4,12 +4,18 @@
 // when the run succeeds, and the exit codes and messages of the outputs' own faults.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/child.h"
+#include "support/pty.h"
 #include "support/scratch_dir.h"
+#include "support/video_reader.h"
 #include "support/wav_reader.h"
 #include "tools/modwriter.h"
 
@@ -134,6 +140,10 @@ TEST_F(Outputs, FaultsOfTheOutputsThemselves) {
     int code;
     const char* err;         // a part of standard error
     const char* not_in_err;  // must not be in it
+    // Refused before the show starts: nothing of it on standard output (as for every 64). A
+    // run that began would print the show's first line, or the device menu without a tune.
+    bool before_the_show = false;
+    std::string prefix = "";
   } cases[] = {
       // An MP4 that cannot be written before its first picture says why.
       {"mp4_on_a_full_device", "--video-file=full.mp4 --key-at=1 a.mod", 73, "No space left on device",
@@ -148,16 +158,29 @@ TEST_F(Outputs, FaultsOfTheOutputsThemselves) {
       {"sound_file_not_creatable", "'--wav=no/such/" + escape + "' --key-at=1 a.mod", 73, "cannot create", "\x1b"},
       {"unknown_option", "'--" + escape + "'", 64, "unknown option", "\x1b"},
       {"output_is_the_tune", "--wav=./a.mod a.mod", 64, "is the tune", nullptr},
+      // An output that cannot be made at all (nothing can be created under /proc) is refused at
+      // once, before the show, the device menu and a window, naming the file and the cause.
+      {"sound_file_not_makeable", "--wav=/proc/a.wav a.mod", 73,
+       "cannot create the sound file '/proc/a.wav': No such file or directory", nullptr, true},
+      {"video_file_not_makeable", "--video-file=/proc/x.mkv a.mod", 73, "cannot write '/proc/x.mkv': No such file",
+       "not enough space", true},
+      {"trace_not_makeable", "--trace-ports=/proc/t.txt a.mod", 73, "cannot write the port trace '/proc/t.txt'",
+       nullptr, true},
+      {"screenshot_folder_not_writable", "--screenshot=300:/proc/s.png a.mod", 73, "cannot write '/proc/s.png'",
+       nullptr, true},
+      {"not_makeable_without_a_tune", "--wav=/proc/a.wav", 73, "cannot create the sound file", nullptr, true},
+      {"not_makeable_with_a_window", "--video=window --wav=/proc/a.wav a.mod", 73, "cannot create the sound file",
+       "no display", true, "unset DISPLAY WAYLAND_DISPLAY;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto r = run(c.args);
+    const auto r = run(c.args, c.prefix);
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     if (c.not_in_err) {
       EXPECT_EQ(r.err.find(c.not_in_err), std::string::npos) << r.err;
     }
-    if (c.code == 64) {
+    if (c.code == 64 || c.before_the_show) {
       EXPECT_EQ(r.out, "") << "read before it was refused";
     }
   }
@@ -165,48 +188,139 @@ TEST_F(Outputs, FaultsOfTheOutputsThemselves) {
   expect_nothing_half_written("faults");
 }
 
+// A pipe or a device takes the sound file as it is made, in the streaming form: sizes of all
+// ones, as nothing can be filled in afterwards there, and otherwise the bytes of the file a run
+// makes (FFmpeg's reader and sox's read it whole). A file keeps its exact sizes, standard output
+// included, and an output that is standard output has it to itself: the show's text goes to
+// standard error.
+TEST_F(Outputs, ASoundFileToAPipeIsStreamed) {
+  const std::string play = " --fast --video=none --key-at=1 a.mod";
+  const std::string in_dir = "cd '" + dir_.path().string() + "' && ";
+  const std::string glimo = "'" GLIMO_BINARY "'";
+  ASSERT_EQ(run("--wav=file.wav --key-at=1 a.mod").code, 0);
+  const std::vector<std::uint8_t> file = testing_support::read_bytes(dir_.file("file.wav"));
+  ASSERT_GT(file.size(), 1000u);
+  const auto le32 = [](const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
+  };
+  EXPECT_EQ(le32(file, 4), file.size() - 8);
+  EXPECT_EQ(le32(file, 40), file.size() - 44);
+
+  const auto standard_output_a_file = run("--wav=/dev/stdout --key-at=1 a.mod");
+  EXPECT_EQ(standard_output_a_file.code, 0) << standard_output_a_file.err;
+  EXPECT_EQ(std::vector<std::uint8_t>(standard_output_a_file.out.begin(), standard_output_a_file.out.end()), file);
+  EXPECT_NE(standard_output_a_file.err.find("That was a fantastic demo!"), std::string::npos);
+
+  const struct {
+    const char* name;
+    std::string command;  // leaves the sound in piped.wav, the program's exit code in code.txt
+  } pipes[] = {
+      {"named_pipe", "mkfifo p.fifo && { cat p.fifo >piped.wav & " + glimo + " --wav=p.fifo" + play +
+                         " >/dev/null; echo $? >code.txt; wait; }"},
+      {"standard_output_a_pipe", "{ " + glimo + " --wav=/dev/stdout" + play + "; echo $? >code.txt; } | cat >piped.wav"},
+  };
+  for (const auto& p : pipes) {
+    SCOPED_TRACE(p.name);
+    fs::remove(dir_.file("piped.wav"));
+    const auto r = testing_support::run_command(in_dir + p.command, dir_);
+    const std::vector<std::uint8_t> code = testing_support::read_bytes(dir_.file("code.txt"));
+    EXPECT_EQ(std::string(code.begin(), code.end()), "0\n") << r.err;
+    const std::vector<std::uint8_t> piped = testing_support::read_bytes(dir_.file("piped.wav"));
+    ASSERT_EQ(piped.size(), file.size()) << r.err;
+    EXPECT_EQ(le32(piped, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(le32(piped, 40), 0xFFFFFFFFu);
+    EXPECT_TRUE(std::equal(piped.begin() + 8, piped.begin() + 40, file.begin() + 8));
+    EXPECT_TRUE(std::equal(piped.begin() + 44, piped.end(), file.begin() + 44));
+    const auto decoded = testing_support::decode_video(dir_.file("piped.wav"));
+    EXPECT_EQ(decoded.samples, testing_support::read_wav(dir_.file("file.wav")).samples);
+    if (std::system("command -v sox >/dev/null 2>&1") == 0) {
+      const auto by_sox = testing_support::output_of("sox -V1 '" + dir_.file("piped.wav") + "' -t raw -");
+      EXPECT_EQ(std::vector<std::uint8_t>(by_sox.begin(), by_sox.end()),
+                std::vector<std::uint8_t>(file.begin() + 44, file.end()));
+    }
+  }
+
+  // Two outputs on one pipe would mix their bytes.
+  const auto two = testing_support::run_command(
+      in_dir + glimo + " --wav=/dev/stdout --trace-ports=/dev/stdout" + play + " | cat >/dev/null", dir_);
+  EXPECT_NE(two.err.find("are one file"), std::string::npos) << two.err;
+  // The reader gone: the run ends as at SIGPIPE, and says what became of the sound.
+  const auto gone = testing_support::run_command(
+      in_dir + "{ " + glimo + " --wav=/dev/stdout --fast --video=none a.mod; echo \"exit $?\" >&2; } | head -c 100 >/dev/null", dir_);
+  EXPECT_NE(gone.err.find("writing the sound file failed: '/dev/stdout': Broken pipe\nexit 141"), std::string::npos)
+      << gone.err;
+
+  // A terminal would show the samples as text: refused before the show.
+  testing_support::Pty terminal(80, 24);
+  ASSERT_TRUE(terminal.ok());
+  const auto to_terminal = testing_support::run_command(
+      in_dir + glimo + " --wav=/dev/stdout" + play + " >'" + ::ttyname(terminal.slave()) + "'", dir_);
+  EXPECT_EQ(to_terminal.code, 73);
+  EXPECT_NE(to_terminal.err.find("cannot create the sound file '/dev/stdout': it is a terminal"), std::string::npos)
+      << to_terminal.err;
+  EXPECT_EQ(terminal.read_some(100), "");
+  expect_nothing_half_written("pipes");
+}
+
 // On a small file system of its own (a 2 MB tmpfs, in a user and mount namespace where the
 // machine allows one): a file of 300 KB there survives a sound file or a video file that fills the
-// disk, and a video file estimated larger than the free space is refused before the show starts.
+// disk, which says why it failed; a video file estimated larger than the free space is refused
+// before the show starts, and so is every output when the file system is read-only.
 TEST_F(Outputs, OnAFullDisk) {
   const std::string mnt = dir_.file("small");
   fs::create_directory(mnt);
   modwriter::write_file(dir_.file("old"), std::vector<std::uint8_t>(300 * 1024, 'o'));
-  // `fill`: once the run has begun writing, the rest of the disk is filled.
-  const auto in_small_disk = [&](const std::string& args, bool fill) {
-    const std::string filler = fill ? "i=0; until ls .glimo-* >/dev/null 2>&1 || [ \\$i -ge 500 ]; do sleep 0.01; "
-                                      "i=\\$((i + 1)); done; cat /dev/zero >filler 2>/dev/null; "
-                                    : "";
+  enum Then { as_it_is, filled, read_only };
+  // `filled`: once the run has begun writing, the rest of the disk is filled. `read_only`: the
+  // disk is made read-only before the run. What the program prints goes to shown.txt.
+  const auto in_small_disk = [&](const std::string& args, Then then) {
+    const std::string filler = then == filled ? "i=0; until ls .glimo-* >/dev/null 2>&1 || [ \\$i -ge 500 ]; do sleep 0.01; "
+                                                "i=\\$((i + 1)); done; cat /dev/zero >filler 2>/dev/null; "
+                                              : "";
+    const std::string ro = then == read_only ? "mount -o remount,ro '" + mnt + "' && " : "";
     return testing_support::run_command(
         "unshare -rm sh -c \"mount -t tmpfs -o size=2m none '" + mnt + "' || exit 99; cd '" + mnt + "' && "
-        "cp ../old old.wav && cp ../old old.mkv && { '" GLIMO_BINARY "' --fast --video=none " + args +
-        " & " + filler + "wait \\$!; echo exit \\$?; }; rm -f filler; "
+        "cp ../old old.wav && cp ../old old.mkv && " + ro + "{ '" GLIMO_BINARY "' --fast --video=none " + args +
+        " >../shown.txt & " + filler + "wait \\$!; echo exit \\$?; }; rm -f filler; "
         "cmp old.wav ../old && cmp old.mkv ../old && echo old files intact; ls -A\"",
         dir_);
   };
   const struct {
     const char* name;
     std::string args;
-    bool fill;
+    Then then;
     const char* code;
     const char* err;
   } cases[] = {
       // 30 s at 44100 a second: 2.6 MB.
-      {"sound_file_fills_the_disk", "--key-at=30 --wav=old.wav ../a.mod 44100", false, "exit 73",
-       "writing the sound file"},
-      {"video_file_fills_the_disk", "--key-at=60 --video-file=old.mkv --video-size=16x16 --duration=60 ../a.mod", true,
-       "exit 73", "cannot write 'old.mkv'"},
-      {"video_file_larger_than_the_free_space", "--video-file=old.mkv --duration=10 ../a.mod", false, "exit 73",
+      {"sound_file_fills_the_disk", "--key-at=30 --wav=old.wav ../a.mod 44100", as_it_is, "exit 73",
+       "writing the sound file failed: 'old.wav': No space left on device"},
+      {"video_file_fills_the_disk", "--key-at=60 --video-file=old.mkv --video-size=16x16 --duration=60 ../a.mod",
+       filled, "exit 73", "cannot write 'old.mkv'"},
+      {"video_file_larger_than_the_free_space", "--video-file=old.mkv --duration=10 ../a.mod", as_it_is, "exit 73",
        "not enough space for 'old.mkv': it takes about 41 MB (an estimate), and 1 MB are free there"},
+      {"sound_file_on_a_read_only_disk", "--wav=old.wav ../a.mod", read_only, "exit 73",
+       "cannot create the sound file 'old.wav': Read-only file system"},
+      {"video_file_on_a_read_only_disk", "--video-file=old.mkv ../a.mod", read_only, "exit 73",
+       "cannot write 'old.mkv': Read-only file system"},
+      {"trace_on_a_read_only_disk", "--trace-ports=t.txt ../a.mod", read_only, "exit 73",
+       "cannot write the port trace 't.txt': Read-only file system"},
+      {"screenshot_on_a_read_only_disk", "--screenshot=300:s.png ../a.mod", read_only, "exit 73",
+       "cannot write 's.png': Read-only file system"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto r = in_small_disk(c.args, c.fill);
+    const auto r = in_small_disk(c.args, c.then);
     if (r.code == 99) GTEST_SKIP() << "no tmpfs of its own here (unshare -rm refused): " << r.err;
     EXPECT_NE(r.out.find(c.code), std::string::npos) << r.out << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("old files intact"), std::string::npos) << r.out << r.err;
     EXPECT_EQ(r.out.find(".glimo-"), std::string::npos) << r.out;
+    // Refused at once: the show never began (it would have printed its first line).
+    if (c.then == read_only) {
+      EXPECT_TRUE(testing_support::read_bytes(dir_.file("shown.txt")).empty()) << "the show ran";
+    }
   }
 }
 

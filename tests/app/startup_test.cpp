@@ -67,8 +67,9 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
       {"name_too_long", long_name, 1, "", "longer than 40"},
       {"tune_plays", dir.file("a.mod") + " 8000 --key-at=1", 0, "\n", ""},
       {"bad_option", "--frobnicate " + dir.file("a.mod"), 64, "", "unknown option '--frobnicate'"},
+      // An output that cannot be made is refused before the show starts: nothing of it printed.
       {"screenshot_unwritable", "--screenshot=1:" + dir.file("no/such/dir/x.png") + " --key-at=1 " + dir.file("a.mod"),
-       73, "\n", "cannot write"},
+       73, "", "cannot write"},
       {"screenshot_after_the_end", "--screenshot=900:" + dir.file("late.png") + " --key-at=1 " + dir.file("a.mod"), 0,
        "\n", "no screenshot"},
       // Outputs that are the tune itself, by any name: refused before anything is written.
@@ -89,8 +90,9 @@ TEST(StartUpBinary, ExitCodesAndMessages) {
       {"no_sound_file_at_no_sound", "--wav=" + dir.file("x.wav"), 2, "", "No sound"},
       {"fifo_is_refused_at_once", dir.file("fifo.mod"), 1, "\nNot a mod!\n", ""},
       {"m_and_k_signature", dir.file("mk.mod"), 1, "\nNot a mod!\n", ""},
-      {"sound_file_unwritable", "--wav=" + dir.file("no/such/dir/x.wav") + play, 73, "\n", "cannot create"},
-      {"sound_file_on_a_full_device", "--wav=/dev/full" + play, 73, "\n", "writing the sound file"},
+      {"sound_file_unwritable", "--wav=" + dir.file("no/such/dir/x.wav") + play, 73, "", "cannot create"},
+      {"sound_file_on_a_full_device", "--wav=/dev/full" + play, 73, "\n",
+       "writing the sound file failed: '/dev/full': No space left on device"},
       {"negative_volume_after_the_tune", dir.file("a.mod") + " 8000 -5 --key-at=1", 0, "\n", ""},
       {"negative_number_before_the_tune", "-5 " + dir.file("a.mod"), 64, "", "unknown option '-5'"},
       {"hexadecimal_seconds", "--key-at=0x10" + play, 64, "", "--key-at wants"},

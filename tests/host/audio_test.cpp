@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "host/files/wav.h"
@@ -21,22 +23,29 @@ namespace {
 using testing_support::read_wav;
 using testing_support::ScratchDir;
 
+std::unique_ptr<host::WavFile> wav_file(const std::string& path) {
+  std::string error;
+  auto file = host::WavFile::create(path, error);
+  EXPECT_TRUE(file) << error;
+  return file;
+}
+
 class AudioOutput : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::load_program(pc::TimeKind::virtual_time);
-    host::audio::configure({false, true, {&file}});
+    host::audio::configure({false, true, {file.get()}});
   }
   void TearDown() override { host::audio::shutdown(); }
   // The stream so far, and the file finished.
   bool end() {
     host::audio::shutdown();
-    return file.finish();
+    return file->finish();
   }
 
   ScratchDir dir;
   std::string wav = dir.file("out.wav");
-  host::WavFile file{wav};
+  std::unique_ptr<host::WavFile> file = wav_file(wav);
 };
 
 // A source that counts its frames: 1, 2, 3 ... on every channel.
@@ -100,21 +109,24 @@ TEST_F(AudioOutput, NoOutputWithoutFileInVirtualTime) {
   EXPECT_FALSE(host::audio::output_available());
 }
 
-// A file that cannot be made or written whole is reported at the end and not left behind, but
-// a device such as /dev/full is never removed.
+// A file that cannot be made is refused when it is made, naming the reason; one that cannot be
+// written whole is reported at the end with its reason and not left behind, but a device such as
+// /dev/full is never removed.
 TEST_F(AudioOutput, FailedRecordingIsReportedAndLeavesNoFile) {
-  const std::string cases[] = {dir.file("no/such/dir/x.wav"), "/dev/full"};
-  for (const std::string& path : cases) {
-    host::WavFile failing(path);
-    host::audio::shutdown();
-    host::audio::configure({false, true, {&failing}});
-    EXPECT_TRUE(host::audio::output_available());
-    host::audio::play(8000, 1, counter(1));
-    pc::delay(2000);
-    host::audio::advance_to(pc::now_ns());
-    host::audio::shutdown();
-    EXPECT_FALSE(failing.finish()) << path;
-  }
+  std::string error;
+  EXPECT_FALSE(host::WavFile::create(dir.file("no/such/dir/x.wav"), error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  std::unique_ptr<host::WavFile> failing = wav_file("/dev/full");
+  host::audio::shutdown();
+  host::audio::configure({false, true, {failing.get()}});
+  EXPECT_TRUE(host::audio::output_available());
+  host::audio::play(8000, 1, counter(1));
+  pc::delay(2000);
+  host::audio::advance_to(pc::now_ns());
+  host::audio::shutdown();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(failing->finish());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("'/dev/full': No space left on device"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/dir/x.wav")));
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
@@ -130,8 +142,8 @@ TEST(AudioOutputRealTime, FileFollowsTheShowClock) {
     pc::load_program(pc::TimeKind::real);
     ScratchDir dir;
     const std::string wav = dir.file("rt.wav");
-    host::WavFile file(wav);
-    host::audio::configure({true, device, {&file}});
+    const auto file = wav_file(wav);
+    host::audio::configure({true, device, {file.get()}});
     constexpr int kRate = 6000;
     auto due = [](std::int64_t t_ns) { return std::size_t(t_ns * kRate / 1000000000); };
     std::atomic<int> level{1000};
@@ -160,7 +172,7 @@ TEST(AudioOutputRealTime, FileFollowsTheShowClock) {
     const std::int64_t end_from = pc::now_ns();
     host::audio::shutdown();
     const std::int64_t end_to = pc::now_ns();
-    ASSERT_TRUE(file.finish());
+    ASSERT_TRUE(file->finish());
     if (device) ::unsetenv("SDL_AUDIODRIVER");
 
     const auto w = read_wav(wav);

@@ -103,10 +103,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "frame_probe: cannot write in %s\n", dir.c_str());
     return 73;
   }
-  host::WavFile sound(dir + "/sound.wav");
+  std::string error;
+  const auto sound = host::WavFile::create(dir + "/sound.wav", error);
+  if (!sound) {
+    std::fprintf(stderr, "frame_probe: cannot create %s\n", error.c_str());
+    return 73;
+  }
   setup.sound.real_time = false;
   setup.sound.device_allowed = false;
-  setup.sound.sinks = {&sound};
+  setup.sound.sinks = {sound.get()};
   Probe probe(std::move(wanted), frames_out);
   int code = 0;
   std::int64_t end_ns = 0;
@@ -122,7 +127,7 @@ int main(int argc, char** argv) {
     end_ns = pc::now_ns();
     host::audio::advance_to(end_ns);
   }
-  const bool sound_ok = sound.finish();
+  const bool sound_ok = sound->finish();
   const bool frames_ok = std::fclose(frames_out) == 0 && sound_ok;
 
   std::FILE* report = std::fopen((dir + "/report.txt").c_str(), "w");
