@@ -2,13 +2,16 @@
 // driven by xdotool: F12 snapshots, P or Pause to pause and go on, Page Down / Page Up to the
 // next / previous line (with nothing of the way there on screen), F11 or Alt+Enter full screen
 // and back (with a window manager on the server, which alone resizes a full-screen window), the
-// signs over the picture that never reach a snapshot, the sound level, and the keys that end
-// the show (any but these and a modifier on its own).
+// signs over the picture that never reach a snapshot, the sound level, the sound file (or pipe)
+// through seeks, and the keys that end the show (any but these and a modifier on its own).
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -468,6 +472,104 @@ TEST_F(FromALineRealTime, StartShowsNoOtherLine) {
   EXPECT_TRUE(reached) << "the line sought never came";
   expect_ended_by_a_key();
 }
+
+// Live from a line with the sound file in a file or on a pipe (a FIFO read by a thread of the
+// test's). A seek runs the show again from its start up to the line sought: a file is written
+// afresh then; a pipe, where nothing can be taken back, goes on from where it was. Either way it
+// ends holding the show's clock once, as long as the show ran, not the replay's way up to the
+// line again for every seek.
+class SeekWithASoundFileRealTime : public ViewerRealTime {
+ protected:
+  explicit SeekWithASoundFileRealTime(bool pipe) : path(dir.file(pipe ? "sound.fifo" : "sound.wav")) {
+    options = {"--start=45.2", "--wav=" + path};
+    if (!pipe) return;
+    ::mkfifo(path.c_str(), 0600);
+    reader = std::thread([this] {
+      // Every writer's stream, the last one kept: a run tried again on a fresh server writes anew.
+      for (;;) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0 || stop) {
+          if (fd >= 0) ::close(fd);
+          break;
+        }
+        std::vector<std::uint8_t> got;
+        char buf[65536];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) got.insert(got.end(), buf, buf + n);
+        ::close(fd);
+        std::lock_guard lock(mutex);
+        streamed = std::move(got);
+        ++streams;
+      }
+      done = true;
+    });
+  }
+  ~SeekWithASoundFileRealTime() override {
+    run.reset();
+    stop = true;
+    // The reader waits for a next writer: one that comes and goes wakes it.
+    while (reader.joinable() && !done) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (reader.joinable()) reader.join();
+  }
+
+  // Two lines on, one back, then a key ends the show; the sound file's length in seconds and
+  // the seconds the run took, from before the program started.
+  void seek_then_end(bool pipe) {
+    int streams_before = 0;
+    {
+      std::lock_guard lock(mutex);
+      streams_before = streams;
+    }
+    const Picture black{640, 480, std::vector<std::uint32_t>(std::size_t(640) * 480)};
+    ASSERT_TRUE(wait_for([&] { return !same_line(run->picture(), black); }, 20)) << "no line shown";
+    for (const char* seek : {"Next", "Next", "Prior"}) {
+      ASSERT_TRUE(run->key(seek));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    expect_ended_by_a_key();
+    const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::vector<std::uint8_t> bytes;
+    if (pipe) {
+      ASSERT_TRUE(wait_for([&] { std::lock_guard lock(mutex); return streams > streams_before; }, 10));
+      std::lock_guard lock(mutex);
+      bytes = streamed;
+    } else {
+      bytes = read_bytes(path);
+    }
+    ASSERT_GT(bytes.size(), 44u);
+    const auto le32 = [&](std::size_t at) {
+      return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
+             std::uint32_t(bytes[at + 3]) << 24;
+    };
+    EXPECT_EQ(le32(40), pipe ? 0xFFFFFFFFu : std::uint32_t(bytes.size() - 44));
+    const double seconds = double(bytes.size() - 44) / double(le32(28));  // bytes a second
+    EXPECT_GT(seconds, 45.2);
+    EXPECT_LT(seconds, 45.2 + wall_s + 10) << "the way up to the line written more than once";
+  }
+
+  const std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+  const std::string path;
+  std::thread reader;
+  std::mutex mutex;
+  std::vector<std::uint8_t> streamed;
+  int streams = 0;
+  std::atomic<bool> stop{false}, done{false};
+};
+
+class SeekWithASoundFileInAFileRealTime : public SeekWithASoundFileRealTime {
+ protected:
+  SeekWithASoundFileInAFileRealTime() : SeekWithASoundFileRealTime(false) {}
+};
+class SeekWithASoundFileOnAPipeRealTime : public SeekWithASoundFileRealTime {
+ protected:
+  SeekWithASoundFileOnAPipeRealTime() : SeekWithASoundFileRealTime(true) {}
+};
+
+TEST_F(SeekWithASoundFileInAFileRealTime, TheFileHoldsTheLastRunFromItsStart) { seek_then_end(false); }
+TEST_F(SeekWithASoundFileOnAPipeRealTime, ThePipeGoesOnWhereItWas) { seek_then_end(true); }
 
 // With no tune the device menu is on the window as a text screen, the bytes on standard output
 // as ever; its letters are the menu's there, P too ("No sound", no pause).
