@@ -273,7 +273,8 @@ std::string check_outputs(const std::vector<NamedOutput>& outputs, const std::st
                                              : !there[i] && !there[j] && by_name(o.path) == by_name(outputs[j].path);
       if (same && !device)
         return o.option + " " + pc::quoted(o.path) + " and " + outputs[j].option + " " + pc::quoted(outputs[j].path) +
-               " are one file: one would overwrite the other";
+               (there[i] && !S_ISREG(seen[i].st_mode) ? " are one pipe: their bytes would mix"
+                                                      : " are one file: one would overwrite the other");
     }
   }
   return {};

@@ -243,8 +243,12 @@ TEST_F(Outputs, ASoundFileToAPipeIsStreamed) {
 
   // Two outputs on one pipe would mix their bytes.
   const auto two = testing_support::run_command(
-      in_dir + glimo + " --wav=/dev/stdout --trace-ports=/dev/stdout" + play + " | cat >/dev/null", dir_);
-  EXPECT_NE(two.err.find("are one file"), std::string::npos) << two.err;
+      in_dir + "{ " + glimo + " --wav=/dev/stdout --trace-ports=/dev/stdout" + play + "; echo \"exit $?\" >&2; } | cat",
+      dir_);
+  EXPECT_NE(two.err.find("--trace-ports '/dev/stdout' and --wav '/dev/stdout' are one pipe: their bytes would mix\n"
+                         "exit 64"),
+            std::string::npos)
+      << two.err;
   // The reader gone: the run ends as at SIGPIPE, and says what became of the sound.
   const auto gone = testing_support::run_command(
       in_dir + "{ " + glimo + " --wav=/dev/stdout --fast --video=none a.mod; echo \"exit $?\" >&2; } | head -c 100 >/dev/null", dir_);
