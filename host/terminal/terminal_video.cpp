@@ -1,6 +1,7 @@
 #include "host/terminal/terminal_video.h"
 
 #include <chafa.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -86,7 +87,14 @@ std::unique_ptr<TerminalVideo> TerminalVideo::open(int fd, char** envp, std::str
     error = "the terminal (TERM=dumb) cannot place the cursor";
     return nullptr;
   }
-  std::unique_ptr<TerminalVideo> v(new TerminalVideo(fd));
+  // A descriptor of its own: the picture stays on the terminal while `fd` points elsewhere (a
+  // replay mutes standard output).
+  const int own = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (own < 0) {
+    error = std::string("cannot keep the terminal: ") + std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<TerminalVideo> v(new TerminalVideo(own));
   Chafa& c = *v->chafa_;
   ChafaTermDb* db = chafa_term_db_get_default();
   c.term = chafa_term_db_detect(db, envp);
@@ -135,6 +143,7 @@ TerminalVideo::TerminalVideo(int fd) : fd_(fd), chafa_(std::make_unique<Chafa>()
 TerminalVideo::~TerminalVideo() {
   close();
   signal(SIGWINCH, SIG_DFL);
+  ::close(fd_);
 }
 
 bool TerminalVideo::due() const {

@@ -26,7 +26,8 @@ namespace host {
 class TerminalVideo {
  public:
   // The output on terminal `fd`, for the terminal `envp` describes (TERM, COLORTERM, ...), or
-  // nullptr with the reason in `error`. Nothing is written before the first frame.
+  // nullptr with the reason in `error`. It writes to a descriptor of its own for that terminal,
+  // whatever `fd` is made to point to later. Nothing is written before the first frame.
   static std::unique_ptr<TerminalVideo> open(int fd, char** envp, std::string& error);
   ~TerminalVideo();
   TerminalVideo(const TerminalVideo&) = delete;

@@ -1,12 +1,14 @@
 // The show in a terminal: the title frame of a virtual-time run drawn into a pseudo-terminal of
 // a known size, and the program itself run on one: ended each way a user can end it, stopped
-// and continued, started in the background.
+// and continued, started in the background, its viewer's keys, and no other line than the
+// one sought shown at --start or after a seek.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -33,6 +35,23 @@ constexpr char32_t kUpperHalf = U'\u2580';
 bool red_dominant(const Rgb8& c) { return c.r >= 64 && c.r > 2 * (c.g + c.b); }
 bool dark(const Rgb8& c) { return c.r < 32 && c.g < 32 && c.b < 32; }
 
+// What the program's terminal picture draws of `frame` on a terminal of columns x rows that
+// `env` describes.
+TerminalScreen drawn(const pc::vga::Frame& frame, int columns, int rows, char** env) {
+  TerminalScreen screen(columns, rows);
+  Pty pty(columns, rows);
+  EXPECT_TRUE(pty.ok());
+  std::string error;
+  auto video = host::TerminalVideo::open(pty.slave(), env, error);
+  EXPECT_TRUE(video) << error;
+  if (!pty.ok() || !video) return screen;
+  std::thread draw([&] { video->present(frame); });
+  screen.feed(pty.read_until_quiet(300));
+  draw.join();
+  screen.feed(pty.read_until_quiet(20));
+  return screen;
+}
+
 TEST(TerminalShow, TheTitlesRedBallsWhereTheFrameHasThem) {
   testing_support::TuneDir dir;
   // 1.5 s into the show: the title above the first intro line, the bounce under way.
@@ -45,18 +64,7 @@ TEST(TerminalShow, TheTitlesRedBallsWhereTheFrameHasThem) {
   const auto frame = testing_support::frame_of_screenshot(*img);
 
   char* env[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char*>("COLORTERM=truecolor"), nullptr};
-  constexpr int kColumns = 120, kRows = 45;
-  Pty pty(kColumns, kRows);
-  ASSERT_TRUE(pty.ok());
-  std::string error;
-  auto video = host::TerminalVideo::open(pty.slave(), env, error);
-  ASSERT_TRUE(video) << error;
-  std::thread draw([&] { video->present(*frame); });
-  TerminalScreen screen(kColumns, kRows);
-  screen.feed(pty.read_until_quiet(300));
-  draw.join();
-  screen.feed(pty.read_until_quiet(20));
-
+  const TerminalScreen screen = drawn(*frame, 120, 45, env);
   const TerminalScreen::Box b = screen.cells_holding(kUpperHalf);
   ASSERT_GT(b.width, 0);
   // Each half of a cell against the picture pixels under it: red where they are all the title's
@@ -119,6 +127,9 @@ class OnTerminal {
   testing_support::Child& child() { return child_; }
   const std::string& out() const { return out_; }
   const TerminalScreen& screen() const { return screen_; }
+  // Called on the screen as it is before each cursor placement in what the program writes:
+  // every row written before it is whole there, whichever way the writes were cut up.
+  void before_each_placement(std::function<void(const TerminalScreen&)> look) { look_ = std::move(look); }
 
  private:
   static std::vector<std::string> program(std::vector<std::string> args) {
@@ -136,14 +147,27 @@ class OnTerminal {
   }
   void catch_up() {
     out_ = child_.output();
-    screen_.feed(out_.substr(fed_));
-    fed_ = out_.size();
+    const auto feed = [&](std::size_t to) {
+      screen_.feed(out_.substr(fed_, to - fed_));
+      fed_ = to;
+    };
+    for (std::size_t at = fed_; look_ && (at = out_.find("\033[", at)) != std::string::npos; ++at) {
+      std::size_t end = at + 2;
+      while (end < out_.size() && (std::isdigit(static_cast<unsigned char>(out_[end])) || out_[end] == ';')) ++end;
+      if (end == out_.size()) return feed(at);  // the rest of it comes later
+      if (out_[end] == 'H' && at > fed_) {
+        feed(at);
+        look_(screen_);
+      }
+    }
+    feed(look_ && !out_.empty() && out_.back() == '\033' ? out_.size() - 1 : out_.size());
   }
 
   testing_support::Child child_;
   std::string out_;
   std::size_t fed_ = 0;
   TerminalScreen screen_{100, 40};
+  std::function<void(const TerminalScreen&)> look_;
 };
 
 // Real time but for the show's end: the program as a user runs it.
@@ -363,6 +387,136 @@ TEST(TerminalShow, RealTimeViewerKeys) {
   t.child().type("x");
   EXPECT_EQ(t.wait(60), 0);
   EXPECT_NE(t.out().find("WOW!!, That was a fantastic demo!"), std::string::npos);
+}
+
+// What a terminal's row shows, cell by cell: an upper half block its two colours, a blank its
+// background twice, anything else its character.
+struct Shown {
+  Rgb8 top, bottom;
+  char32_t other = 0;
+  bool operator==(const Shown&) const = default;
+};
+using Row = std::vector<Shown>;
+Row row_of(const TerminalScreen& screen, int y, int columns) {
+  Row row;
+  for (int x = 0; x < columns; ++x) {
+    const TerminalScreen::Cell& c = screen.at(x, y);
+    row.push_back(c.ch == kUpperHalf ? Shown{c.fg, c.bg} : c.ch == U' ' ? Shown{c.bg, c.bg} : Shown{{}, {}, c.ch});
+  }
+  return row;
+}
+
+// The environment the program gets on its terminal (OnTerminal's), for drawing what it would.
+class ProgramsEnvironment {
+ public:
+  ProgramsEnvironment() {
+    const auto named = [](const std::string& e, const char* name) { return e.rfind(std::string(name) + "=", 0) == 0; };
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (!named(entry, "TERM") && !named(entry, "COLORTERM") && !named(entry, "DISPLAY") &&
+          !named(entry, "WAYLAND_DISPLAY"))
+        entries_.push_back(entry);
+    }
+    for (std::string& e : entries_) pointers_.push_back(e.data());
+    pointers_.push_back(nullptr);
+  }
+  char** envp() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> entries_{"TERM=xterm-256color", "COLORTERM=truecolor"};
+  std::vector<char*> pointers_;
+};
+
+// From --start at a line, and on Page Down and Page Up (paused first, so that the line left is
+// known), the terminal shows the line left until the line sought is there (at the start, no
+// picture or a blank one): none of the replay's way up to it. The lines are drawn as the
+// program draws them, from a run in virtual time; what is compared is the cell rows of the
+// show's text, which stand still while a line is up and where no sign is written, on the
+// screen as it is between any two rows written.
+TEST(TerminalShow, RealTimeNoOtherLineAtTheStartNorAfterASeek) {
+  testing_support::TuneDir dir;
+  // A line late in the show, so that the replay up to it outlasts the terminal's spacing of
+  // frames and a frame of the way there would be drawn: --start=204.2 is on the line up from
+  // 204.14 s, the next is up from 207.14 s, the one before from 201.14 s.
+  const auto shots = testing_support::run_command(
+      "cd '" + dir.path().string() + "' && '" GLIMO_BINARY
+      "' --fast --video=none --key-at=208 --screenshot=201.5:before.png --screenshot=204.5:start.png "
+      "--screenshot=207.5:next.png Dorp.mod",
+      dir);
+  ASSERT_EQ(shots.code, 0) << shots.err;
+  ProgramsEnvironment env;
+  std::vector<TerminalScreen> drawings;
+  for (const char* name : {"before.png", "start.png", "next.png"}) {
+    const auto img = show_model::read_png(dir.file(name));
+    ASSERT_TRUE(img) << name;
+    drawings.push_back(drawn(*testing_support::frame_of_screenshot(*img), 100, 40, env.envp()));
+  }
+  // The text's rows: the picture's cells that lie within scan lines 420 to 455 (below them the
+  // text's reflection moves).
+  const TerminalScreen::Box picture = drawings[1].cells_holding(kUpperHalf);
+  ASSERT_GT(picture.height, 10);
+  std::vector<int> text_row_numbers;
+  for (int r = 0; r < picture.height; ++r)
+    if (r * 480 >= 420 * picture.height && (r + 1) * 480 <= 456 * picture.height)
+      text_row_numbers.push_back(picture.top + r);
+  ASSERT_FALSE(text_row_numbers.empty());
+  const auto text_rows = [&](const TerminalScreen& screen) {
+    std::vector<Row> rows;
+    for (const int y : text_row_numbers) rows.push_back(row_of(screen, y, 100));
+    return rows;
+  };
+  std::vector<std::vector<Row>> line;
+  for (const TerminalScreen& d : drawings) line.push_back(text_rows(d));
+  const std::vector<Row> blank = text_rows(TerminalScreen(100, 40));
+  ASSERT_TRUE(line[0] != line[1]);
+  ASSERT_TRUE(line[1] != line[2]);
+  ASSERT_TRUE(line[0] != line[2]);
+
+  OnTerminal t(dir.path(), {"--video=terminal", "--start=204.2", "Dorp.mod"});
+  ASSERT_TRUE(t.child().started());
+  // Each text row on the picture is the one of a line allowed, or a fault.
+  std::vector<const std::vector<Row>*> allowed;
+  int faults = 0;
+  t.before_each_placement([&](const TerminalScreen& screen) {
+    if (!screen.alternate()) return;  // no picture yet
+    const std::vector<Row> rows = text_rows(screen);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+      const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const auto* l) { return (*l)[y] == rows[y]; });
+      faults += !known;
+    }
+  });
+  const auto shows = [&](const std::vector<Row>& l) {
+    return [&] { return t.screen().alternate() && text_rows(t.screen()) == l; };
+  };
+  const auto a_while = [&] { t.read_until([] { return false; }, 0.3); };
+  {
+    SCOPED_TRACE("--start");
+    allowed = {&blank, &line[1]};
+    ASSERT_TRUE(t.read_until(shows(line[1]), 60)) << screen_text(t.screen());
+    a_while();
+    EXPECT_EQ(faults, 0) << "rows of no line allowed on the screen";
+  }
+  struct Seek {
+    const char* name;
+    const char* typed;
+    std::size_t from, to;
+  };
+  for (const Seek& s : {Seek{"Page Down", "\033[6~", 1, 2}, Seek{"Page Up", "\033[5~", 2, 1},
+                        Seek{"Page Up", "\033[5~", 1, 0}}) {
+    SCOPED_TRACE(s.name);
+    t.child().type("p");
+    ASSERT_TRUE(t.read_until([&] { return screen_text(t.screen()).find(" paused") != std::string::npos; }, 20))
+        << screen_text(t.screen());
+    ASSERT_TRUE(shows(line[s.from])()) << "the line left is not the one it was";
+    faults = 0;
+    allowed = {&line[s.from], &line[s.to]};
+    t.child().type(s.typed);
+    ASSERT_TRUE(t.read_until(shows(line[s.to]), 60)) << screen_text(t.screen());
+    a_while();
+    EXPECT_EQ(faults, 0) << "rows of no line allowed on the screen";
+  }
+  t.child().type("x");
+  EXPECT_EQ(t.wait(60), 0);
 }
 
 // At the device menu, before any picture, P is the menu's: "No sound".

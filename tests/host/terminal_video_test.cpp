@@ -3,6 +3,7 @@
 // terminal is given back.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,6 +202,26 @@ TEST_F(TerminalVideoTest, GivesTheTerminalBack) {
     open(80, 24, kTrueColour);
     EXPECT_EQ(written([&] { video_->close(); }), "");
   }
+}
+
+// The program mutes its standard output while a seek replays the show: the picture, and the
+// way back from a signal handler, stay on the terminal.
+TEST_F(TerminalVideoTest, StaysOnTheTerminalWhenItsDescriptorPointsElsewhere) {
+  const auto frame = red_block();
+  open(80, 24, kTrueColour);
+  written([&] { video_->present(*frame); });
+  const int null = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(null, 0);
+  ::dup2(null, pty_->slave());
+  ::close(null);
+  written([&] { video_->set_signs({host::Sign{host::Sign::Place::top, {"line 2 of 9"}}}); });
+  std::string text;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 80; ++x) text += char(screen_->at(x, y).ch < 0x80 ? screen_->at(x, y).ch : '#');
+  EXPECT_NE(text.find("line 2 of 9"), std::string::npos);
+  written([] { host::TerminalVideo::restore_from_signal(); });
+  EXPECT_FALSE(screen_->alternate());
+  EXPECT_TRUE(screen_->cursor_shown());
 }
 
 TEST_F(TerminalVideoTest, ImagesWhereTheTerminalHasThemAndSaysItsCellSize) {
