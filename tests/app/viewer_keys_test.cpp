@@ -36,55 +36,22 @@
 #include "support/scratch_dir.h"
 #include "support/screenshot_frame.h"
 #include "support/xvfb.h"
-
-// Last: its macros (None, Bool, Status) would clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Last: Xlib's macros would clash with names in the headers above.
+#include "support/window_picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::Child;
 using testing_support::ChildOptions;
+using testing_support::grab;
 using testing_support::output_of;
+using testing_support::Picture;
 using testing_support::read_bytes;
 using testing_support::ScratchDir;
 using testing_support::TuneDir;
 using testing_support::wait_for;
 using testing_support::Xvfb;
-
-// What a window shows on the screen, as 0xRRGGBB dots.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> dots;
-  std::uint32_t at(int x, int y) const { return dots[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-  bool operator==(const Picture&) const = default;
-};
-
-// The window `id` as the X server holds it; empty when it cannot be read (not mapped, say).
-Picture grab(const std::string& display, unsigned long id) {
-  Picture p;
-  Display* d = XOpenDisplay(display.c_str());
-  if (!d) return p;
-  // A failed request is no reason for Xlib to end the test.
-  XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  XWindowAttributes a;
-  if (XGetWindowAttributes(d, id, &a) && a.map_state == IsViewable) {
-    if (XImage* image = XGetImage(d, id, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
-      p.width = a.width;
-      p.height = a.height;
-      p.dots.resize(std::size_t(a.width) * std::size_t(a.height));
-      std::size_t i = 0;
-      for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) p.dots[i++] = std::uint32_t(XGetPixel(image, x, y)) & 0xffffff;
-      XDestroyImage(image);
-    }
-  }
-  XSync(d, False);
-  XSetErrorHandler(before);
-  XCloseDisplay(d);
-  return p;
-}
 
 // The 640 x 480 picture a window of that size shows, from what a larger one shows: the dot under
 // the centre of each, the picture scaled to fit at 4:3.

@@ -18,10 +18,8 @@
 #include "show/show_model.h"
 #include "support/child.h"
 #include "support/xvfb.h"
-
-// Last: its macros (None, Bool, Status) would clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Last: Xlib's macros would clash with names in the headers above.
+#include "support/window_picture.h"
 
 namespace {
 
@@ -89,28 +87,6 @@ TEST_F(GalleryProgram, ScreenshotsOfEveryPageShowItsDots) {
   }
 }
 
-// What the window shows, 0xRRGGBB, in its own size.
-std::vector<std::uint32_t> Grab(const std::string& display, unsigned long id, int& width, int& height) {
-  std::vector<std::uint32_t> dots;
-  Display* d = XOpenDisplay(display.c_str());
-  if (!d) return dots;
-  XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  XWindowAttributes a;
-  if (XGetWindowAttributes(d, id, &a) && a.map_state == IsViewable) {
-    if (XImage* image = XGetImage(d, id, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
-      width = a.width;
-      height = a.height;
-      for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) dots.push_back(std::uint32_t(XGetPixel(image, x, y)) & 0xffffff);
-      XDestroyImage(image);
-    }
-  }
-  XSync(d, False);
-  XSetErrorHandler(before);
-  XCloseDisplay(d);
-  return dots;
-}
-
 // A page of each kind, live in a window from a start just before the page's end: its dots on
 // the screen, as the window draws them at 640 x 480.
 TEST_F(GalleryProgram, AWindowShowsThePagesDots) {
@@ -143,16 +119,18 @@ TEST_F(GalleryProgram, AWindowShowsThePagesDots) {
     };
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::milliseconds(int(double(PageStartMs(k + 1)) - start_ms - 300));
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> dots;
+    testing_support::Picture shown;
     for (;;) {
-      dots = Grab(x.display(), id, width, height);
-      if ((width == 640 && height == 480 && shows_the_page(dots)) || std::chrono::steady_clock::now() > until) break;
+      shown = testing_support::grab(x.display(), id);
+      if ((shown.width == 640 && shown.height == 480 && shows_the_page(shown.dots)) ||
+          std::chrono::steady_clock::now() > until)
+        break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     gallery.end(SIGTERM);
-    ASSERT_EQ(width, 640);
-    ASSERT_EQ(height, 480);
+    ASSERT_EQ(shown.width, 640);
+    ASSERT_EQ(shown.height, 480);
+    const std::vector<std::uint32_t>& dots = shown.dots;
     for (const Dot& d : kDots) {
       if (PageNamed(d.page) != k || d.lo != d.hi) continue;
       EXPECT_EQ(dots[std::size_t(ScanLine(k, d.y)) * 640 + std::size_t(2 * d.x)], Expected(d)) << "(" << d.x << ", " << d.y << ")";
