@@ -193,7 +193,6 @@ int main(int argc, char** argv) {
     if (code != kExitSeek) break;
     for (const auto& [at, key] : pc::live_keys()) pressed.emplace_back(at < 0 ? lead_to : at, key);
     lead_to = seek_to;
-    if (g_paused) pc::hold_clock(false);
     EM_ASM({ Module.glimoSought($0); }, double(seek_to));
   }
   EM_ASM({ Module.glimoEnd($0, $1); }, code, double(pc::now_ns()));
