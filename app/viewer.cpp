@@ -23,6 +23,13 @@ constexpr int kLevelStep = 10;  // percent
 }  // namespace
 
 void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame& shown) {
+  // A run without a sound device says so in its first sign, once the picture is up.
+  if (!no_device_told_ && shown.graphics) {
+    if (const std::string why = audio::no_device(); !why.empty()) {
+      no_device_told_ = true;
+      signs_.pass("no sound device: going on without sound", Clock::now());
+    }
+  }
   for (const ViewerAction action : actions) {
     switch (action) {
       case ViewerAction::next_line:

@@ -60,6 +60,7 @@ class Viewer {
   int seek_ = 0;
   int level_ = 100;  // percent, in steps of kLevelStep
   bool muted_ = false;
+  bool no_device_told_ = false;
   host::Signs signs_;
 };
 

@@ -21,6 +21,11 @@ bool present() {
   return card != nullptr && card->present();
 }
 
+std::string why_absent() {
+  Card* card = g_card.load();
+  return card == nullptr ? std::string() : card->why_absent();
+}
+
 void open(int rate_hz, int channels, Source source) {
   if (Card* card = g_card.load()) card->open(rate_hz, channels, std::move(source));
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace pc::sound {
 
@@ -27,6 +28,8 @@ class Card {
   virtual ~Card() = default;
   // Whether anything can be heard or recorded at all.
   virtual bool present() = 0;
+  // While not present: why, in a few words for the user (empty: no reason to tell).
+  virtual std::string why_absent() { return {}; }
   // Starts pulling from `source` at `rate_hz` with 1 or 2 channels, from now on; replaces the
   // current source.
   virtual void open(int rate_hz, int channels, Source source) = 0;
@@ -42,6 +45,7 @@ void install(Card* card);
 
 // The port's calls, for the programs. Without a card nothing is present and the rest do nothing.
 bool present();
+std::string why_absent();
 void open(int rate_hz, int channels, Source source);
 void stop();
 // Renders everything up to now on the machine's clock: called before a change to the source's

@@ -24,8 +24,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <optional>
+#include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,23 @@ void quiet_alsa() {
 constexpr int kFullLevel = 256;
 std::atomic<int> g_device_level{kFullLevel};
 
+// Why no sound device plays, once said: the first time a run that would play live finds none,
+// standard error hears what failed, once for the whole process.
+std::mutex g_no_device_mutex;
+std::string g_no_device;
+std::atomic<bool> g_no_device_said{false};
+
+void say_no_device(std::string why) {
+  {
+    std::lock_guard lock(g_no_device_mutex);
+    if (!g_no_device.empty()) return;
+    if (why.empty()) why = "no reason given";
+    g_no_device = why;
+  }
+  g_no_device_said.store(true);
+  std::fprintf(stderr, "glimo: no sound device (%s): going on without sound\n", why.c_str());
+}
+
 class Output final : public pc::sound::Card {
  public:
   ~Output() override {
@@ -87,6 +105,15 @@ class Output final : public pc::sound::Card {
     }
     if (probe_ < 0) probe_ = device_present() ? 1 : 0;
     return probe_ == 1;
+  }
+
+  std::string why_absent() override {
+    if (output_available()) return {};
+    std::lock_guard lock(mutex_);
+    if (!config_.device_allowed) return "no sound device is used here";
+    if (!(config_.real_time || config_.lead_in))
+      return "a run in virtual time plays on no sound device, and no sound file (--wav) takes the sound";
+    return "no sound device";
   }
 
   void play(int rate_hz, int channels, Source src) {
@@ -207,25 +234,34 @@ class Output final : public pc::sound::Card {
   static std::int64_t frames_due(std::int64_t t_ns, int rate_hz) { return pc::sound::frames_before(t_ns, rate_hz); }
   std::int64_t frames_due(std::int64_t t_ns) const { return frames_due(t_ns, rate_hz_); }
 
-  bool init_sdl_audio() {
+  // False with the reason in `why`.
+  bool init_sdl_audio(std::string& why) {
     if (sdl_audio_) return true;
-    std::string unloaded;
-    if (!sdl::load(unloaded)) return false;
+    if (!sdl::load(why)) return false;
     quiet_alsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+      return false;
+    }
     sdl_audio_ = true;
     return true;
   }
 
   // Whether SDL has a device to play on, without opening one: a driver came up, and it names at
-  // least one output or cannot tell (-1).
+  // least one output or cannot tell (-1). What is missing is said once.
   bool device_present() {
-    if (!init_sdl_audio()) return false;
+    std::string why;
+    if (!init_sdl_audio(why)) {
+      say_no_device(why);
+      return false;
+    }
 #ifdef __EMSCRIPTEN__
     // A browser has WebAudio when SDL's driver came up.
     return true;
 #else
-    return SDL_GetNumAudioDevices(0) != 0;
+    if (SDL_GetNumAudioDevices(0) != 0) return true;
+    say_no_device("the audio driver lists no output");
+    return false;
 #endif
   }
 
@@ -253,7 +289,11 @@ class Output final : public pc::sound::Card {
   void open_device() {
     if (device_ != 0 && !left_ && device_rate_ == rate_hz_ && device_channels_ == channels_) return;
     if (device_ != 0) close_device();
-    if (!init_sdl_audio()) return;
+    std::string why;
+    if (!init_sdl_audio(why)) {
+      say_no_device(why);
+      return;
+    }
     SDL_AudioSpec want{};
     want.freq = rate_hz_;
     want.format = AUDIO_S16SYS;
@@ -263,7 +303,10 @@ class Output final : public pc::sound::Card {
     want.userdata = this;
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (id == 0) return;
+    if (id == 0) {
+      say_no_device(SDL_GetError());
+      return;
+    }
     device_ = id;
     {
       std::lock_guard lock(mutex_);
@@ -427,6 +470,12 @@ void shutdown() { output().shutdown(); }
 void leave_device() { output().leave_device(); }
 bool device_left() { return output().device_left(); }
 pc::sound::Card& card() { return output(); }
+
+std::string no_device() {
+  if (!g_no_device_said.load()) return {};
+  std::lock_guard lock(g_no_device_mutex);
+  return g_no_device;
+}
 
 void set_device_level(int percent) {
   g_device_level.store(std::clamp(percent, 0, 100) * kFullLevel / 100, std::memory_order_relaxed);

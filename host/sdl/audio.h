@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pc/sound.h"
@@ -59,6 +60,10 @@ bool device_left();
 // How loud the device plays, 0 (silent) to 100 (the stream as it is), for the listener alone:
 // the sinks get the stream unchanged. Kept from one run to the next. Any thread.
 void set_device_level(int percent);
+
+// What failed when a run that plays live found no sound device to play on (said once on
+// standard error then), or empty while none has failed. Any thread.
+std::string no_device();
 
 // The output as the sound card of the modelled PC (present = output_available, open = play).
 pc::sound::Card& card();
