@@ -3,8 +3,9 @@ PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libchafa-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 # Used by the tests only: a second MOD player to read the generated tune; a second reader of a
 # sound file streamed to a pipe; an X server of their own, a tool to drive and close a window from
-# outside, and a window manager (a full-screen window takes the screen's size only with one).
-TEST_PACKAGES := openmpt123 sox xvfb xdotool openbox
+# outside, and a window manager (a full-screen window takes the screen's size only with one);
+# a second compiler for the installed headers.
+TEST_PACKAGES := openmpt123 sox xvfb xdotool openbox clang
 # Used by the benchmarks only: FFmpeg's command line, the peer of the MP4 benchmark.
 BENCH_PACKAGES := ffmpeg
 # The fuzz build: clang and its libFuzzer runtime, and dpkg-dev to unpack libxmp's source package.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pc/dos.h"
+#include "../pc/dos.h"
 
 extern std::int16_t Count;  // ticks since installation, for the program
 extern std::int16_t cnt;    // ticks since installation, drives the colours

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pc/bus.h"
+#include "../pc/bus.h"
 
 // Drawing offset: Point adds it to x (in pixels); other routines use it as they document.
 extern std::uint16_t SOFF;

@@ -1,5 +1,6 @@
 # The installed library: the public headers of the modelled PC, the drawing library, the music
-# kit and the run under include/glimo/, their static libraries under lib/, a CMake package
+# kit and the run under include/glimo/ (a program includes <glimo/add2/vgamax.h>), with the
+# version in <glimo/version.h>; their static libraries under lib/, a CMake package
 # (find_package(glimo): glimo::glimo, everything a program links, and a target a layer) and a
 # pkg-config file, beside the programs, the video module and the data files.
 include(CMakePackageConfigHelpers)
@@ -15,6 +16,7 @@ foreach(header ${GLIMO_PUBLIC_HEADERS})
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${CMAKE_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimo/${folder})
 endforeach()
+install(FILES ${GLIMO_INCLUDE_DIR}/glimo/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimo)
 
 # A library and every library of this build it links, found from the targets themselves (so a
 # layer split into parts is installed whole), each after those that need it.
@@ -48,14 +50,15 @@ foreach(top glimo_app glimo_add2)
   endif()
 endforeach()
 set(GLIMO_INSTALLED_LIBRARIES ${GLIMO_ORDER})
-# In the build the headers are found at the source's root; installed, under include/glimo/.
+# In the build the headers are found at the source's root and, as <glimo/...>, in the build's
+# include folder; installed, as <glimo/...> under include/.
 foreach(lib ${GLIMO_INSTALLED_LIBRARIES})
   get_target_property(dirs ${lib} INTERFACE_INCLUDE_DIRECTORIES)
   if(dirs)
     set(kept "")
     foreach(dir ${dirs})
-      if(dir STREQUAL CMAKE_SOURCE_DIR)
-        list(APPEND kept "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>")
+      if(dir STREQUAL CMAKE_SOURCE_DIR OR dir STREQUAL GLIMO_INCLUDE_DIR)
+        list(APPEND kept "$<BUILD_INTERFACE:${dir}>")
       else()
         list(APPEND kept "${dir}")
       endif()
@@ -71,7 +74,7 @@ foreach(lib ${GLIMO_INSTALLED_LIBRARIES})
   set_target_properties(${lib} PROPERTIES EXPORT_NAME ${name})
 endforeach()
 install(TARGETS ${GLIMO_INSTALLED_LIBRARIES} glimo_everything EXPORT glimoTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimo)
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT glimoTargets NAMESPACE glimo:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/glimo)
 
 set(GLIMO_CONFIG_DIR ${CMAKE_BINARY_DIR}/package)

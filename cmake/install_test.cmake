@@ -1,4 +1,5 @@
-# The test of the install: into an empty prefix, the example built out of the tree against it.
+# The test of the install: into an empty prefix, the examples built out of the tree against it,
+# the headers compiled as a program includes them.
 add_executable(test_install tests/install/install_test.cpp)
 target_link_libraries(test_install PRIVATE PNG::PNG GTest::gtest GTest::gtest_main)
 target_include_directories(test_install PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
@@ -10,6 +11,8 @@ elseif(GLIMO_TSAN)
   set(GLIMO_EXAMPLE_FLAGS "-fsanitize=thread")
 endif()
 target_compile_definitions(test_install PRIVATE GLIMO_BUILD_DIR="${CMAKE_BINARY_DIR}" GLIMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                           GLIMO_CXX_COMPILER="${CMAKE_CXX_COMPILER}" GLIMO_EXAMPLE_FLAGS="${GLIMO_EXAMPLE_FLAGS}")
+                           GLIMO_CXX_COMPILER="${CMAKE_CXX_COMPILER}" GLIMO_EXAMPLE_FLAGS="${GLIMO_EXAMPLE_FLAGS}"
+                           GLIMO_PROJECT_VERSION="${PROJECT_VERSION}" GLIMO_PROJECT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+                           GLIMO_PROJECT_VERSION_MINOR=${PROJECT_VERSION_MINOR} GLIMO_PROJECT_VERSION_PATCH=${PROJECT_VERSION_PATCH})
 add_dependencies(test_install glimo glimo_video dorp_mod gallery_data)
 gtest_discover_tests(test_install DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

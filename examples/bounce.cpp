@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "add2/shapes.h"
-#include "add2/text.h"
-#include "add2/vgamax.h"
-#include "app/session.h"
-#include "modkit/modkit.h"
-#include "pc/data_files.h"
-#include "pc/dos.h"
+#include <glimo/add2/shapes.h>
+#include <glimo/add2/text.h>
+#include <glimo/add2/vgamax.h>
+#include <glimo/app/session.h>
+#include <glimo/modkit/modkit.h>
+#include <glimo/pc/data_files.h>
+#include <glimo/pc/dos.h>
 
 namespace {
 

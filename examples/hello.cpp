@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "add2/shapes.h"
-#include "add2/text.h"
-#include "add2/vgamax.h"
-#include "app/session.h"
-#include "pc/dos.h"
-#include "pc/program.h"
+#include <glimo/add2/shapes.h>
+#include <glimo/add2/text.h>
+#include <glimo/add2/vgamax.h>
+#include <glimo/app/session.h>
+#include <glimo/pc/dos.h>
+#include <glimo/pc/program.h>
 
 namespace {
 

@@ -2,12 +2,13 @@
 #include <cstdint>
 #include <string>
 
-#include "add2/shapes.h"
-#include "add2/text.h"
-#include "add2/vgamax.h"
+#include <glimo/add2/shapes.h>
+#include <glimo/add2/text.h>
+#include <glimo/add2/vgamax.h>
+#include <glimo/pc/data_files.h>
+#include <glimo/pc/dos.h>
+
 #include "gallery/draws.h"
-#include "pc/data_files.h"
-#include "pc/dos.h"
 
 namespace {
 

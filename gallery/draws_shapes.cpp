@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "add2/shapes.h"
-#include "add2/text.h"
-#include "add2/vector.h"
-#include "add2/vgamax.h"
+#include <glimo/add2/shapes.h>
+#include <glimo/add2/text.h>
+#include <glimo/add2/vector.h>
+#include <glimo/add2/vgamax.h>
+#include <glimo/pc/dos.h>
+
 #include "gallery/draws.h"
-#include "pc/dos.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
-#include "add2/shapes.h"
-#include "add2/text.h"
-#include "add2/vgamax.h"
-#include "pc/dos.h"
-#include "pc/program.h"
+#include <glimo/add2/shapes.h>
+#include <glimo/add2/text.h>
+#include <glimo/add2/vgamax.h>
+#include <glimo/pc/dos.h>
+#include <glimo/pc/program.h>
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include <glimo/app/session.h>
+
 #include "gallery/gallery.h"
 
 namespace {

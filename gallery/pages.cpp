@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "add2/shapes.h"
-#include "add2/text.h"
-#include "add2/vgamax.h"
+#include <glimo/add2/shapes.h>
+#include <glimo/add2/text.h>
+#include <glimo/add2/vgamax.h>
+#include <glimo/pc/dos.h>
+
 #include "gallery/draws.h"
 #include "gallery/gallery.h"
-#include "pc/dos.h"
 
 const Page kPages[] = {
     // Text styles.

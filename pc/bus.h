@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "pc/vga.h"
+#include "vga.h"
 
 namespace pc {
 

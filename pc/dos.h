@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/bus.h"
+#include "bus.h"
 
 namespace pc {
 

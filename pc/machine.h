@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "pc/dos.h"
-#include "pc/vga.h"
+#include "dos.h"
+#include "vga.h"
 
 namespace pc {
 
@@ -34,8 +34,10 @@ inline constexpr std::int64_t kFrameNsNum = 16800000000;
 inline constexpr std::int64_t kFrameNsDen = 1007;
 inline std::int64_t frame_start_ns(std::int64_t frame) { return frame * kFrameNsNum / kFrameNsDen; }
 // The frame whose boundary is the last one at or before t.
+// The first guess is t * den / num, worked out for the whole multiples of num in t and for the
+// rest apart, so that no product leaves 64 bits.
 inline std::int64_t frame_at(std::int64_t t_ns) {
-  std::int64_t n = std::int64_t(static_cast<__int128>(t_ns) * kFrameNsDen / kFrameNsNum);
+  std::int64_t n = t_ns / kFrameNsNum * kFrameNsDen + t_ns % kFrameNsNum * kFrameNsDen / kFrameNsNum;
   while (frame_start_ns(n + 1) <= t_ns) ++n;
   while (n > 0 && frame_start_ns(n) > t_ns) --n;
   return n;

@@ -10,7 +10,7 @@
 // A module that is not linked in has nothing to reset, and none can be left out of a list.
 #pragma once
 
-#include "pc/machine.h"
+#include "machine.h"
 
 namespace pc {
 

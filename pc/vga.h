@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "pc/frame.h"
-#include "pc/vga_regs.h"
+#include "frame.h"
+#include "vga_regs.h"
 
 namespace pc::vga {
 

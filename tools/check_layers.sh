@@ -24,15 +24,18 @@ status=0
 for layer in "${!allowed[@]}"; do
   while IFS= read -r hit; do
     file=${hit%%:*}
-    # The folder of what is included: pc for "pc/vga.h", host/sdl for "host/sdl/window.h".
-    included=$(sed -n 's/.*#include "\(.*\)\/[^/]*".*/\1/p' <<<"${hit#*:}")
+    # The folder of what is included: pc for "pc/vga.h", <glimo/pc/vga.h> and, from a layer's
+    # folder, "../pc/vga.h"; host/sdl for "host/sdl/window.h". A header beside the file
+    # ("vga.h") is of the file's own layer.
+    included=$(sed -n -e 's/.*#include <glimo\/\(.*\)\/[^/]*>.*/\1/p' \
+                      -e 's/.*#include "\(\.\.\/\)\{0,1\}\(.*\)\/[^/]*".*/\2/p' <<<"${hit#*:}")
     [ -n "$included" ] || continue
     [ "$layer" = gallery ] && [ "${file##*/}" = main.cpp ] && [ "$included" = app ] && continue
     if ! grep -qxF -- "$included" <(tr ' ' '\n' <<<"${allowed[$layer]}"); then
       echo "$file includes $included/, which $layer/ may not: ${hit#*:}"
       status=1
     fi
-  done < <(find "$layer" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) -exec grep -Hn '#include "' {} + |
+  done < <(find "$layer" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) -exec grep -Hn -e '#include "' -e '#include <glimo/' {} + |
            sed 's/:[0-9]*:/:/')
 done
 [ "$status" = 0 ] && echo "every layer includes only itself and what lies below it"

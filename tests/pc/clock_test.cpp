@@ -58,6 +58,18 @@ TEST(VirtualClock, FramesAreDeliveredAtTheirBoundaries) {
   EXPECT_EQ(pc::frame_start_ns(1007), 16800000000);  // 1007 frames in 16.8 s: 59.94 Hz
 }
 
+// The frame at a time is the last boundary at or before it, from the first frames to the
+// largest whose start still fits the clock's 64 bits.
+TEST(VirtualClock, FrameAtATimeIsTheLastBoundaryAtOrBeforeIt) {
+  for (const std::int64_t n : {std::int64_t(1), std::int64_t(1007), std::int64_t(123456789), std::int64_t(549000000)}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(pc::frame_at(pc::frame_start_ns(n)), n);
+    EXPECT_EQ(pc::frame_at(pc::frame_start_ns(n) - 1), n - 1);
+    EXPECT_EQ(pc::frame_at(pc::frame_start_ns(n + 1) - 1), n);
+  }
+  EXPECT_EQ(pc::frame_at(0), 0);
+}
+
 TEST(VirtualClock, ScriptedKeyArrivesAtItsTime) {
   pc::load_program();
   pc::schedule_key(2500000000, 'k');
