@@ -4,10 +4,16 @@ PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libchafa-dev
 # Used by the tests only: a second MOD player to read the generated tune; a second reader of a
 # sound file streamed to a pipe; an X server of their own, a tool to drive and close a window from
 # outside, and a window manager (a full-screen window takes the screen's size only with one);
-# a second compiler for the installed headers.
-TEST_PACKAGES := openmpt123 sox xvfb xdotool openbox clang
+# a second compiler for the installed headers; groff to render the manual pages.
+TEST_PACKAGES := openmpt123 sox xvfb xdotool openbox clang groff-base
 # Used by the benchmarks only: FFmpeg's command line, the peer of the MP4 benchmark.
 BENCH_PACKAGES := ffmpeg
+# The Debian packages: lintian checks them, desktop-file-validate the desktop entry, dpkg-dev
+# gives the hardening flags and the shared-library scan; the package tests build a Debian root
+# with debootstrap and look up libraries with dpkg.
+PACKAGE_PACKAGES := dpkg-dev lintian desktop-file-utils debootstrap man-db groff-base xvfb
+# The package tests' Debian root, made once and kept outside the work tree.
+DEBIAN_ROOT ?= $(HOME)/.cache/glimo/debian-root
 # The fuzz build: clang and its libFuzzer runtime, and dpkg-dev to unpack libxmp's source package.
 FUZZ_PACKAGES := clang libclang-rt-14-dev dpkg-dev
 FUZZ_SECONDS ?= 60
@@ -26,7 +32,8 @@ export NODE_PATH := /usr/share/nodejs
 
 # install: everything under PREFIX, from a build configured for it (build-install/).
 # gallery: the gallery's pictures into docs/gallery/ and docs/library.md.
-.PHONY: run test deps test-deps program build install gallery sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test
+# package: the two Debian packages into dist/.
+.PHONY: package uninstall run test deps test-deps program build install gallery sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test
 
 deps:
 	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
@@ -106,8 +113,33 @@ bench:
 PREFIX ?= /usr/local
 install: deps
 	cmake -S . -B build-install -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DGLIMO_BENCH=OFF >/dev/null
-	cmake --build build-install -j $(JOBS) --target glimo glimo-gallery glimo_video dorp_mod gallery_data
+	cmake --build build-install -j $(JOBS) --target glimo_package_files
 	cmake --install build-install
+
+# Removes what the last `make install` put under its prefix (build-install/install_manifest.txt),
+# and the folders that leaves empty.
+uninstall:
+	@test -f build-install/install_manifest.txt || { echo "No install to remove (build-install/install_manifest.txt)"; exit 1; }
+	@tr '\n' '\0' <build-install/install_manifest.txt | xargs -0 rm -f
+	@prefix=$$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' build-install/CMakeCache.txt); \
+	  sed 's|/[^/]*$$||' build-install/install_manifest.txt | sort -ru | while read -r d; do \
+	    while [ "$$d" != "$$prefix" ] && [ "$${d#$$prefix/}" != "$$d" ] && rmdir "$$d" 2>/dev/null; do d=$${d%/*}; done; \
+	  done; echo "Removed the install under $$prefix"
+
+# The programs and the library as Debian packages, from a build of their own: installed under
+# /usr (the programs under /usr/games), built with Debian's hardening flags and without the tests
+# and benchmarks; then lintian, which must find no error and no warning.
+package: deps
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(PACKAGE_PACKAGES)"
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B build-package -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+	    -DGLIMO_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+	cmake --build build-package -j $(JOBS) --target glimo_package_files
+	rm -f build-package/*.deb && cd build-package && cpack >/dev/null
+	rm -rf dist && mkdir -p dist && cp build-package/*.deb dist/
+	desktop-file-validate build-package/packaging/glimo.desktop
+	lintian --fail-on error,warning dist/*.deb
 
 # Each page a third of a second before its end, when its animation is over; the benchmark
 # figures of docs/library.md from the same build.
@@ -162,4 +194,4 @@ web-test: build web
 	  GLIMO_GALLERY_DOTS=$(CURDIR)/build/gallery/gallery_dots node --test --test-concurrency=1 tests/web/
 
 clean:
-	rm -rf build build-sanitize build-tsan build-fuzz build-web build-install
+	rm -rf build build-sanitize build-tsan build-fuzz build-web build-install build-package dist

@@ -14,9 +14,9 @@ set(GLIMO_PUBLIC_HEADERS
     app/session.h)
 foreach(header ${GLIMO_PUBLIC_HEADERS})
   get_filename_component(folder ${header} DIRECTORY)
-  install(FILES ${CMAKE_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimo/${folder})
+  install(FILES ${CMAKE_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimo/${folder} COMPONENT dev)
 endforeach()
-install(FILES ${GLIMO_INCLUDE_DIR}/glimo/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimo)
+install(FILES ${GLIMO_INCLUDE_DIR}/glimo/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimo COMPONENT dev)
 
 # A library and every library of this build it links, found from the targets themselves (so a
 # layer split into parts is installed whole), each after those that need it.
@@ -74,17 +74,20 @@ foreach(lib ${GLIMO_INSTALLED_LIBRARIES})
   set_target_properties(${lib} PROPERTIES EXPORT_NAME ${name})
 endforeach()
 install(TARGETS ${GLIMO_INSTALLED_LIBRARIES} glimo_everything EXPORT glimoTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(EXPORT glimoTargets NAMESPACE glimo:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/glimo)
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT glimoTargets NAMESPACE glimo:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/glimo COMPONENT dev)
 
 set(GLIMO_CONFIG_DIR ${CMAKE_BINARY_DIR}/package)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/glimoConfig.cmake.in ${GLIMO_CONFIG_DIR}/glimoConfig.cmake @ONLY)
 write_basic_package_version_file(${GLIMO_CONFIG_DIR}/glimoConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${GLIMO_CONFIG_DIR}/glimoConfig.cmake ${GLIMO_CONFIG_DIR}/glimoConfigVersion.cmake
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/glimo)
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/glimo COMPONENT dev)
 
 # pkg-config: the libraries in link order, the host's own dependencies by their pkg-config names.
+# Its prefix is found from its own folder, however deep that lies (lib/, lib/x86_64-linux-gnu/).
+file(RELATIVE_PATH GLIMO_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" GLIMO_PC_TO_PREFIX "${GLIMO_PC_TO_PREFIX}")
 list(TRANSFORM GLIMO_INSTALLED_LIBRARIES PREPEND "-l" OUTPUT_VARIABLE GLIMO_PC_LIBS)
 list(JOIN GLIMO_PC_LIBS " " GLIMO_PC_LIBS)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/glimo.pc.in ${GLIMO_CONFIG_DIR}/glimo.pc @ONLY)
-install(FILES ${GLIMO_CONFIG_DIR}/glimo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${GLIMO_CONFIG_DIR}/glimo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
