@@ -16,12 +16,6 @@ namespace app {
 
 using namespace host;
 
-namespace {
-
-constexpr int kLevelStep = 10;  // percent
-
-}  // namespace
-
 void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame& shown) {
   // A run without a sound device says so in its first sign, once the picture is up.
   if (!no_device_told_ && shown.graphics) {
@@ -45,11 +39,16 @@ void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame&
                                                                 "\nAny other key ends the show at the next stage.");
         break;
       case ViewerAction::quieter:
+        level_.quieter();
+        level_changed();
+        break;
       case ViewerAction::louder:
-        set_level(std::clamp(level_ + (action == ViewerAction::louder ? kLevelStep : -kLevelStep), 0, 100), false);
+        level_.louder();
+        level_changed();
         break;
       case ViewerAction::mute:
-        set_level(level_, !muted_);
+        level_.toggle_mute();
+        level_changed();
         break;
       case ViewerAction::snapshot: {
         std::string path, error;
@@ -94,11 +93,9 @@ void Viewer::set_paused(bool paused) {
   signs_.set_paused(paused_);
 }
 
-void Viewer::set_level(int percent, bool muted) {
-  level_ = percent;
-  muted_ = muted;
-  audio::set_device_level(muted_ ? 0 : level_);
-  const std::string said = muted_ ? std::string("sound off") : "sound " + std::to_string(level_) + " %";
+void Viewer::level_changed() {
+  audio::set_device_level(level_.gain());
+  const std::string said = level_.sign();
   say(said);
   signs_.pass(said, Clock::now());
 }

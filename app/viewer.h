@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/listener_level.h"
 #include "host/signs.h"
 #include "host/viewer_keys.h"
 #include "pc/frame.h"
@@ -50,7 +51,7 @@ class Viewer {
 
  private:
   void set_paused(bool paused);
-  void set_level(int percent, bool muted);
+  void level_changed();
   void say(const std::string& text) const;
 
   host::Surface surface_;
@@ -58,8 +59,7 @@ class Viewer {
   bool quiet_;
   bool paused_ = false;
   int seek_ = 0;
-  int level_ = 100;  // percent, in steps of kLevelStep
-  bool muted_ = false;
+  host::ListenerLevel level_;
   bool no_device_told_ = false;
   host::Signs signs_;
 };

@@ -1,9 +1,12 @@
 // The device's stream: a queue read at a fractional position by cubic interpolation. Each of the
 // device's callbacks measures the queue (the stream is rendered up to now just before), and a
 // proportional and integral control on its smoothed length sets the next callback's ratio within
-// half a percent of the nominal one. A queue beyond the control's reach moves the read position
+// two percent of the nominal one: quick enough that a device 1.5 % off keeps its queue within a
+// few milliseconds of the target while the control finds its rate. A queue beyond the control's reach moves the read position
 // to the target, to the nearby offset where the old and the new stream look most alike, and
-// cross-fades from the old position's continuation to the new one.
+// cross-fades from the old position's continuation to the new one; a restart cross-fades the same
+// way from the old stream's run-out to the new stream. The listener's level is applied last, on
+// the device's frames, in a short ramp.
 #include "host/device_stream.h"
 
 #include <algorithm>
@@ -13,8 +16,8 @@ namespace host {
 
 namespace {
 
-constexpr double kSmoothingSeconds = 0.5;  // the queue's average, against the callbacks' jitter
-constexpr double kGain = 0.5;              // rate change per second of queue off its target
+constexpr double kSmoothingSeconds = 0.25;  // the queue's average, against the callbacks' jitter
+constexpr double kGain = 1.5;               // rate change per second of queue off its target
 constexpr double kIntegralGain = kGain * kGain / 4;  // critically damped
 constexpr double kSearchSeconds = 0.003;   // how far a re-anchor looks for a close match
 
@@ -33,7 +36,10 @@ DeviceStream::DeviceStream(int in_rate, int out_rate, int channels, std::size_t 
       reanchor_frames_(kReanchorSeconds * in_rate),
       fade_frames_(std::max<std::size_t>(8, std::size_t(kFadeSeconds * out_rate))),
       history_(std::size_t(target_ + reanchor_frames_ + kSearchSeconds * in_rate) + 8),
-      ratio_(nominal_) {}
+      ratio_(nominal_),
+      level_step_(1.0 / std::max(1.0, kLevelRampSeconds * out_rate)) {}
+
+void DeviceStream::set_level(double gain) { level_target_ = std::clamp(gain, 0.0, 1.0); }
 
 void DeviceStream::push(const std::int16_t* samples, std::size_t frames) {
   buffer_.insert(buffer_.end(), samples, samples + frames * channels_);
@@ -55,6 +61,7 @@ void DeviceStream::clear() {
   state_ = State::priming;
   fade_left_ = 0;
   fade_from_ = -1;
+  fade_end_ = -1;
   fade_in_at_ = -1;
 }
 
@@ -102,6 +109,7 @@ void DeviceStream::reanchor(double jump) {
     }
   }
   fade_from_ = pos_;
+  fade_end_ = -1;
   fade_left_ = fade_frames_;
   pos_ += double(best);
   smoothed_ = queued();
@@ -132,6 +140,7 @@ void DeviceStream::trim() {
   buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(drop * channels_));
   pos_ -= double(drop);
   if (fade_from_ >= 0) fade_from_ -= double(drop);
+  if (fade_end_ >= 0) fade_end_ -= double(drop);
   if (fade_in_at_ >= 0) fade_in_at_ -= double(drop);
   if (drain_end_ >= 0) drain_end_ -= double(drop);
 }
@@ -141,6 +150,7 @@ void DeviceStream::pull(std::int16_t* out, std::size_t frames, bool stream_movin
   if (state_ == State::priming) {
     if (!stream_moving || queued() <= 0) {
       std::fill_n(out, frames * channels_, std::int16_t(0));
+      level_ = level_target_;  // nothing heard: no ramp needed
       return;
     }
     // The queue starts at its target: silence before the stream's first frame, or (after a
@@ -158,6 +168,19 @@ void DeviceStream::pull(std::int16_t* out, std::size_t frames, bool stream_movin
     smoothed_ = queued();
   }
   if (state_ == State::playing && !stream_moving) state_ = State::draining;
+  if (state_ == State::draining && stream_moving && drain_end_ >= 0 &&
+      double(frames_in_buffer()) - drain_end_ >= target_) {
+    // The new stream after a restart has its queue: the sound cross-fades to it from where the
+    // old one stands (the old one fading at its end, if it gets there first).
+    fade_from_ = pos_;
+    fade_end_ = drain_end_;
+    fade_left_ = fade_frames_;
+    pos_ = std::max(drain_end_ + 1, double(frames_in_buffer()) - target_);
+    drain_end_ = -1;
+    fade_in_at_ = -1;
+    state_ = State::playing;
+    smoothed_ = queued();
+  }
   if (state_ == State::draining && stream_moving && drain_end_ < 0) {
     // The stream goes on before its queue ran out: from the level the fade had reached.
     state_ = State::playing;
@@ -181,17 +204,23 @@ void DeviceStream::pull(std::int16_t* out, std::size_t frames, bool stream_movin
       gain = std::min(gain, std::min(1.0, left / fade_span));
       drain_gain_ = gain;
     }
-    double w = 1;
+    double w = 1, old_gain = 1;
     const bool fading = fade_left_ > 0;
-    if (fading) w = fade_weight(fade_frames_ - fade_left_, fade_frames_);
+    if (fading) {
+      w = fade_weight(fade_frames_ - fade_left_, fade_frames_);
+      if (fade_end_ >= 0) old_gain = std::clamp((fade_end_ - 2 - fade_from_) / fade_span, 0.0, 1.0);
+    }
+    if (level_ != level_target_)
+      level_ = level_ < level_target_ ? std::min(level_target_, level_ + level_step_)
+                                      : std::max(level_target_, level_ - level_step_);
     for (std::size_t c = 0; c < channels_; ++c) {
       double v = at(pos_, c);
-      if (fading) v = w * v + (1 - w) * at(fade_from_, c);
-      out[i * channels_ + c] = std::int16_t(std::clamp(std::lround(v * gain), -32768L, 32767L));
+      if (fading) v = w * v + (1 - w) * old_gain * at(fade_from_, c);
+      out[i * channels_ + c] = std::int16_t(std::clamp(std::lround(v * gain * level_), -32768L, 32767L));
     }
     if (fading) {
       fade_from_ += ratio_;
-      if (--fade_left_ == 0) fade_from_ = -1;
+      if (--fade_left_ == 0) fade_from_ = fade_end_ = -1;
     }
     pos_ += ratio_;
   }

@@ -14,12 +14,15 @@ namespace host {
 
 class DeviceStream {
  public:
-  // The largest change of rate the control makes: half a percent, about 9 cents of pitch.
-  static constexpr double kMaxRateChange = 0.005;
+  // The largest change of rate the control makes: two percent, about 34 cents of pitch, so a
+  // device a percent or so off its rate plays at the stream's pitch without a splice.
+  static constexpr double kMaxRateChange = 0.02;
   // How far the queue may stray from its target before the read position is moved, in seconds.
-  static constexpr double kReanchorSeconds = 0.010;
+  static constexpr double kReanchorSeconds = 0.015;
   // The length of a cross-fade (and of a fade in or out), in seconds.
   static constexpr double kFadeSeconds = 0.010;
+  // How long a change of the listener's level takes, in seconds.
+  static constexpr double kLevelRampSeconds = 0.010;
 
   // `in_rate`: the stream's frames a second; `out_rate`: the device's; `device_frames`: the
   // frames the device asks at a time. The queue's target is one and a half of those.
@@ -33,9 +36,16 @@ class DeviceStream {
   void pull(std::int16_t* out, std::size_t frames, bool stream_moving);
   // Drops everything queued: the next frames pushed start afresh (primed, faded in).
   void clear();
-  // The stream starts again elsewhere: what is queued plays out and fades, and the frames pushed
-  // from now on start afresh after it.
+  // The stream starts again elsewhere: what is queued plays on, and once the frames pushed from
+  // now on fill the queue to its target the sound cross-fades to them (or, if the old ones run
+  // out first, they fade out and the new ones fade in).
   void restart();
+  // The listener's level, 0 (silent) to 1 (the stream as it is): a change ramps over
+  // kLevelRampSeconds of the device's frames.
+  void set_level(double gain);
+
+  // Whether the stream is being played (not priming, not playing out).
+  bool playing() const { return state_ == State::playing; }
 
   // The rate of the stream's frames the device takes now, as a share of the nominal one.
   double rate_change() const { return ratio_ / nominal_ - 1.0; }
@@ -70,13 +80,16 @@ class DeviceStream {
   double smoothed_ = 0;   // the queue, averaged over the last half second or so
   double integral_ = 0;   // the control's memory of a steady disagreement of the clocks
   // A cross-fade from `fade_from_` (the old read position) to the current one, `fade_left_`
-  // device frames to go.
+  // device frames to go; the old stream ends at `fade_end_` (negative: it goes on).
   double fade_from_ = -1;
+  double fade_end_ = -1;
   std::size_t fade_left_ = 0;
   double fade_in_at_ = -1;  // a fade in from silence starts at this read position
   double drain_end_ = -1;   // where a restart's old stream ends (negative: the queue's end)
   double drain_gain_ = 1;   // the level a fade out has reached
   int reanchors_ = 0;
+  const double level_step_;  // the largest change of the level in one device frame
+  double level_ = 1, level_target_ = 1;
 };
 
 }  // namespace host

@@ -72,8 +72,6 @@ const signs = {
 const viewer = {
   keys: [],         // the table, once the program has given it
   paused: false,
-  level: 100,       // percent, in steps of 10
-  muted: false,
   snapshots: 0,
 };
 glimo.viewer = viewer;
@@ -115,14 +113,6 @@ function snapshot() {
   tell('snapshot ' + name);
 }
 
-function setLevel(percent, muted) {
-  viewer.level = percent;
-  viewer.muted = muted;
-  Module._glimo_sound_level(muted ? 0 : percent);
-  document.querySelector('[data-action="mute"]').textContent = muted ? 'Sound on' : 'Sound off';
-  tell(muted ? 'sound off' : 'sound ' + percent + ' %');
-}
-
 function seek(lines) {
   if (viewer.paused) actions.pause();
   Module._glimo_seek(lines);
@@ -143,9 +133,10 @@ const actions = {
     signs.help.hidden = !signs.help.hidden;
     if (!signs.help.hidden) signs.help.textContent = helpText();
   },
-  quieter() { setLevel(Math.max(0, viewer.level - 10), false); },
-  louder() { setLevel(Math.min(100, viewer.level + 10), false); },
-  mute() { setLevel(viewer.level, !viewer.muted); },
+  // The program steps the level and says what it is now (glimoLevel).
+  quieter() { Module._glimo_sound_key(0); },
+  louder() { Module._glimo_sound_key(1); },
+  mute() { Module._glimo_sound_key(2); },
 };
 
 // The table's entry for a key (a letter the same with Shift or Caps Lock; other modifiers than
@@ -256,6 +247,10 @@ var Module = {
     viewer.keys = JSON.parse(json);
   },
   glimoTell(text) {
+    tell(text);
+  },
+  glimoLevel(text, muted) {
+    document.querySelector('[data-action="mute"]').textContent = muted ? 'Sound on' : 'Sound off';
     tell(text);
   },
   // A seek has gone live: it ended the pause.

@@ -16,6 +16,7 @@
 #include "app/lead_in.h"
 #include "app/line_times.h"
 #include "app/machine_run.h"
+#include "host/listener_level.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/keys.h"
 #include "host/sink.h"
@@ -35,6 +36,7 @@ constexpr int kExitSeek = -2;  // not an exit: the run ends for a seek
 // What the page's viewer asks for, between two frame boundaries.
 int g_seek_lines = 0;
 bool g_paused = false;
+host::ListenerLevel g_level;
 
 // The keys SDL has seen on the page since the last frame boundary go to the keyboard now; the
 // page hears which bytes the show got and when, so a test can replay the run.
@@ -113,7 +115,15 @@ EMSCRIPTEN_KEEPALIVE int glimo_pause() {
   return g_paused ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE void glimo_seek(int lines) { g_seek_lines += lines; }
-EMSCRIPTEN_KEEPALIVE void glimo_sound_level(int percent) { host::audio::set_device_level(percent); }
+// The level keys: 0 quieter, 1 louder, 2 sound off and on; the page shows the sign it gets back.
+EMSCRIPTEN_KEEPALIVE void glimo_sound_key(int key) {
+  if (key == 0) g_level.quieter();
+  if (key == 1) g_level.louder();
+  if (key == 2) g_level.toggle_mute();
+  host::audio::set_device_level(g_level.gain());
+  const std::string sign = g_level.sign();
+  EM_ASM({ Module.glimoLevel(UTF8ToString($0), $1); }, sign.c_str(), g_level.muted() ? 1 : 0);
+}
 }
 
 // The page starts the show, or the gallery when it passes the argument "gallery" (?gallery).

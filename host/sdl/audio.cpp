@@ -63,8 +63,13 @@ void quiet_alsa() {
 }
 #endif
 
-constexpr int kFullLevel = 256;
-std::atomic<int> g_device_level{kFullLevel};
+// The listener's level, as a gain on what the device plays.
+std::atomic<double> g_device_level{1.0};
+
+// How much of the old source a seek's device plays on while the replay is made: the new line's
+// sound cross-fades in as soon as it is there (a replay to the show's last line takes about an
+// eighth of a second).
+constexpr double kRunOutSeconds = 0.5;
 
 // Why no sound device plays, once said: the first time a run that would play live finds none,
 // standard error hears what failed, once for the whole process.
@@ -177,11 +182,24 @@ class Output final : public pc::sound::Card {
     stop_pacer();
     {
       std::lock_guard lock(mutex_);
-      // The device plays out what it has queued, fades and then plays silence.
-      device_live_ = false;
       // The sinks end where the show ends. A tune that starts after the end (on the show's
       // thread, while the program is on its way out) reaches none of them.
       if (format_set_) render_stream_to(frames_due(pc::now_ns()));
+      // The device plays out what it has queued, fades and then plays silence. A source still
+      // playing (a seek ends the run with the music on) goes on a little further, for the
+      // device alone, so that the next run's sound can cross-fade from it.
+      if (device_live_ && stream_ && stream_->playing() && source_) {
+        config_.sinks.clear();
+        const auto run_out = std::int64_t(kRunOutSeconds * rate_hz_);
+        for (std::int64_t done = 0; done < run_out; done += kChunkFrames) {
+          const std::size_t n = std::size_t(std::min<std::int64_t>(run_out - done, kChunkFrames));
+          render(chunk_.data(), n);
+          stream_->push(chunk_.data(), n);
+        }
+        stream_->restart();
+      }
+      device_live_ = false;
+      lead_tail_.clear();
       config_.sinks.clear();
       config_.lead_in = false;
       source_ = nullptr;
@@ -274,8 +292,12 @@ class Output final : public pc::sound::Card {
       std::lock_guard lock(mutex_);
       sinks = !config_.sinks.empty();
       if (stream_) {
-        // What the last run left queued plays out before the new stream fades in.
+        // What the last run left queued plays on until the new stream has its queue, then
+        // cross-fades to it. A lead-in's last frames are that queue at once.
         stream_->restart();
+        const auto tail = std::min(lead_tail_.size() / std::size_t(channels_), std::size_t(stream_->target()) + 1);
+        stream_->push(lead_tail_.data() + lead_tail_.size() - tail * std::size_t(channels_), tail);
+        lead_tail_.clear();
         device_live_ = true;
         callback_clock_ns_ = -1;
       }
@@ -336,11 +358,9 @@ class Output final : public pc::sound::Card {
       self->callback_clock_ns_ = now;
       self->render_stream_to(frames_due(now, self->rate_hz_));
     }
-    self->stream_->pull(out, frames, moving);
     // The listener's level: what the device plays, never the stream the sinks get.
-    const int level = g_device_level.load(std::memory_order_relaxed);
-    if (level < kFullLevel)
-      for (std::size_t i = 0; i < std::size_t(len) / 2; ++i) out[i] = std::int16_t(int(out[i]) * level / kFullLevel);
+    self->stream_->set_level(g_device_level.load(std::memory_order_relaxed));
+    self->stream_->pull(out, frames, moving);
   }
 
   void start_pacer() {
@@ -376,9 +396,21 @@ class Output final : public pc::sound::Card {
       const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, kChunkFrames));
       render(chunk_.data(), n);
       for (SoundSink* sink : config_.sinks) sink->sound(chunk_.data(), n);
-      if (device_live_) stream_->push(chunk_.data(), n);
+      if (device_live_) {
+        stream_->push(chunk_.data(), n);
+      } else if (config_.lead_in) {
+        keep_lead_tail(n);
+      }
       frames_done_ += std::int64_t(n);
     }
+  }
+
+  // With the mutex held: the last frames of a lead-in, from the chunk just rendered, for the
+  // device's queue when it goes live.
+  void keep_lead_tail(std::size_t frames) {
+    const std::size_t keep = std::size_t(std::max(8192, rate_hz_ / 4)) * std::size_t(channels_);
+    lead_tail_.insert(lead_tail_.end(), chunk_.begin(), chunk_.begin() + std::ptrdiff_t(frames * std::size_t(channels_)));
+    if (lead_tail_.size() > 2 * keep) lead_tail_.erase(lead_tail_.begin(), lead_tail_.end() - std::ptrdiff_t(keep));
   }
 
   // With the mutex held: `frames` frames in the output's format, silence without a source.
@@ -424,6 +456,7 @@ class Output final : public pc::sound::Card {
   std::int64_t frames_done_ = 0;  // frames of the stream rendered since time 0
   static constexpr std::size_t kChunkFrames = 1024;
   std::vector<std::int16_t> chunk_;  // one piece of the stream on its way out
+  std::vector<std::int16_t> lead_tail_;  // a lead-in's last frames
 
   Source source_;
   int source_rate_hz_ = 0;
@@ -477,8 +510,6 @@ std::string no_device() {
   return g_no_device;
 }
 
-void set_device_level(int percent) {
-  g_device_level.store(std::clamp(percent, 0, 100) * kFullLevel / 100, std::memory_order_relaxed);
-}
+void set_device_level(double gain) { g_device_level.store(std::clamp(gain, 0.0, 1.0), std::memory_order_relaxed); }
 
 }  // namespace host::audio

@@ -57,9 +57,10 @@ void shutdown();
 void leave_device();
 bool device_left();
 
-// How loud the device plays, 0 (silent) to 100 (the stream as it is), for the listener alone:
-// the sinks get the stream unchanged. Kept from one run to the next. Any thread.
-void set_device_level(int percent);
+// How loud the device plays, a gain from 0 (silent) to 1 (the stream as it is), for the listener
+// alone: the sinks get the stream unchanged. A change ramps over a few milliseconds. Kept from
+// one run to the next. Any thread.
+void set_device_level(double gain);
 
 // What failed when a run that plays live found no sound device to play on (said once on
 // standard error then), or empty while none has failed. Any thread.

@@ -366,8 +366,8 @@ TEST(TerminalShow, RealTimeViewerKeys) {
       {"P", "p", " paused", true},
       {"F12", "\033[24~", "snapshot glimo-0001.png", false},
       {"P again", "p", nullptr, false},
-      {"Shift+F8", "\033[19;2~", "sound 100 %", false},
-      {"F7", "\033[18~", "sound 90 %", false},
+      {"Shift+F8", "\033[19;2~", "sound 0 dB", false},
+      {"F7", "\033[18~", "sound -3 dB", false},
       {"F9", "\033[20~", "sound off", false},
       {"Page Down", "\033[6~", " of 7 - 0:", false},
   };

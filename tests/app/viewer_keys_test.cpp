@@ -357,8 +357,8 @@ TEST_F(ViewerRealTime, SignsOnTheScreenNotInSnapshots) {
     const char* key;
     const char* said;
   };
-  for (const Level& level : {Level{"F8", "glimo: sound 100 %"}, Level{"F7", "glimo: sound 90 %"},
-                             Level{"F9", "glimo: sound off"}, Level{"F9", "glimo: sound 90 %"}}) {
+  for (const Level& level : {Level{"F8", "glimo: sound 0 dB"}, Level{"F7", "glimo: sound -3 dB"},
+                             Level{"F9", "glimo: sound off"}, Level{"F9", "glimo: sound -3 dB"}}) {
     SCOPED_TRACE(level.key);
     const std::size_t before = run->err().size();
     ASSERT_TRUE(run->key(level.key));

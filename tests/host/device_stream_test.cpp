@@ -102,7 +102,11 @@ struct Analysis {
   std::size_t zero_runs = 0;       // two or more frames of exact silence on the tones' side
   int largest_step = 0;            // on the tones' side
   double largest_drift = 0;        // seconds, against the latency at the start
+  double largest_cents = 0;        // of pitch, in any second from kSettledSeconds on
 };
+
+// From here on the control has found the device's rate.
+constexpr double kSettledSeconds = 10;
 
 Analysis analyse(const Received& r, int rate, std::size_t skip_from = 0, std::size_t skip_to = 0) {
   Analysis a;
@@ -111,6 +115,8 @@ Analysis analyse(const Received& r, int rate, std::size_t skip_from = 0, std::si
   while (a.first_sound < frames && right(a.first_sound) == 0) ++a.first_sound;
   double start_latency = 0;
   bool started = false;
+  // Pitch: the stream's frames played in each second, from the time code.
+  double second_from = -1, frame_from = 0;
   for (std::size_t i = a.first_sound; i < frames; ++i) {
     if (i >= skip_from && i < skip_to) continue;
     if (i > a.first_sound && right(i) == 0 && right(i - 1) == 0) ++a.zero_runs;
@@ -128,6 +134,16 @@ Analysis analyse(const Received& r, int rate, std::size_t skip_from = 0, std::si
       start_latency = latency;
     }
     a.largest_drift = std::max(a.largest_drift, std::abs(latency - start_latency));
+    if (r.played_at[i] < kSettledSeconds) continue;
+    if (second_from < 0) {
+      second_from = r.played_at[i];
+      frame_from = at;
+    } else if (r.played_at[i] - second_from >= 1) {
+      const double pitch = (at - frame_from) / ((r.played_at[i] - second_from) * rate);
+      a.largest_cents = std::max(a.largest_cents, std::abs(1200 * std::log2(pitch)));
+      second_from = r.played_at[i];
+      frame_from = at;
+    }
   }
   return a;
 }
@@ -140,16 +156,18 @@ int own_largest_step(int rate) {
 
 constexpr double kFrameSeconds = 1001.0 / 60000;  // one frame of the picture
 
-// Devices 1 % fast and slow, a little off, and exact: minutes without a gap, a splice or drift.
-// Off by more than the control may change the rate (half a percent), the read position moves
-// now and then, each time with a cross-fade.
+// Devices up to 1.5 % fast and slow, a little off, and exact: minutes without a gap, a splice or
+// drift, at the stream's pitch once the control has found the device's rate. Off by more than
+// the control may change the rate (2 %), the read position moves now and then, each time with
+// a cross-fade.
 TEST(DeviceStream, FakeDevicesOffTheClockGetTheSoundWithoutGapsOrSplices) {
   const struct {
     double fast;
     int rate;
     bool reanchors;
-  } cases[] = {{0.01, 6000, true},  {-0.01, 6000, true},  {0.001, 6000, false}, {-0.001, 6000, false},
-               {0, 6000, false},    {0.01, 44100, true},  {-0.003, 44100, false}};
+  } cases[] = {{0.01, 6000, false},   {-0.01, 6000, false},  {0.015, 6000, false}, {-0.015, 6000, false},
+               {0.001, 6000, false},  {-0.001, 6000, false}, {0, 6000, false},     {0.01, 44100, false},
+               {-0.015, 44100, false}, {-0.003, 44100, false}, {0.03, 6000, true},  {-0.03, 6000, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.fast * 100 << " % at " << c.rate);
     Device run;
@@ -168,6 +186,7 @@ TEST(DeviceStream, FakeDevicesOffTheClockGetTheSoundWithoutGapsOrSplices) {
       EXPECT_GT(r.reanchors, 0);
     } else {
       EXPECT_EQ(r.reanchors, 0);
+      EXPECT_LE(a.largest_cents, 2.0);
     }
   }
 }
@@ -206,6 +225,100 @@ TEST(DeviceStream, StallsAndPausesFadeInsteadOfCutting) {
   EXPECT_LE(largest, own_largest_step(pause.rate) * 11 / 10);
   const Analysis pa = analyse(p, pause.rate, std::size_t(4.9 * pause.rate), std::size_t(7.2 * pause.rate));
   EXPECT_LE(pa.largest_drift, kFrameSeconds);
+}
+
+// The listener's level through a full-scale sine: each change ramps, so no step between
+// neighbouring samples goes much beyond the sine's own, down to silence and back.
+TEST(DeviceStream, LevelChangesRampWithoutAStep) {
+  const struct {
+    double from, to;
+  } changes[] = {{1.0, 0.9}, {0.9, 1.0}, {1.0, 0.0}, {0.0, 1.0}};
+  for (const int rate : {6000, 44100}) {
+    constexpr double kHz = 100;
+    const double own = 2 * 32767 * std::sin(M_PI * kHz / rate);
+    const std::size_t device_frames = rate <= 12000 ? 256 : 1024;
+    for (const auto& c : changes) {
+      SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to << " at " << rate);
+      host::DeviceStream stream(rate, rate, 1, device_frames);
+      stream.set_level(c.from);
+      std::vector<std::int16_t> in(device_frames), out(device_frames), heard;
+      std::int64_t n = 0;
+      for (int call = 0; call * device_frames < std::size_t(2 * rate); ++call) {
+        if (call * device_frames >= std::size_t(rate) && (call - 1) * device_frames < std::size_t(rate))
+          stream.set_level(c.to);
+        for (auto& v : in) v = std::int16_t(std::lround(32767 * std::sin(2 * M_PI * kHz * double(n++) / rate)));
+        stream.push(in.data(), in.size());
+        stream.pull(out.data(), out.size(), true);
+        heard.insert(heard.end(), out.begin(), out.end());
+      }
+      // From half a second on: past the fade in at the start.
+      double largest = 0;
+      for (std::size_t i = std::size_t(rate / 2); i < heard.size(); ++i)
+        largest = std::max(largest, std::abs(double(heard[i]) - double(heard[i - 1])));
+      EXPECT_LE(largest, 1.1 * own);
+      // The level was reached: the last second's peak is the sine's at that level.
+      const auto peak = *std::max_element(heard.end() - rate / 2, heard.end());
+      EXPECT_NEAR(double(peak), 32767 * c.to, 32767 * 0.01);
+    }
+  }
+}
+
+// A restart (a seek): the old stream plays on from what was queued (the run-out) while the new
+// one is made, then the sound cross-fades to the new one. Between them no silence is longer
+// than the fade; and a new stream that comes after the run-out has played out fades in after it.
+TEST(DeviceStream, ARestartCrossFadesFromTheOldStreamToTheNew) {
+  constexpr int kRate = 6000;
+  constexpr std::size_t kDeviceFrames = 256;
+  const auto fade_frames = std::size_t(host::DeviceStream::kFadeSeconds * kRate);
+  for (const double replay_seconds : {0.0, 0.15, 0.45}) {
+    SCOPED_TRACE(::testing::Message() << "a replay of " << replay_seconds << " s");
+    host::DeviceStream stream(kRate, kRate, 2, kDeviceFrames);
+    std::vector<std::int16_t> chunk, out(kDeviceFrames * 2), heard;
+    std::int64_t pushed = 0;  // frames of the signal so far, old and new
+    const auto push_up_to = [&](std::int64_t due) {
+      chunk.clear();
+      for (; pushed < due; ++pushed) {
+        chunk.push_back(time_code(pushed));
+        chunk.push_back(tones(pushed, kRate));
+      }
+      stream.push(chunk.data(), chunk.size() / 2);
+    };
+    // Five seconds of the old stream on the clock, then half a second of run-out at once.
+    const double period = double(kDeviceFrames) / kRate;
+    double t = 0;
+    for (; t < 5; t += period) {
+      push_up_to(std::int64_t(t * kRate));
+      stream.pull(out.data(), kDeviceFrames, true);
+      heard.insert(heard.end(), out.begin(), out.end());
+    }
+    push_up_to(pushed + kRate / 2);
+    stream.restart();
+    // The replay: the device goes on, nothing new comes.
+    for (const double until = t + replay_seconds; t < until; t += period) {
+      stream.pull(out.data(), kDeviceFrames, false);
+      heard.insert(heard.end(), out.begin(), out.end());
+    }
+    // The new stream: its queue at once (the end of the replay's stream), then on the clock.
+    const double new_from = t;
+    push_up_to(pushed + std::int64_t(stream.target()) + 1);
+    const std::int64_t new_base = pushed - std::int64_t(new_from * kRate);
+    for (; t < new_from + 2; t += period) {
+      push_up_to(new_base + std::int64_t(t * kRate));
+      stream.pull(out.data(), kDeviceFrames, true);
+      heard.insert(heard.end(), out.begin(), out.end());
+    }
+    std::size_t first = 0, run = 0, longest = 0;
+    while (heard[2 * first + 1] == 0) ++first;
+    for (std::size_t i = first; i < heard.size() / 2; ++i) {
+      run = heard[2 * i + 1] == 0 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (replay_seconds < 0.5) {
+      EXPECT_LE(longest, fade_frames);
+    } else {
+      EXPECT_LE(double(longest) / kRate, replay_seconds);
+    }
+  }
 }
 
 }  // namespace

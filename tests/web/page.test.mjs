@@ -334,7 +334,7 @@ test('the viewer: its keys, its signs and its bar', { timeout: 120000 }, async (
     await page.waitForFunction(() => document.getElementById('paused').hidden, { timeout: 5000 });
 
     step = 'sound';
-    for (const [key, said] of [['F8', 'sound 100 %'], ['F7', 'sound 90 %'], ['F9', 'sound off'], ['F9', 'sound 90 %']]) {
+    for (const [key, said] of [['F8', 'sound 0 dB'], ['F7', 'sound -3 dB'], ['F9', 'sound off'], ['F9', 'sound -3 dB']]) {
       await page.keyboard.press(key);
       await waitShown('passing', said);
     }
