@@ -7,6 +7,7 @@
 namespace app {
 
 MachineRun::Setup lead_in_setup(std::vector<host::SoundSink*> sinks, std::vector<std::pair<std::int64_t, int>> keys,
+                                std::vector<std::pair<std::int64_t, int>> replayed_keys,
                                 std::function<void()> after_load) {
   MachineRun::Setup setup;
   setup.time = pc::TimeKind::virtual_time;
@@ -15,6 +16,7 @@ MachineRun::Setup lead_in_setup(std::vector<host::SoundSink*> sinks, std::vector
   setup.sound.sinks = std::move(sinks);
   setup.sound.lead_in = true;
   setup.keys = std::move(keys);
+  setup.replayed_keys = std::move(replayed_keys);
   setup.after_load = std::move(after_load);
   return setup;
 }

@@ -16,8 +16,9 @@
 namespace app {
 
 // The machine's setup for a replay: virtual time, the sound stream rendered from time 0 into
-// `sinks`, the keys given (scripted and those of the runs before, at their times).
+// `sinks`, the scripted keys and the live keys of the runs before, at their times.
 MachineRun::Setup lead_in_setup(std::vector<host::SoundSink*> sinks, std::vector<std::pair<std::int64_t, int>> keys,
+                                std::vector<std::pair<std::int64_t, int>> replayed_keys,
                                 std::function<void()> after_load = {});
 
 class LeadIn {

@@ -28,6 +28,7 @@ MachineRun::MachineRun(const Setup& setup) : render_sound_(!setup.sound.real_tim
   host::audio::configure(setup.sound);
   if (setup.after_load) setup.after_load();
   for (const auto& [at_ns, key] : setup.keys) pc::schedule_key(at_ns, key);
+  for (const auto& [at_ns, key] : setup.replayed_keys) pc::replay_key(at_ns, key);
 }
 
 MachineRun::~MachineRun() {

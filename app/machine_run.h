@@ -22,9 +22,11 @@ class MachineRun {
   struct Setup {
     pc::TimeKind time = pc::TimeKind::virtual_time;
     host::audio::Config sound;
-    // Keys that arrive at a time of the show (a space for --key-at, the live keys of a run
-    // before a seek).
+    // Keys that arrive at a time of the show (a space for --key-at), and the live keys of the
+    // runs before a seek, at their times: the program's waits for a key take these as they took
+    // them then (the device menu's answer above all).
     std::vector<std::pair<std::int64_t, int>> keys;
+    std::vector<std::pair<std::int64_t, int>> replayed_keys;
     // Settings the load resets that the caller gives again after it (the kit's mixing).
     std::function<void()> after_load;
   };

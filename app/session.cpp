@@ -321,7 +321,7 @@ int play(const Options& o, const Program& program, char* argv0) {
 
   MachineRun::Setup setup;
   if (lead_in) {
-    setup = lead_in_setup(sound_sinks, scripted_keys(o), [&] { set_up_kit(o); });
+    setup = lead_in_setup(sound_sinks, scripted_keys(o), {}, [&] { set_up_kit(o); });
   } else {
     setup.time = virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real;
     setup.sound.real_time = !virtual_time;
@@ -509,9 +509,7 @@ int play(const Options& o, const Program& program, char* argv0) {
         wav->restart();
         sound_sinks.push_back(wav.get());
       }
-      std::vector<std::pair<std::int64_t, int>> keys = scripted_keys(o);
-      keys.insert(keys.end(), pressed.begin(), pressed.end());
-      machine = std::make_unique<MachineRun>(lead_in_setup(sound_sinks, std::move(keys), [&] { set_up_kit(o); }));
+      machine = std::make_unique<MachineRun>(lead_in_setup(sound_sinks, scripted_keys(o), pressed, [&] { set_up_kit(o); }));
       add_outputs(machine->frames());
     }
   }

@@ -64,7 +64,7 @@ void BM_SeekToTheLastLine(benchmark::State& state, bool sound_file) {
     int code = 0;
     bool sounding = false;
     {
-      app::MachineRun run(app::lead_in_setup(sinks, {}));
+      app::MachineRun run(app::lead_in_setup(sinks, {}, {}));
       app::LeadIn lead(to_ns, [&] {
         sounding = host::audio::output_available();
         pc::request_exit(kSought);

@@ -113,6 +113,26 @@ void wait_until(std::int64_t t_ns) {
   }
 }
 
+void set_hold(Machine& mc, int reason, bool held) {
+  {
+    std::lock_guard lock(mc.wake_mutex);
+    const int before = mc.holds;
+    mc.holds = held ? before | reason : before & ~reason;
+    if ((before != 0) == (mc.holds != 0)) return;
+    if (held) {
+      mc.held_ns.store(steady_since_t0(mc) - mc.lost_ns.load());
+    } else {
+      // Lost time first: a reader in between still sees the clock held.
+      mc.lost_ns.store(steady_since_t0(mc) - mc.held_ns.load());
+      mc.held_ns.store(-1);
+    }
+    g_wake.store(true, std::memory_order_relaxed);
+    g_pending.store(true, std::memory_order_relaxed);
+  }
+  mc.timer_wake.notify_all();
+  mc.show_wake.notify_all();
+}
+
 void deliver_frame(std::int64_t frame) {
   Machine& mc = m();
   if (frame <= mc.delivered_frame) return;
@@ -159,21 +179,7 @@ void hold_clock(bool held) {
   detail::OutsideAccess outside(detail::g_machine_swap);
   Machine& mc = m();
   if (mc.kind == TimeKind::virtual_time) return;
-  {
-    std::lock_guard lock(mc.wake_mutex);
-    if (held == (mc.held_ns.load() >= 0)) return;
-    if (held) {
-      mc.held_ns.store(detail::steady_since_t0(mc) - mc.lost_ns.load());
-    } else {
-      // Lost time first: a reader in between still sees the clock held.
-      mc.lost_ns.store(detail::steady_since_t0(mc) - mc.held_ns.load());
-      mc.held_ns.store(-1);
-    }
-    detail::g_wake.store(true, std::memory_order_relaxed);
-    detail::g_pending.store(true, std::memory_order_relaxed);
-  }
-  mc.timer_wake.notify_all();
-  mc.show_wake.notify_all();
+  detail::set_hold(mc, detail::kPauseHold, held);
 }
 
 bool clock_held() { return m().held_ns.load() >= 0; }

@@ -35,12 +35,13 @@ void service_pending() {
   Machine& mc = m();
   g_wake.store(false, std::memory_order_relaxed);
   g_pending.store(g_port_observer != nullptr, std::memory_order_relaxed);  // see set_port_observer
-  // A held clock stops the show's thread here in real time. Paced time stops in the pace's
+  // The host's pause stops the show's thread here in real time (getch waiting for a key holds
+  // the clock too, and waits by itself). Paced time stops in the pace's
   // sleep instead, which hands the page its event loop back: a wait here would never end, as
   // what lets go of the hold runs on this very thread.
   if (mc.kind == TimeKind::real && mc.held_ns.load() >= 0 && !mc.exit_requested.load()) {
     std::unique_lock lock(mc.wake_mutex);
-    mc.show_wake.wait(lock, [&] { return mc.held_ns.load() < 0 || mc.exit_requested.load(); });
+    mc.show_wake.wait(lock, [&] { return !(mc.holds & kPauseHold) || mc.exit_requested.load(); });
   }
   if (mc.exit_requested.load()) {
     mc.exit_requested.store(false);

@@ -6,6 +6,30 @@ namespace pc {
 
 void detail::push_key_locked(Machine& mc, int key) { mc.keys.push_back(key & 0xFF); }
 
+namespace {
+
+// The clock held while getch waits for a live key in real time, as it stands still in virtual
+// time; let go on every way out of the wait.
+class KeyWaitHold {
+ public:
+  explicit KeyWaitHold(detail::Machine& mc) : mc_(mc) {}
+  ~KeyWaitHold() {
+    if (held_) detail::set_hold(mc_, detail::kKeyWaitHold, false);
+  }
+  KeyWaitHold(const KeyWaitHold&) = delete;
+  KeyWaitHold& operator=(const KeyWaitHold&) = delete;
+  void hold() {
+    if (!held_) detail::set_hold(mc_, detail::kKeyWaitHold, true);
+    held_ = true;
+  }
+
+ private:
+  detail::Machine& mc_;
+  bool held_ = false;
+};
+
+}  // namespace
+
 using detail::m;
 using detail::Machine;
 
@@ -28,6 +52,8 @@ void push_key(int key) {
   }
   detail::raise_pending();
 }
+
+void replay_key(std::int64_t at_ns, int key) { schedule_key(at_ns, (key & 0xFF) | detail::kReplayedKey); }
 
 std::vector<std::pair<std::int64_t, int>> live_keys() {
   std::lock_guard lock(m().key_mutex);
@@ -59,23 +85,39 @@ int kbhit() {
 
 int getch() {
   Machine& mc = m();
+  KeyWaitHold held(mc);
   for (;;) {
     safe_point();
     std::int64_t next_scripted = detail::kNever;
+    std::int64_t next_replayed = detail::kNever;
     bool live = false;
+    const bool virtual_time = mc.kind == TimeKind::virtual_time;
     {
       std::lock_guard lock(mc.key_mutex);
       if (!mc.keys.empty()) {
         const int key = mc.keys.front();
         mc.keys.pop_front();
+        // A live key that came in virtual time is given the time the show takes it at: the
+        // clock stands still while getch waits for it.
+        if (virtual_time)
+          for (auto& [at, k] : mc.live_keys)
+            if (at < 0) at = mc.virtual_ns;
         return key;
       }
       if (!mc.scripted_keys.empty()) next_scripted = mc.scripted_keys.begin()->first;
+      for (const auto& [at, k] : mc.scripted_keys)
+        if (k & detail::kReplayedKey) {
+          next_replayed = at;
+          break;
+        }
       live = mc.key_sources > 0;
     }
-    const bool virtual_time = mc.kind == TimeKind::virtual_time;
-    if (next_scripted != detail::kNever && !(live && virtual_time)) {
-      detail::wait_until(next_scripted);
+    // While a live source may send a key, getch waits for that with the clock standing still: a
+    // scripted key is for the show, not for the wait. A replayed key is the one the wait took in
+    // the run before, so it is waited for all the same.
+    const std::int64_t next = live ? next_replayed : next_scripted;
+    if (next != detail::kNever) {
+      detail::wait_until(next);
     } else if (live) {
       // Wait for a live source; wake now and then to notice it going away.
       if (virtual_time) {
@@ -87,7 +129,10 @@ int getch() {
         // A live key is taken at a frame boundary, where the host passes it on.
         detail::wait_until(frame_start_ns(frame_at(now_ns()) + 1));
       } else {
-        detail::real_wait_until(now_ns() + 50000000);
+        held.hold();
+        std::unique_lock lock(mc.wake_mutex);
+        mc.show_wake.wait_for(lock, std::chrono::milliseconds(50),
+                              [] { return detail::g_wake.load(std::memory_order_relaxed); });
       }
     } else {
       return -1;

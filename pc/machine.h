@@ -69,12 +69,18 @@ void set_text_mode_hook(std::function<void()> hook);
 void schedule_key(std::int64_t at_ns, int key);
 // A key from a live source (window, terminal); any thread.
 void push_key(int key);
+// A key a live source gave a run before, at its time on that run's clock: what a replay of the
+// run gives again. Unlike a scripted key, getch waits for it while live sources may send keys,
+// as it waited for the key then.
+void replay_key(std::int64_t at_ns, int key);
 // The keys push_key has brought since power-on, each with the time it arrived on the machine's
-// clock (-1 while the clock was virtual): what a replay of the run schedules again.
+// clock: what a replay of the run gives again. One that came while the clock was virtual has
+// the time getch took it at, or -1 if no getch has taken a key since.
 std::vector<std::pair<std::int64_t, int>> live_keys();
-// Live sources that may still send keys: while there are any, getch waits for them. In
-// virtual time the clock stands still while it does (a scripted key is for the show, not for
-// the wait), so a key given on a pipe is taken at the same instant on every run.
+// Live sources that may still send keys: while there are any, getch waits for them with the
+// clock standing still, in real time as in virtual time (a scripted key is for the show, not for
+// the wait): a key given on a pipe is taken at the same instant on every run, and the show's
+// timetable is the same however long a key took to come.
 void add_key_source();
 void remove_key_source();
 // Virtual time: called on the show's thread every few milliseconds while getch waits for a
@@ -98,7 +104,8 @@ void go_paced();
 // Real and paced time: holds the machine's clock (true) or lets it run on from where it stood
 // (false).
 // While it is held no tick, frame or scripted key falls due and the show's thread waits at its
-// next safe point, so the picture, the tick effects and the show's timing all stand still.
+// next safe point, so the picture, the tick effects and the show's timing all stand still. A
+// wait of getch's for a live key holds it too, apart from this.
 // Any thread.
 void hold_clock(bool held);
 bool clock_held();

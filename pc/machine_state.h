@@ -26,6 +26,11 @@ namespace pc::detail {
 
 using SteadyClock = std::chrono::steady_clock;
 inline constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+inline constexpr int kReplayedKey = 0x100;  // beside a scripted key's byte
+// Why a real clock is held: the host's pause, which stops the show's thread at its next safe
+// point; getch waiting for a live key, which waits by itself.
+inline constexpr int kPauseHold = 1;
+inline constexpr int kKeyWaitHold = 2;
 
 inline void bios_user_timer_hook() {}  // the BIOS's own 1Ch handler: a bare IRET
 
@@ -52,6 +57,7 @@ struct Machine {
 
   std::mutex key_mutex;
   std::deque<int> keys;
+  // Keys given at a time of the clock; kReplayedKey marks one a live source gave a run before.
   std::multimap<std::int64_t, int> scripted_keys;
   int key_sources = 0;
   std::function<void()> key_wait_hook;  // virtual time, while getch waits for a live source
@@ -70,7 +76,9 @@ struct Machine {
 
   // Real time. While the clock is held, held_ns is where it stands (else -1); lost_ns is the
   // steady-clock time it has been held in all, so the machine's time is steady - t0 - lost.
+  // `holds` says why (kPauseHold, kKeyWaitHold), under wake_mutex.
   std::atomic<std::int64_t> held_ns{-1};
+  int holds = 0;
   std::atomic<std::int64_t> lost_ns{0};
   std::mutex wake_mutex;
   std::condition_variable show_wake, timer_wake;
@@ -109,6 +117,9 @@ void real_wait_until(std::int64_t t_ns);
 inline bool clock_virtual(const Machine& mc) { return mc.kind != TimeKind::real; }
 // Paced time: sleeps until the wall clock has reached t_ns; nothing in the other kinds.
 void pace_to(const Machine& mc, std::int64_t t_ns);
+// Real time: holds the clock for `reason` (true) or lets go of it (false); the clock stands
+// still while any reason holds it. Takes wake_mutex.
+void set_hold(Machine& mc, int reason, bool held);
 // Hands a frame boundary to the frame hook, once per frame.
 void deliver_frame(std::int64_t frame);
 

@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     };
     app::MachineRun::Setup setup;
     if (lead_in) {
-      setup = app::lead_in_setup({}, pressed, after_load);
+      setup = app::lead_in_setup({}, {}, pressed, after_load);
     } else {
       setup.time = pc::TimeKind::paced;
       setup.after_load = after_load;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pc/dos.h"
@@ -317,5 +318,59 @@ TEST(VirtualClock, GetchWaitsForALiveSourceWithTheClockStill) {
   EXPECT_EQ(pc::getch(), ' ');
   source_ends.join();
   EXPECT_EQ(pc::now_ns(), 30000000000);
+  pc::load_program();
+}
+
+// A replay of a live run: the key a live source gave the wait then is given again at its time
+// and taken by the same wait, live sources or not; a scripted key still is not waited for. A
+// live key that comes in virtual time is known by the time the show took it at.
+TEST(VirtualClock, AReplayedKeyIsTakenByTheWaitItAnswered) {
+  pc::load_program(pc::TimeKind::virtual_time);
+  pc::add_key_source();
+  pc::schedule_key(20000000000, ' ');
+  pc::replay_key(5000000, 'h');
+  EXPECT_EQ(pc::getch(), 'h');
+  EXPECT_EQ(pc::now_ns(), 5000000);
+
+  pc::delay(1000);
+  pc::set_key_wait_hook([] { pc::push_key('a'); });
+  EXPECT_EQ(pc::getch(), 'a');
+  EXPECT_EQ(pc::now_ns(), 1005000000);
+  const auto live = pc::live_keys();
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0], (std::pair<std::int64_t, int>{1005000000, 'a'}));
+  pc::set_key_wait_hook(nullptr);
+  pc::remove_key_source();
+  pc::load_program();
+}
+
+// Real time: while getch waits for a live key the clock stands still, as in virtual time, so
+// the show's timetable does not depend on how long the key took; the key is known by that
+// time, and the clock goes on from it. A pause over the wait lets go of neither.
+TEST(RealClock, GetchWaitsForALiveKeyWithTheClockStill) {
+  pc::load_program(pc::TimeKind::real);
+  pc::start_real_time();
+  pc::add_key_source();
+  pc::delay(50);
+  std::atomic<std::int64_t> waiting_at{-1};
+  std::thread source([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waiting_at = pc::now_ns();
+    pc::hold_clock(true);
+    pc::hold_clock(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(pc::now_ns(), waiting_at.load());
+    pc::push_key('a');
+  });
+  EXPECT_EQ(pc::getch(), 'a');
+  source.join();
+  const std::int64_t after = pc::now_ns();
+  EXPECT_GE(after, waiting_at.load());
+  EXPECT_LT(after, waiting_at.load() + 100000000);  // not the 300 ms waited
+  ASSERT_EQ(pc::live_keys().size(), 1u);
+  EXPECT_EQ(pc::live_keys()[0].first, waiting_at.load());
+  EXPECT_FALSE(pc::clock_held());
+  pc::remove_key_source();
+  pc::stop_real_time();
   pc::load_program();
 }
