@@ -83,11 +83,15 @@ write_basic_package_version_file(${GLIMO_CONFIG_DIR}/glimoConfigVersion.cmake CO
 install(FILES ${GLIMO_CONFIG_DIR}/glimoConfig.cmake ${GLIMO_CONFIG_DIR}/glimoConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/glimo COMPONENT dev)
 
-# pkg-config: the libraries in link order, the host's own dependencies by their pkg-config names.
-# Its prefix is found from its own folder, however deep that lies (lib/, lib/x86_64-linux-gnu/).
-file(RELATIVE_PATH GLIMO_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" GLIMO_PC_TO_PREFIX "${GLIMO_PC_TO_PREFIX}")
+# pkg-config: the libraries in link order, and what they link (libxmp, libpng) by their
+# pkg-config names; SDL2, libchafa and FFmpeg are the program's to load at run time. The
+# prefix is found from the file's own place, whatever the libdir (lib, lib64,
+# lib/x86_64-linux-gnu), so that a moved prefix or a staged one (DESTDIR) builds as well.
 list(TRANSFORM GLIMO_INSTALLED_LIBRARIES PREPEND "-l" OUTPUT_VARIABLE GLIMO_PC_LIBS)
 list(JOIN GLIMO_PC_LIBS " " GLIMO_PC_LIBS)
+file(RELATIVE_PATH GLIMO_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" GLIMO_PC_PREFIX "${GLIMO_PC_PREFIX}")
+file(RELATIVE_PATH GLIMO_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+file(RELATIVE_PATH GLIMO_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
 configure_file(${CMAKE_SOURCE_DIR}/cmake/glimo.pc.in ${GLIMO_CONFIG_DIR}/glimo.pc @ONLY)
 install(FILES ${GLIMO_CONFIG_DIR}/glimo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)

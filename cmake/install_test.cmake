@@ -10,9 +10,15 @@ if(GLIMO_SANITIZE)
 elseif(GLIMO_TSAN)
   set(GLIMO_EXAMPLE_FLAGS "-fsanitize=thread")
 endif()
+# An install with another libdir is made from a build of its own, configured as this one.
+set(GLIMO_LAYOUT_OPTIONS "-DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DGLIMO_BENCH=OFF")
+foreach(option GLIMO_SANITIZE GLIMO_TSAN)
+  string(APPEND GLIMO_LAYOUT_OPTIONS " -D${option}=${${option}}")
+endforeach()
 target_compile_definitions(test_install PRIVATE GLIMO_BUILD_DIR="${CMAKE_BINARY_DIR}" GLIMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                            GLIMO_CXX_COMPILER="${CMAKE_CXX_COMPILER}" GLIMO_EXAMPLE_FLAGS="${GLIMO_EXAMPLE_FLAGS}"
+                           GLIMO_LAYOUT_OPTIONS="${GLIMO_LAYOUT_OPTIONS}"
                            GLIMO_PROJECT_VERSION="${PROJECT_VERSION}" GLIMO_PROJECT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
                            GLIMO_PROJECT_VERSION_MINOR=${PROJECT_VERSION_MINOR} GLIMO_PROJECT_VERSION_PATCH=${PROJECT_VERSION_PATCH})
-add_dependencies(test_install glimo glimo_video dorp_mod gallery_data)
+add_dependencies(test_install glimo_package_files)
 gtest_discover_tests(test_install DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

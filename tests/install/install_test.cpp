@@ -1,14 +1,18 @@
-// The installed library as a user meets it: an install into an empty prefix, the example built
-// out of the tree against it (with the CMake package, and with pkg-config), and its picture;
-// its headers as a program includes them.
+// The installed library as a user meets it: an install into an empty prefix, the examples built
+// out of the tree against it (with the CMake package, with pkg-config, with the compiler alone)
+// and their pictures, in every install layout, with only the development files a program's
+// build needs; what a missing one says; its headers as a program includes them.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -76,32 +80,159 @@ std::vector<std::string> PublicHeaders(const std::string& prefix) {
   return headers;
 }
 
-TEST_F(Installed, ExampleBuiltOutOfTreeAgainstTheInstallShowsItsPicture) {
-  // What a program includes is there; the library's and the machine's insides are not.
-  EXPECT_TRUE(fs::exists(prefix_ + "/include/glimo/add2/vgamax.h"));
-  EXPECT_TRUE(fs::exists(prefix_ + "/include/glimo/app/session.h"));
-  EXPECT_TRUE(fs::exists(prefix_ + "/include/glimo/version.h"));
-  EXPECT_FALSE(fs::exists(prefix_ + "/include/glimo/add2/text_cell.h"));
-  EXPECT_FALSE(fs::exists(prefix_ + "/include/glimo/pc/machine_state.h"));
-  EXPECT_FALSE(fs::exists(prefix_ + "/include/glimo/host"));
+// What a command writes on standard output, its last newline dropped.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
 
+// A folder of pkg-config modules holding only what a program's build may need: libxmp's and
+// libpng's (with zlib's, which libpng's names), less those `left_out`. SDL2's and libchafa's,
+// installed on this machine, are not among them.
+std::string VisibleModules(const fs::path& dir, const std::vector<std::string>& left_out = {}) {
+  fs::create_directories(dir);
+  for (const std::string module : {"libxmp", "libpng", "libpng16", "zlib"}) {
+    if (std::find(left_out.begin(), left_out.end(), module) != left_out.end()) continue;
+    const std::string path = Output("pkg-config --path " + module);
+    EXPECT_FALSE(path.empty()) << module;
+    if (!path.empty()) fs::create_symlink(path, dir / (module + ".pc"));
+  }
+  return dir.string();
+}
+
+// The CMake options that keep SDL2's own package out of reach, with the compiler and the
+// sanitizer of this build.
+std::string ExampleCMakeOptions() {
   const char* launcher = std::getenv("CMAKE_CXX_COMPILER_LAUNCHER");
+  return " -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_CXX_COMPILER=" GLIMO_CXX_COMPILER " '-DCMAKE_CXX_FLAGS=" GLIMO_EXAMPLE_FLAGS "'" +
+         (launcher ? std::string(" -DCMAKE_CXX_COMPILER_LAUNCHER=") + launcher : "");
+}
+
+// What the host loads at run time leaves no trace on a program's compile line.
+void ExpectNoRunTimeLibraries(const std::string& flags) {
+  for (const char* word : {"SDL2", "chafa", "glib", "_REENTRANT", "libav"}) EXPECT_EQ(flags.find(word), std::string::npos) << word << " in " << flags;
+}
+
+// An install layout: the libdir a build was configured with, and whether the install is staged
+// under a DESTDIR (its prefix then inside the staging folder).
+struct Layout {
+  const char* name;
+  const char* libdir;
+  bool staged;
+};
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
+
+class Layouts : public ::testing::TestWithParam<Layout> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("glimo-layout-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string In(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_P(Layouts, ExamplesBuildWithTheCMakePackageAndPkgConfigFromOnlyTheirDevelopmentFiles) {
+  const Layout layout = GetParam();
+  // This build installs with lib; another libdir takes a build of its own, kept between runs.
+  std::string tree = GLIMO_BUILD_DIR;
+  if (std::string(layout.libdir) != "lib") {
+    tree = GLIMO_BUILD_DIR "/install-layouts/" + std::string(layout.name);
+    ASSERT_EQ(Sh("cmake -S " GLIMO_SOURCE_DIR " -B " + tree + " " GLIMO_LAYOUT_OPTIONS " -DCMAKE_INSTALL_LIBDIR=" + layout.libdir + " >" +
+                 In("tree.log") + " 2>&1 && cmake --build " + tree + " -j 4 --target glimo_package_files >>" + In("tree.log") + " 2>&1"),
+              0)
+        << Slurp(In("tree.log"));
+  }
+  std::string root = In("prefix");
+  std::string install = "cmake --install " + tree + " --prefix " + root;
+  if (layout.staged) {
+    root = In("stage") + "/opt/glimo";
+    install = "DESTDIR=" + In("stage") + " cmake --install " + tree + " --prefix /opt/glimo";
+  }
+  ASSERT_EQ(Sh(install + " >" + In("install.log") + " 2>&1"), 0) << Slurp(In("install.log"));
+  const std::string libdir = root + "/" + layout.libdir;
+  ASSERT_TRUE(fs::exists(libdir + "/libglimo_pc.a"));
+  ASSERT_TRUE(fs::exists(libdir + "/pkgconfig/glimo.pc"));
+  ASSERT_TRUE(fs::exists(libdir + "/cmake/glimo/glimoConfig.cmake"));
+  // What a program includes is there; the library's and the machine's insides are not.
+  EXPECT_TRUE(fs::exists(root + "/include/glimo/add2/vgamax.h"));
+  EXPECT_TRUE(fs::exists(root + "/include/glimo/app/session.h"));
+  EXPECT_TRUE(fs::exists(root + "/include/glimo/version.h"));
+  EXPECT_FALSE(fs::exists(root + "/include/glimo/add2/text_cell.h"));
+  EXPECT_FALSE(fs::exists(root + "/include/glimo/pc/machine_state.h"));
+  EXPECT_FALSE(fs::exists(root + "/include/glimo/host"));
+
+  const std::string visible = "PKG_CONFIG_LIBDIR=" + VisibleModules(dir_ / "modules") + " ";
   const std::string build = In("build");
-  ASSERT_EQ(Sh("cmake -S " GLIMO_SOURCE_DIR "/examples -B " + build + " -DCMAKE_PREFIX_PATH=" + prefix_ +
-               " -DCMAKE_CXX_COMPILER=" GLIMO_CXX_COMPILER " '-DCMAKE_CXX_FLAGS=" GLIMO_EXAMPLE_FLAGS "'" + (launcher ? std::string(" -DCMAKE_CXX_COMPILER_LAUNCHER=") + launcher : "") +
-               " >" + In("configure.log") + " 2>&1"),
-            0);
-  ASSERT_EQ(Sh("cmake --build " + build + " -j 4 >" + In("build.log") + " 2>&1"), 0) << In("build.log");
+  // CMake on Debian looks into a prefix's lib64 only when sent there.
+  const std::string where = std::string(layout.libdir) == "lib64" ? " -Dglimo_DIR=" + libdir + "/cmake/glimo" : " -DCMAKE_PREFIX_PATH=" + root;
+  ASSERT_EQ(Sh(visible + "cmake -S " GLIMO_SOURCE_DIR "/examples -B " + build + where + ExampleCMakeOptions() + " >" + In("configure.log") + " 2>&1"),
+            0)
+      << Slurp(In("configure.log"));
+  ExpectNoRunTimeLibraries(Slurp(build + "/CMakeFiles/hello.dir/flags.make"));
+  ASSERT_EQ(Sh("cmake --build " + build + " -j 4 >" + In("build.log") + " 2>&1"), 0) << Slurp(In("build.log"));
   ASSERT_EQ(Sh(build + "/hello --fast --video=none --screenshot=2:" + In("cmake.png") + " </dev/null >/dev/null 2>&1"), 0);
   ExpectHello(In("cmake.png"));
 
-  // The same program with pkg-config.
-  ASSERT_EQ(Sh(Cxx() + " " GLIMO_SOURCE_DIR "/examples/hello.cpp " + PkgConfig("--cflags --libs") + " -o " + In("hello-pc") + " >" +
-               In("pc.log") + " 2>&1"),
+  const std::string pkg_config = visible + "PKG_CONFIG_PATH=" + libdir + "/pkgconfig pkg-config ";
+  const std::string flags = Output(pkg_config + "--cflags --libs glimo");
+  ASSERT_NE(flags.find("-lglimo_pc"), std::string::npos) << flags;
+  ExpectNoRunTimeLibraries(flags);
+  ASSERT_EQ(Sh(GLIMO_CXX_COMPILER " -std=c++20 " GLIMO_EXAMPLE_FLAGS " " GLIMO_SOURCE_DIR "/examples/hello.cpp " + flags + " -o " + In("hello-pc") +
+               " >" + In("pc.log") + " 2>&1"),
             0)
       << Slurp(In("pc.log"));
   ASSERT_EQ(Sh(In("hello-pc") + " --fast --video=none --screenshot=2:" + In("pc.png") + " </dev/null >/dev/null 2>&1"), 0);
   ExpectHello(In("pc.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, Layouts,
+                         ::testing::Values(Layout{"lib", "lib", false}, Layout{"lib64", "lib64", false},
+                                           Layout{"multiarch", "lib/x86_64-linux-gnu", false}, Layout{"staged", "lib", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The line of the guide that builds hello with the compiler alone, run as it stands against
+// the install.
+TEST_F(Installed, TheGuidesPlainCompilerLineBuildsHello) {
+  const std::string guide = Slurp(GLIMO_SOURCE_DIR "/docs/library.md");
+  std::smatch line;
+  ASSERT_TRUE(std::regex_search(guide, line, std::regex(R"(\nc\+\+ -std=c\+\+20 hello\.cpp (-I\$HOME/glimo/include [^\n]*) -o hello\n)")));
+  std::string args = line[1];
+  for (std::size_t at; (at = args.find("$HOME/glimo")) != std::string::npos;) args.replace(at, 11, prefix_);
+  ASSERT_EQ(Sh(Cxx() + " " GLIMO_SOURCE_DIR "/examples/hello.cpp " + args + " -o " + In("hello") + " >" + In("cxx.log") + " 2>&1"), 0)
+      << args << "\n" << Slurp(In("cxx.log"));
+  ASSERT_EQ(Sh(In("hello") + " --fast --video=none --screenshot=2:" + In("hello.png") + " </dev/null >/dev/null 2>&1"), 0);
+  ExpectHello(In("hello.png"));
+}
+
+// Without a development file a program's build needs, the CMake package and pkg-config say
+// which.
+TEST_F(Installed, AMissingDependencyIsNamedByTheCMakePackageAndPkgConfig) {
+  struct Missing {
+    const char* what;
+    std::vector<std::string> modules_left_out;
+    const char* cmake_option;
+  };
+  for (const Missing& missing : {Missing{"libxmp", {"libxmp"}, ""},
+                                 Missing{"libpng", {"libpng", "libpng16"}, " -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON"}}) {
+    SCOPED_TRACE(missing.what);
+    const std::string visible = "PKG_CONFIG_LIBDIR=" + VisibleModules(dir_ / ("modules-" + std::string(missing.what)), missing.modules_left_out) + " ";
+    const std::string log = In(std::string("configure-") + missing.what + ".log");
+    EXPECT_NE(Sh(visible + "cmake -S " GLIMO_SOURCE_DIR "/examples -B " + In(std::string("build-") + missing.what) + " -DCMAKE_PREFIX_PATH=" + prefix_ +
+                 ExampleCMakeOptions() + missing.cmake_option + " >" + log + " 2>&1"),
+              0);
+    EXPECT_NE(Slurp(log).find(std::string("glimo needs ") + missing.what + "'s development files"), std::string::npos) << Slurp(log);
+    const std::string said = Output(visible + "PKG_CONFIG_PATH=" + prefix_ + "/lib/pkgconfig pkg-config --cflags --libs glimo 2>&1");
+    EXPECT_NE(said.find(missing.what), std::string::npos) << said;
+  }
 }
 
 // A program whose folder has headers of the library's names, found first through -I., still
