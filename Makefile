@@ -23,17 +23,26 @@ FUZZ_DEPS_DIR ?= $(HOME)/.cache/glimo/fuzz-deps
 # The web build: emscripten, the source packages of SDL2 and libxmp (dpkg-dev unpacks them),
 # Chromium and npm for the browser test.
 WEB_PACKAGES := emscripten dpkg-dev chromium python3
+# The Windows build: MinGW-w64's compilers of the posix thread model, zlib built for it, nasm
+# for FFmpeg's assembly, dpkg-dev to unpack the source packages of the rest, zip for the
+# archive; wine, an X server and xdotool for its tests.
+WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm dpkg-dev zip wine64 xvfb xdotool python3
 JOBS ?= $(shell nproc)
 # SDL2 and libxmp for WebAssembly, built once and kept outside the work tree, so a fresh clone
 # (CI's) and `make clean` keep them.
 WEB_DEPS_DIR ?= $(HOME)/.cache/glimo/web-deps
 EMSCRIPTEN_VERSION = $(shell emcc -dumpversion 2>/dev/null)
+# SDL2, libxmp, libpng and FFmpeg for Windows, the same way, per compiler version.
+WINDOWS_DEPS_DIR ?= $(HOME)/.cache/glimo/windows-deps
+MINGW_VERSION = $(shell x86_64-w64-mingw32-gcc-posix -dumpfullversion 2>/dev/null)
+VERSION := $(shell sed -n 's/^project.glimo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 export NODE_PATH := /usr/share/nodejs
 
 # install: everything under PREFIX, from a build configured for it (build-install/).
 # gallery: the gallery's pictures into docs/gallery/ and docs/library.md.
 # package: the two Debian packages into dist/.
-.PHONY: package uninstall run test deps test-deps program build install gallery sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test
+.PHONY: package uninstall run test deps test-deps program build install gallery sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test \
+  windows windows-deps windows-test
 
 deps:
 	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
@@ -193,5 +202,34 @@ web-test: build web
 	GLIMO_NATIVE_PROBE=$(CURDIR)/build/frame_probe GLIMO_WEB_BUILD=$(CURDIR)/build-web \
 	  GLIMO_GALLERY_DOTS=$(CURDIR)/build/gallery/gallery_dots node --test --test-concurrency=1 tests/web/
 
+# --- The show on Windows ---
+
+windows-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WINDOWS_PACKAGES)"
+	@if [ ! -f $(WINDOWS_DEPS_DIR)/mingw-$(MINGW_VERSION)/done-ffmpeg ]; then $(MAKE) --no-print-directory web-sources; fi
+	windows/deps.sh $(WINDOWS_DEPS_DIR) $(JOBS)
+
+# The data files (the tune, the gallery's palette and font), made by native builds of their tools.
+build-windows/data/Dorp.mod: tools/make_dorp.cpp tools/modwriter.h
+	@mkdir -p build-windows/tools build-windows/data
+	c++ -std=c++20 -O1 -I. tools/make_dorp.cpp -o build-windows/tools/make_dorp
+	build-windows/tools/make_dorp $@
+build-windows/data/sunset.pal: gallery/make_data.cpp gallery/palette.cpp gallery/gallery.h pc/rom_font_8x16.cpp
+	@mkdir -p build-windows/tools build-windows/data
+	c++ -std=c++20 -O1 -I. gallery/make_data.cpp gallery/palette.cpp pc/rom_font_8x16.cpp -o build-windows/tools/make_gallery_data
+	build-windows/tools/make_gallery_data build-windows/data
+
+# glimo.exe and glimo-gallery.exe, and the zip of them with their data, the README and the
+# licences of everything linked in.
+windows: windows-deps build-windows/data/Dorp.mod build-windows/data/sunset.pal
+	cmake -S windows -B build-windows -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/windows/toolchain.cmake \
+	  -DGLIMO_WINDOWS_DEPS=$(WINDOWS_DEPS_DIR)/mingw-$(MINGW_VERSION) >/dev/null
+	cmake --build build-windows -j $(JOBS)
+	windows/zip.sh build-windows $(WINDOWS_DEPS_DIR)/mingw-$(MINGW_VERSION) dist/glimo-$(VERSION)-win64.zip
+
+# The Windows programs under wine, on an X server of their own, against the native ones.
+windows-test: build windows
+	xvfb-run -a -s "-nolisten tcp" windows/test.sh build build-windows/glimo-$(VERSION)-win64
+
 clean:
-	rm -rf build build-sanitize build-tsan build-fuzz build-web build-install build-package dist
+	rm -rf build build-sanitize build-tsan build-fuzz build-web build-install build-package build-windows dist

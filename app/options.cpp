@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "host/ffmpeg/video_file.h"
+#include "host/terminal/terminal_video.h"
 #include "host/viewer_keys.h"
 #include "pc/quote.h"
 
@@ -144,8 +145,10 @@ constexpr Option kOptions[] = {
      "FILE.mkv (lossless FFV1, FLAC) or FILE.gif (every second frame, no sound)",
      [](Options& o, std::string_view v) {
        o.video_file = std::string(v);
-       if (!host::container_for(o.video_file))
-         return "--video-file wants a name ending in .mp4, .mkv or .gif, not " + quoted(v);
+       const auto container = host::container_for(o.video_file);
+       if (!container) return "--video-file wants a name ending in .mp4, .mkv or .gif, not " + quoted(v);
+       if (const std::string missing = host::container_missing(*container); !missing.empty())
+         return "--video-file " + quoted(v) + ": this build writes " + missing;
        o.fast = true;
        return std::string();
      }},
@@ -309,8 +312,11 @@ std::string usage(const UsageText& program) {
     }
     text += wrapped(option.help, kHelpColumn, kWidth - kHelpColumn) + "\n";
   }
-  text += "  --                      end of options\n"
-          "\n"
+  text += "  --                      end of options\n";
+  // What this build (Windows') lacks.
+  for (const std::string& missing : {host::TerminalVideo::missing(), host::container_missing(host::VideoContainer::mp4)})
+    if (!missing.empty()) text += "This build has " + missing + ".\n";
+  text += "\n"
           "Keys in the window and the terminal's picture (full screen in the window only):\n";
   text += host::viewer_help(host::kWindow, "  ");
   text += "A snapshot is glimo-NNNN.png in the current directory. Any other key ends the show at\n"

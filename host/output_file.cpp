@@ -102,8 +102,7 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
   // Through a link to a file, the file it names is the one replaced.
   std::error_code ec;
   fs::path target = fs::path(path);
-  struct stat lst {};
-  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
     const fs::path resolved = fs::weakly_canonical(target, ec);
     if (!ec) target = resolved;
   }
@@ -127,7 +126,7 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
   out->slot_ = register_unfinished(out->writing_);
   out->target_ = (fs::path(out->dir_) / out->base_).string();
   // The new file keeps the permissions of the one it replaces.
-  if (exists) (void)::fchmod(out->fd_, st.st_mode & 07777);
+  if (exists) fs::permissions(out->writing_, fs::perms(st.st_mode & 07777), ec);
   return out;
 }
 
@@ -162,8 +161,9 @@ bool OutputFile::commit(std::string& error) {
   }
   if (!closed) {
     error = reason(path_, close_errno);
-  } else if (std::rename(writing_.c_str(), target_.c_str()) != 0) {
-    error = reason(path_, errno);
+  } else if (std::error_code ec; fs::rename(writing_, target_, ec), ec) {
+    // (std::filesystem's rename replaces a file of that name on every system.)
+    error = reason(path_, ec.default_error_condition().value());
   } else {
     unregister(slot_);
     return true;
@@ -177,9 +177,12 @@ bool OutputFile::commit_new(const std::string& path, int& errno_out) {
   errno_out = 0;
   if (done_ || direct_) return false;
   // A hard link is made only where no file has the name yet, not even one made meanwhile.
-  const bool linked = ::link(writing_.c_str(), path.c_str()) == 0;
-  if (!linked) errno_out = errno;
-  if (!linked) return false;
+  std::error_code ec;
+  fs::create_hard_link(writing_, path, ec);
+  if (ec) {
+    errno_out = ec.default_error_condition().value();
+    return false;
+  }
   done_ = true;
   close_fd();
   ::unlink(writing_.c_str());

@@ -20,6 +20,8 @@ enum class VideoContainer {
 
 // The container a file name asks for by its extension (.mp4, .mkv, .gif, any case).
 std::optional<VideoContainer> container_for(const std::string& path);
+// Why this build cannot write `container` (empty when it can).
+std::string container_missing(VideoContainer container);
 
 // The largest picture a video file takes: H.264's largest frame for level 5.2 (36864
 // macroblocks, 4096x2304), which hardware decoders play; the encoders' buffers for it fit in

@@ -1,11 +1,8 @@
 // The video file's front: the container a name asks for, the checks that need no encoder, and
-// the video module, loaded on first use from beside the executable or from where it is
-// installed.
+// the encoders' module behind the output contract.
 #include "host/ffmpeg/video_file.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/ffmpeg/video_module.h"
 #include "host/output_file.h"
 #include "pc/quote.h"
 
@@ -21,34 +19,6 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The module's entry point; nullptr with the loader's reason in `why`.
-CreateVideoFile video_module(std::string& why) {
-  static CreateVideoFile create = nullptr;
-  static std::string failure;
-  static const bool loaded = [] {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path candidates[] = {ec ? fs::path() : exe.parent_path() / "glimo_video.so",
-                                   fs::path(GLIMO_LIB_DIR) / "glimo_video.so"};
-    for (const fs::path& path : candidates) {
-      if (path.empty() || !fs::exists(path, ec)) continue;
-      // Kept loaded: the files it makes live until the program's end.
-      void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!module) {
-        failure = ::dlerror();
-        return false;
-      }
-      create = reinterpret_cast<CreateVideoFile>(::dlsym(module, kCreateVideoFileSymbol));
-      if (!create) failure = path.string() + " has no " + kCreateVideoFileSymbol;
-      return create != nullptr;
-    }
-    failure = "no glimo_video.so beside the program or in " GLIMO_LIB_DIR;
-    return false;
-  }();
-  if (!loaded) why = failure;
-  return create;
-}
 
 // The module's file behind the output contract: it writes the hidden file, which takes the name
 // asked for only when finished with a picture in it.
@@ -145,10 +115,11 @@ std::string lacks_space(const VideoFileSettings& settings, std::int64_t until_ns
   struct stat st {};
   if (::stat(settings.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {};
   const fs::path dir = fs::path(settings.path).has_parent_path() ? fs::path(settings.path).parent_path() : ".";
-  struct statvfs fsinfo {};
-  if (::statvfs(dir.c_str(), &fsinfo) != 0) return {};
+  std::error_code ec;
+  const fs::space_info space = fs::space(dir, ec);
+  if (ec) return {};
   // The file it replaces goes only once the new one is whole: both are there at the end.
-  const double free_bytes = double(fsinfo.f_bavail) * double(fsinfo.f_frsize);
+  const double free_bytes = double(space.available);
   const double needed = double(estimated_size(settings, until_ns));
   if (free_bytes >= needed) return {};
   return "not enough space for " + pc::quoted(settings.path) + ": it takes about " + gigabytes(needed) +
@@ -164,6 +135,10 @@ std::unique_ptr<VideoFile> VideoFile::create(const VideoFileSettings& settings, 
   }
   if (*container == VideoContainer::mp4 && (settings.width % 2 || settings.height % 2)) {
     error = "cannot write " + name + ": H.264 in 4:2:0 wants an even width and height";
+    return nullptr;
+  }
+  if (const std::string missing = container_missing(*container); !missing.empty()) {
+    error = "cannot write " + name + ": this build writes " + missing;
     return nullptr;
   }
   std::string why;

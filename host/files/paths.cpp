@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "host/executable.h"
+
 namespace host {
 
 namespace fs = std::filesystem;
@@ -39,9 +41,7 @@ std::string find_data_file(const std::string& name, std::size_t max_len) {
   if (is_file(name) && name.size() <= max_len) return name;
 
   std::vector<fs::path> candidates;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) candidates.push_back(exe.parent_path() / name);
+  if (const fs::path exe = own_executable(); !exe.empty()) candidates.push_back(exe.parent_path() / name);
   candidates.push_back(fs::path(GLIMO_DATA_DIR) / name);
 
   for (const fs::path& p : candidates) {
@@ -50,7 +50,7 @@ std::string find_data_file(const std::string& name, std::size_t max_len) {
     if (shortest.size() <= max_len) return shortest;
     // A long path is named through a descriptor of this process instead. It stays open for
     // the life of the program: the name is read again whenever the tune is started.
-    const int fd = ::open(p.c_str(), O_RDONLY);
+    const int fd = ::open(p.string().c_str(), O_RDONLY);
     if (fd < 0) continue;
     std::string by_fd = "/proc/self/fd/" + std::to_string(fd);
     if (by_fd.size() <= max_len) return by_fd;

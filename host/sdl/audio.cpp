@@ -16,7 +16,7 @@
 #include "host/sdl/audio.h"
 
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
+#ifndef GLIMO_SDL_LINKED
 #include <dlfcn.h>
 #endif
 
@@ -43,8 +43,9 @@ namespace {
 
 // On a machine without a sound card ALSA, which SDL loads on demand, prints its failures to
 // standard error itself; SDL's answer (no device) is all the program needs. Loading the same
-// library first lets its report hook be turned off. Without ALSA there is nothing to quiet.
-#ifdef __EMSCRIPTEN__
+// library first lets its report hook be turned off. A linked SDL (the page's, Windows') has no
+// ALSA, so there is nothing to quiet.
+#ifdef GLIMO_SDL_LINKED
 void quiet_alsa() {}
 #else
 void ignore_alsa_report(const char*, int, const char*, int, const char*, ...) {}

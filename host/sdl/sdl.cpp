@@ -7,13 +7,13 @@
 #include <atomic>
 #include <mutex>
 
-#ifndef __EMSCRIPTEN__
+#ifndef GLIMO_SDL_LINKED
 #include <dlfcn.h>
 #endif
 
 namespace host::sdl {
 
-#ifdef __EMSCRIPTEN__
+#ifdef GLIMO_SDL_LINKED
 
 bool load(std::string&) { return true; }
 bool loaded() { return true; }

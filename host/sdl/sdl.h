@@ -2,8 +2,8 @@
 // at its start: SDL2 brings some sixty libraries (sound servers, codecs, D-Bus, ...), and binding
 // them all cost each run, --version and --fast ones too, most of its start-up. The host calls
 // SDL's functions by their own names; here those names stand for a table filled from the
-// library once it is loaded. Include this after every SDL header. The web build links SDL2
-// itself, so there the names are SDL's and load() only says yes.
+// library once it is loaded. Include this after every SDL header. The web and Windows builds
+// link SDL2 itself (GLIMO_SDL_LINKED), so there the names are SDL's and load() only says yes.
 #pragma once
 
 #include <SDL.h>
@@ -68,7 +68,7 @@ bool load(std::string& error);
 // Whether SDL2 has been loaded: the functions below may be called.
 bool loaded();
 
-#ifndef __EMSCRIPTEN__
+#ifndef GLIMO_SDL_LINKED
 struct Functions {
 #define GLIMO_SDL_FIELD(name) decltype(&::name) name = nullptr;
   GLIMO_SDL_FUNCTIONS(GLIMO_SDL_FIELD)
@@ -81,7 +81,7 @@ extern Functions functions;
 
 }  // namespace host::sdl
 
-#if !defined(__EMSCRIPTEN__) && !defined(GLIMO_SDL_LOADER)
+#if !defined(GLIMO_SDL_LINKED) && !defined(GLIMO_SDL_LOADER)
 #define SDL_CloseAudioDevice host::sdl::functions.SDL_CloseAudioDevice
 #define SDL_CreateRGBSurfaceWithFormatFrom host::sdl::functions.SDL_CreateRGBSurfaceWithFormatFrom
 #define SDL_CreateRenderer host::sdl::functions.SDL_CreateRenderer

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -42,11 +43,8 @@ class StdoutCopy {
   StdoutCopy& operator=(const StdoutCopy&) = delete;
 
  private:
-  static ssize_t write(void* self, const char* bytes, std::size_t size);
-  TextScreen& screen_;
-  std::function<void()> written_;
-  std::FILE* original_ = nullptr;
-  std::FILE* copy_ = nullptr;
+  struct Copy;  // the stream in stdout's place, one kind per system
+  std::unique_ptr<Copy> copy_;  // null: standard output is as it was
 };
 
 }  // namespace host

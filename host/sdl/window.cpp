@@ -2,11 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <SDL_syswm.h>
-#include <dlfcn.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +15,7 @@
 
 #include "host/sdl/keys.h"
 #include "host/sdl/sdl.h"
+#include "host/sdl/window_system.h"
 #include "pc/machine.h"
 #include "pc/quote.h"
 
@@ -39,65 +35,6 @@ std::string table_name(SDL_Keycode sym) {
   std::string name = SDL_GetKeyName(sym);
   if (name.size() == 1) name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
   return name;
-}
-
-// X11 errors. By default Xlib ends the program on any of them with exit(), in the middle of
-// whatever the other threads do; these handlers take over once the window exists. SDL loads
-// Xlib itself, so it is reached the same way.
-std::atomic<bool> g_x_error{false};
-std::atomic<Window::LostDisplay> g_lost_display{nullptr};
-
-// A protocol error (the window destroyed from outside, say): the window is given up.
-int on_x_error(Display*, XErrorEvent*) {
-  g_x_error.store(true);
-  return 0;
-}
-
-// The connection is gone (the X server ended): Xlib would exit on return.
-int on_x_io_error(Display*) {
-  if (const Window::LostDisplay handler = g_lost_display.load()) handler();
-  return 0;
-}
-
-template <typename F>
-F xlib_function(const char* name) {
-  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);  // loaded by SDL, if on X11
-  if (xlib == nullptr) return nullptr;
-  auto f = reinterpret_cast<F>(::dlsym(xlib, name));
-  ::dlclose(xlib);  // SDL keeps it loaded
-  return f;
-}
-
-// The window's X display and X window, or nullptr when it is not on X11.
-Display* x_display(SDL_Window* window, unsigned long& x_window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  x_window = info.info.x11.window;
-  return info.info.x11.display;
-}
-
-// SDL hides a window before destroying it, and on X11 waits for the server to say it is
-// unmapped. Whether it waits depends on the window's attributes, which it cannot read once the
-// window is gone (it then looks at whatever its stack held), and a window that is gone is never
-// unmapped again: the wait would last for ever. The answer it waits for is put at the head of
-// the event queue beforehand; when it does not wait, the event names a window it no longer
-// knows and is dropped.
-void answer_the_unmap_wait(Display* display, unsigned long x_window) {
-  const auto put_back = xlib_function<int (*)(Display*, XEvent*)>("XPutBackEvent");
-  if (!put_back) return;
-  XEvent unmapped{};
-  unmapped.xunmap.type = UnmapNotify;
-  unmapped.xunmap.send_event = True;
-  unmapped.xunmap.display = display;
-  unmapped.xunmap.event = x_window;
-  unmapped.xunmap.window = x_window;
-  put_back(display, &unmapped);
-}
-
-void handle_x_errors() {
-  if (auto set = xlib_function<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler")) set(on_x_error);
-  if (auto set = xlib_function<XIOErrorHandler (*)(XIOErrorHandler)>("XSetIOErrorHandler")) set(on_x_io_error);
 }
 
 // Whether the renderer draws on the CPU: SDL's software renderer, or OpenGL whose driver
@@ -121,7 +58,7 @@ bool draws_in_software(SDL_Renderer* renderer) {
 
 }  // namespace
 
-void Window::on_lost_display(LostDisplay handler) { g_lost_display.store(handler); }
+void Window::on_lost_display(LostDisplay handler) { WindowSystem::on_lost_display(handler); }
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
   if (!sdl::load(error)) return nullptr;
@@ -130,24 +67,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   // The window surface as the window system's own image (XShm on X11), not a texture that SDL
   // would draw through a renderer of its own.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // With no display named, SDL would fall back to its off-screen driver, a window nobody sees.
-  // A driver chosen on purpose through SDL_VIDEODRIVER (a console's kmsdrm, say) is kept.
-  const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-  if (!driver_chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return nullptr;
-  }
-  // Only the window systems the environment names, in SDL's own order: a display that cannot be
-  // opened is then said as such, with no complaint of a Wayland library that was never asked for
-  // and no fall-back to an off-screen driver.
-  const char* x_name = std::getenv("DISPLAY");
-  const char* wayland_name = std::getenv("WAYLAND_DISPLAY");
-  if (!driver_chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, !wayland_name ? "x11" : !x_name ? "wayland" : "x11,wayland");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = driver_chosen ? std::string(SDL_GetError())
-                          : "the display " + pc::quoted(x_name ? x_name : wayland_name) + " could not be opened";
-    return nullptr;
-  }
+  if (!WindowSystem::start_video(error)) return nullptr;
   std::unique_ptr<Window> w(new Window());
   w->integer_scale_ = options.integer_scale;
   w->window_ = SDL_CreateWindow("glimo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
@@ -178,18 +98,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     error = SDL_GetError();
     return nullptr;
   }
-  g_x_error.store(false);
-  w->x_display_ = x_display(w->window_, w->x_window_);
-  if (w->x_display_) handle_x_errors();
-  // On X11 a waiting pump_events sleeps on the display connection and an eventfd of its own:
-  // SDL would carry a wake-up as a message to the window through a second connection, whose
-  // error, once the window is destroyed from outside, Xlib only reports as SDL closes it, with
-  // SDL's handlers gone and so by ending the program.
-  const auto connection = xlib_function<int (*)(Display*)>("XConnectionNumber");
-  if (w->x_display_ && connection) {
-    w->x_fd_ = connection(w->x_display_);
-    w->wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  }
+  w->system_ = WindowSystem::attach(w->window_);
   const std::uint32_t wake = SDL_RegisterEvents(1);
   w->wake_event_ = wake == std::uint32_t(-1) ? std::uint32_t(SDL_USEREVENT) : wake;
   pc::add_key_source();
@@ -205,13 +114,11 @@ Window::~Window() {
   if (signs_texture_) SDL_DestroyTexture(signs_texture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_ && x_display_ && lost()) answer_the_unmap_wait(x_display_, x_window_);
+  if (window_ && system_) system_->before_destroy(lost());
   if (window_) SDL_DestroyWindow(window_);
-  // SDL puts Xlib's own handler back before it closes the display: the errors of a window
-  // destroyed from outside are taken here, while ours is in place.
-  if (auto sync = xlib_function<int (*)(Display*, Bool)>("XSync"); sync && x_display_) sync(x_display_, False);
+  if (system_) system_->after_destroy();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (wake_fd_ >= 0) close(wake_fd_);
+  system_.reset();
 }
 
 bool Window::open_surface() {
@@ -316,14 +223,9 @@ bool Window::pump_events(bool wait, std::chrono::steady_clock::time_point until)
     if (pointer_shown_) until = std::min(until, pointer_moved_ + kPointerIdle);
     const auto left_ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
     const int timeout_ms = lost() ? 10 : int(std::clamp<std::int64_t>(left_ms, 0, 500));
-    if (wake_fd_ >= 0) {
-      // SDL_PollEvent has read everything the connection held: the next event makes it readable.
-      pollfd fds[2] = {{x_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-      if (poll(fds, 2, timeout_ms) > 0 && fds[1].revents) {
-        std::uint64_t count = 0;
-        (void)!read(wake_fd_, &count, sizeof count);
-        wake_pending_.store(false);
-      }
+    if (system_ && system_->waits()) {
+      // SDL_PollEvent has read everything the connection held: the next event wakes the wait.
+      if (system_->wait(timeout_ms)) wake_pending_.store(false);
       have = SDL_PollEvent(&e) == 1;
     } else {
       have = SDL_WaitEventTimeout(&e, timeout_ms) == 1;
@@ -445,7 +347,7 @@ void Window::set_icon(const std::vector<std::uint32_t>& argb, int size) {
   SDL_FreeSurface(icon);
 }
 
-bool Window::lost() const { return g_x_error.load(); }
+bool Window::lost() const { return WindowSystem::lost(); }
 
 std::vector<ViewerAction> Window::take_actions() { return std::exchange(actions_, {}); }
 
@@ -459,9 +361,8 @@ void Window::toggle_fullscreen() {
 void Window::wake() {
   // One wake-up in the queue at a time, however many frames come meanwhile.
   if (wake_pending_.exchange(true)) return;
-  if (wake_fd_ >= 0) {
-    const std::uint64_t one = 1;
-    if (write(wake_fd_, &one, sizeof one) != sizeof one) wake_pending_.store(false);
+  if (system_ && system_->waits()) {
+    if (!system_->wake()) wake_pending_.store(false);
     return;
   }
   SDL_Event e{};

@@ -28,9 +28,10 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
-struct _XDisplay;  // Xlib's Display
 
 namespace host {
+
+class WindowSystem;
 
 struct WindowOptions {
   bool fullscreen = false;
@@ -90,8 +91,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window surface is drawn to
   SDL_Texture* texture_ = nullptr;
-  _XDisplay* x_display_ = nullptr;  // on X11, with its window
-  unsigned long x_window_ = 0;
+  std::unique_ptr<WindowSystem> system_;  // what the window system needs beyond SDL
   // The picture last shown.
   std::unique_ptr<pc::vga::Frame> shown_ = std::make_unique<pc::vga::Frame>();
   bool redraw_ = true;
@@ -115,8 +115,7 @@ class Window {
   Scaler texture_scaler_;
   bool texture_drawn_ = false;
 
-  // wake(): an eventfd on X11, else an SDL event; one at a time.
-  int x_fd_ = -1, wake_fd_ = -1;
+  // wake(): through the window system where it waits itself, else an SDL event; one at a time.
   std::uint32_t wake_event_ = 0;
   std::atomic<bool> wake_pending_{false};
 };

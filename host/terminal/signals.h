@@ -4,9 +4,7 @@
 // sound file finished on the way out, as after a key.
 #pragma once
 
-#include <csignal>
-#include <iterator>
-#include <thread>
+#include <memory>
 
 namespace host {
 
@@ -22,10 +20,8 @@ class SignalWatch {
   int exit_code() const;
 
  private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-  int pipe_[2] = {-1, -1};  // from the handler to the watching thread
-  std::thread thread_;
-  struct sigaction old_[std::size(kSignals)] {};
+  struct State;  // how the system delivers them: signals_posix.cpp, signals_windows.cpp
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace host

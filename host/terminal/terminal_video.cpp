@@ -76,6 +76,8 @@ struct TerminalVideo::Chafa {
   bool kitty() const { return pixels && protocol == CHAFA_PIXEL_MODE_KITTY; }
 };
 
+std::string TerminalVideo::missing() { return {}; }
+
 std::unique_ptr<TerminalVideo> TerminalVideo::open(int fd, char** envp, std::string& error) {
   if (!isatty(fd)) {
     error = "standard output is not a terminal";

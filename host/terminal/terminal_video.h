@@ -56,6 +56,8 @@ class TerminalVideo {
   // terminal while a picture is up and the program is in the foreground (it also cancels a
   // sequence a frame left half-written). The next frame enters again. Async-signal-safe.
   static void restore_from_signal();
+  // Why this build draws no picture in the terminal (empty where it does).
+  static std::string missing();
 
  private:
   struct Chafa;

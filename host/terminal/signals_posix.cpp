@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <iterator>
+#include <thread>
 #include <cerrno>
 #include <system_error>
 
@@ -29,15 +32,24 @@ extern "C" void on_signal(int sig) {
   errno = saved;
 }
 
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
 }  // namespace
 
-SignalWatch::SignalWatch() {
+struct SignalWatch::State {
+  int pipe_[2] = {-1, -1};  // from the handler to the watching thread
+  std::thread thread_;
+  struct sigaction old_[std::size(kSignals)] {};
+};
+
+SignalWatch::SignalWatch() : state_(std::make_unique<State>()) {
+  auto& [pipe_, thread_, old_] = *state_;
   g_first.store(0);
   if (pipe2(pipe_, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "signal pipe");
   fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
   // The thread first: if it cannot be made, no handler is left behind.
   try {
-    thread_ = std::thread([this] {
+    thread_ = std::thread([&pipe_ = state_->pipe_] {
       unsigned char sig = 0;
       for (;;) {
         const ssize_t n = read(pipe_[0], &sig, 1);
@@ -59,6 +71,7 @@ SignalWatch::SignalWatch() {
 }
 
 SignalWatch::~SignalWatch() {
+  auto& [pipe_, thread_, old_] = *state_;
   g_wake_fd.store(-1);
   close(pipe_[1]);
   thread_.join();
