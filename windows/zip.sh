@@ -13,7 +13,7 @@ cp "$build/glimo.exe" "$build/glimo-gallery.exe" "$build/data/Dorp.mod" "$build/
   "$build/data/fresno.fnt" "$stage/"
 cp README.md "$stage/README.md"
 cp docs/windows.md "$stage/WINDOWS.md"
-[ -f LICENSE ] && cp LICENSE "$stage/LICENSE"
+for f in LICENSE THIRD-PARTY.md; do [ -f "$f" ] && cp "$f" "$stage/$f"; done
 cp "$deps"/licence-*.txt "$stage/licences/"
 # The compiler's runtime (libstdc++, libgcc, winpthreads) and MinGW-w64's, linked in too.
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/licence-GCC-runtime.txt"

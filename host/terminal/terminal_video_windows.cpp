@@ -11,7 +11,7 @@ std::string TerminalVideo::missing() {
 }
 
 std::unique_ptr<TerminalVideo> TerminalVideo::open(int, char**, std::string& error) {
-  error = missing();
+  error = "this build draws none there: --video=window or --video=none";
   return nullptr;
 }
 
