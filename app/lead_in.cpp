@@ -1,7 +1,7 @@
 // The replay up to a line of the show.
 #include "app/lead_in.h"
 
-#include "host/sdl/audio.h"
+#include "host/sound_stream.h"
 #include "pc/machine.h"
 
 namespace app {

@@ -12,7 +12,7 @@
 
 #include "app/frame_sinks.h"
 #include "app/session.h"
-#include "host/sdl/audio.h"
+#include "host/sound_stream.h"
 #include "pc/machine.h"
 
 namespace app {

@@ -319,6 +319,8 @@ int play(const Options& o, const Program& program, char* argv0) {
   if (wav) sound_sinks.push_back(wav.get());
   if (video) sound_sinks.push_back(video.get());
 
+  // A live run plays on the SDL device; a run in virtual time on none.
+  audio::set_device(virtual_time ? nullptr : &audio::sdl_device());
   MachineRun::Setup setup;
   if (lead_in) {
     setup = lead_in_setup(sound_sinks, scripted_keys(o), {}, [&] { set_up_kit(o); });

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/files/png.h"
-#include "host/sdl/audio.h"
 #include "host/sdl/window.h"
+#include "host/sound_stream.h"
 #include "pc/machine.h"
 
 namespace app {

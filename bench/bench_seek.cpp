@@ -18,6 +18,7 @@
 #include "app/machine_run.h"
 #include "bench/quiet_stdout.h"
 #include "host/sdl/audio.h"
+#include "host/sound_stream.h"
 #include "host/sink.h"
 #include "pc/machine.h"
 #include "show/showmain.h"
@@ -57,6 +58,8 @@ void BM_SeekToTheLastLine(benchmark::State& state, bool sound_file) {
   char program[] = "glimo";
   app::Program show;
   show.main = showmain;
+  // As in a live run: the replay finds the device a live run would play on.
+  host::audio::set_device(&host::audio::sdl_device());
   for (auto _ : state) {
     SoundTally tally;
     std::vector<host::SoundSink*> sinks;

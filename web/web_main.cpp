@@ -129,6 +129,7 @@ EMSCRIPTEN_KEEPALIVE void glimo_sound_key(int key) {
 // The page starts the show, or the gallery when it passes the argument "gallery" (?gallery).
 int main(int argc, char** argv) {
   const bool gallery = argc > 1 && std::string(argv[1]) == "gallery";
+  host::audio::set_device(&host::audio::sdl_device());
   std::string error;
   std::unique_ptr<web::Canvas> canvas = web::Canvas::open(error);
   if (!canvas) {

@@ -1,18 +1,6 @@
-// The sound output: one pull source, rendered on the machine's clock into one stream (frame n
-// of the stream is at n / rate seconds of the show, silences included). The run's sinks (the
-// WAV file, the video file's sound) take the stream; in real time an SDL2 audio device plays it
-// through the device's stream, a short queue resampled to the device's own clock. The device's
-// callback only takes from that queue (after rendering up to now itself), so its clock, which
-// drifts from the machine's, never moves the stream.
-//
-// The device is opened once, when the first sound plays, and stays open from one run to the next
-// (a seek fades out and in again on it). At the program's end it is silenced and left to the
-// process's exit: closing it would wait out the audio thread's sleeps.
-//
-// Locking: one mutex guards the source, the stream, the sinks and the queue. Whoever renders
-// takes it while it pulls from the source, and the source takes its owner's lock inside; so
-// nothing here is called with that owner's lock held, and the device is opened and closed
-// outside this mutex.
+// The sound device on SDL2: SDL's audio subsystem brought up when a device is first asked for,
+// a device opened in the stream's format whose callback reads the stream, and let go again when
+// no device is open.
 #include "host/sdl/audio.h"
 
 #include <SDL.h>
@@ -20,22 +8,11 @@
 #include <dlfcn.h>
 #endif
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
-#include <optional>
+#include <cstdint>
 #include <string>
-#include <thread>
-#include <vector>
+#include <utility>
 
-#include "host/device_stream.h"
 #include "host/sdl/sdl.h"
-#include "host/sink.h"
-#include "pc/machine.h"
-#include "pc/program.h"
 
 namespace host::audio {
 
@@ -64,453 +41,96 @@ void quiet_alsa() {
 }
 #endif
 
-// The listener's level, as a gain on what the device plays.
-std::atomic<double> g_device_level{1.0};
-
-// How much of the old source a seek's device plays on while the replay is made: the new line's
-// sound cross-fades in as soon as it is there (a replay to the show's last line takes about an
-// eighth of a second).
-constexpr double kRunOutSeconds = 0.5;
-
-// Why no sound device plays, once said: the first time a run that would play live finds none,
-// standard error hears what failed, once for the whole process.
-std::mutex g_no_device_mutex;
-std::string g_no_device;
-std::atomic<bool> g_no_device_said{false};
-
-void say_no_device(std::string why) {
-  {
-    std::lock_guard lock(g_no_device_mutex);
-    if (!g_no_device.empty()) return;
-    if (why.empty()) why = "no reason given";
-    g_no_device = why;
-  }
-  g_no_device_said.store(true);
-  std::fprintf(stderr, "glimo: no sound device (%s): going on without sound\n", why.c_str());
-}
-
-class Output final : public pc::sound::Card {
+class SdlDevice final : public Device {
  public:
-  ~Output() override {
-    stop_pacer();
+  // At the process's exit a device still playing is closed, so that its thread reads nothing
+  // after the stream is gone; one left is not waited for.
+  ~SdlDevice() override {
     if (device_ != 0 && !left_) SDL_CloseAudioDevice(device_);
   }
 
-  void configure(const Config& config) {
-    shutdown();
-    std::lock_guard lock(mutex_);
-    config_ = config;
+  bool present(std::string& why) override {
+    if (!init(why)) return false;
+#ifdef __EMSCRIPTEN__
+    // A browser has WebAudio when SDL's driver came up.
+    return true;
+#else
+    // A driver that cannot tell says -1.
+    if (SDL_GetNumAudioDevices(0) != 0) return true;
+    why = "the audio driver lists no output";
+    return false;
+#endif
   }
 
-  bool output_available() {
-    {
-      std::lock_guard lock(mutex_);
-      if (!config_.sinks.empty()) return true;
-      // A lead-in finds the card a live run would find.
-      if (!(config_.real_time || config_.lead_in) || !config_.device_allowed) return false;
+  bool open(int rate_hz, int channels, Read read, std::size_t& buffer_frames, std::string& why) override {
+    if (!init(why)) return false;
+    read_ = std::move(read);
+    channels_ = channels;
+    SDL_AudioSpec want{};
+    want.freq = rate_hz;
+    want.format = AUDIO_S16SYS;
+    want.channels = Uint8(channels);
+    want.samples = Uint16(rate_hz <= 12000 ? 256 : rate_hz <= 24000 ? 512 : 1024);
+    want.callback = callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      why = SDL_GetError();
+      return false;
     }
-    if (probe_ < 0) probe_ = device_present() ? 1 : 0;
-    return probe_ == 1;
-  }
-
-  std::string why_absent() override {
-    if (output_available()) return {};
-    std::lock_guard lock(mutex_);
-    if (!config_.device_allowed) return "no sound device is used here";
-    if (!(config_.real_time || config_.lead_in))
-      return "a run in virtual time plays on no sound device, and no sound file (--wav) takes the sound";
-    return "no sound device";
-  }
-
-  void play(int rate_hz, int channels, Source src) {
-    bool open_device = false;
-    {
-      std::lock_guard lock(mutex_);
-      if (format_set_) {
-        render_stream_to(frames_due(pc::now_ns()));  // the old source's sound up to now goes first
-      } else {
-        format_set_ = true;
-        rate_hz_ = rate_hz;
-        channels_ = std::clamp(channels, 1, 2);
-        chunk_.resize(kChunkFrames * std::size_t(channels_));
-        for (SoundSink* sink : config_.sinks) sink->sound_format(rate_hz_, channels_);
-        // Everything before the first sound was silence (there is no source yet).
-        frames_done_ = 0;
-        render_stream_to(frames_due(pc::now_ns()));
-        open_device = config_.real_time;
-      }
-      source_ = std::move(src);
-      source_rate_hz_ = rate_hz;
-      source_channels_ = std::clamp(channels, 1, 2);
-      converted_ = 0;
-      buffer_base_ = 0;
-      buffer_.clear();
-    }
-    if (open_device) start_real_time_output();
-  }
-
-  void stop() override {
-    Source old;
-    std::lock_guard lock(mutex_);
-    render_stream_to(frames_due(pc::now_ns()));
-    old = std::move(source_);
-    source_ = nullptr;
-  }
-
-  void advance_to(std::int64_t t_ns) {
-    std::lock_guard lock(mutex_);
-    if (streaming()) render_stream_to(frames_due(t_ns));  // asked at every frame: the test first
-  }
-
-  void go_live() {
-    bool open_device;
-    {
-      std::lock_guard lock(mutex_);
-      if (config_.real_time) return;
-      config_.real_time = true;
-      config_.lead_in = false;
-      open_device = format_set_;
-    }
-    if (open_device) start_real_time_output();
-  }
-
-  // The sound card port.
-  bool present() override { return output_available(); }
-  void open(int rate_hz, int channels, Source source) override { play(rate_hz, channels, std::move(source)); }
-  void render_to(std::int64_t t_ns) override { advance_to(t_ns); }
-
-  void shutdown() {
-    stop_pacer();
-    {
-      std::lock_guard lock(mutex_);
-      // The sinks end where the show ends. A tune that starts after the end (on the show's
-      // thread, while the program is on its way out) reaches none of them.
-      if (format_set_) render_stream_to(frames_due(pc::now_ns()));
-      // The device plays out what it has queued, fades and then plays silence. A source still
-      // playing (a seek ends the run with the music on) goes on a little further, for the
-      // device alone, so that the next run's sound can cross-fade from it.
-      if (device_live_ && stream_ && stream_->playing() && source_) {
-        config_.sinks.clear();
-        const auto run_out = std::int64_t(kRunOutSeconds * rate_hz_);
-        for (std::int64_t done = 0; done < run_out; done += kChunkFrames) {
-          const std::size_t n = std::size_t(std::min<std::int64_t>(run_out - done, kChunkFrames));
-          render(chunk_.data(), n);
-          stream_->push(chunk_.data(), n);
-        }
-        stream_->restart();
-      }
-      device_live_ = false;
-      lead_tail_.clear();
-      config_.sinks.clear();
-      config_.lead_in = false;
-      source_ = nullptr;
-      format_set_ = false;
-      frames_done_ = 0;
-    }
-    if (sdl_audio_ && device_ == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      sdl_audio_ = false;
-    }
-    probe_ = -1;
-  }
-
-  void close_device() {
-    if (device_ != 0 && !left_) SDL_CloseAudioDevice(device_);
-    device_ = 0;
     left_ = false;
-    {
-      std::lock_guard lock(mutex_);
-      device_live_ = false;
-      stream_.reset();
-    }
-    if (sdl_audio_) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      sdl_audio_ = false;
-    }
+    buffer_frames = have.samples;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
   }
 
-  void leave_device() {
-    if (device_ == 0 || left_) return;
-    SDL_PauseAudioDevice(device_, 1);  // no callback from here on
+  void close() override {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+
+  void leave() override {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 1);  // no callback from here on
     left_ = true;
   }
 
-  bool device_left() const { return left_; }
-
-  // Back to the output at load: what a run left unfinished is closed without its source, so
-  // nothing here waits on the kit's own reset.
-  void reset() {
-    {
-      std::lock_guard lock(mutex_);
-      source_ = nullptr;
-    }
-    shutdown();
-    std::lock_guard lock(mutex_);
-    config_ = Config{};
+  void release() override {
+    if (!audio_ || device_ != 0) return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_ = false;
   }
 
  private:
-  static std::int64_t frames_due(std::int64_t t_ns, int rate_hz) { return pc::sound::frames_before(t_ns, rate_hz); }
-  std::int64_t frames_due(std::int64_t t_ns) const { return frames_due(t_ns, rate_hz_); }
-
-  // False with the reason in `why`.
-  bool init_sdl_audio(std::string& why) {
-    if (sdl_audio_) return true;
+  bool init(std::string& why) {
+    if (audio_) return true;
     if (!sdl::load(why)) return false;
     quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       why = SDL_GetError();
       return false;
     }
-    sdl_audio_ = true;
+    audio_ = true;
     return true;
   }
 
-  // Whether SDL has a device to play on, without opening one: a driver came up, and it names at
-  // least one output or cannot tell (-1). What is missing is said once.
-  bool device_present() {
-    std::string why;
-    if (!init_sdl_audio(why)) {
-      say_no_device(why);
-      return false;
-    }
-#ifdef __EMSCRIPTEN__
-    // A browser has WebAudio when SDL's driver came up.
-    return true;
-#else
-    if (SDL_GetNumAudioDevices(0) != 0) return true;
-    say_no_device("the audio driver lists no output");
-    return false;
-#endif
+  static void callback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<SdlDevice*>(user);
+    self->read_(reinterpret_cast<std::int16_t*>(stream), std::size_t(len) / 2 / std::size_t(self->channels_));
   }
 
-  // Real time: the device if one may and can be opened, else (for the file alone) a thread
-  // that renders on the clock.
-  void start_real_time_output() {
-    if (config_.device_allowed) open_device();
-    bool sinks;
-    {
-      std::lock_guard lock(mutex_);
-      sinks = !config_.sinks.empty();
-      if (stream_) {
-        // What the last run left queued plays on until the new stream has its queue, then
-        // cross-fades to it. A lead-in's last frames are that queue at once.
-        stream_->restart();
-        const auto tail = std::min(lead_tail_.size() / std::size_t(channels_), std::size_t(stream_->target()) + 1);
-        stream_->push(lead_tail_.data() + lead_tail_.size() - tail * std::size_t(channels_), tail);
-        lead_tail_.clear();
-        device_live_ = true;
-        callback_clock_ns_ = -1;
-      }
-    }
-    // The sinks follow the clock even when the device's callback runs late or not at all.
-    if (sinks) start_pacer();
-  }
-
-  // The device in the stream's format: the one already open, or one opened now (once a run
-  // leaves it in another format, that one is closed first).
-  void open_device() {
-    if (device_ != 0 && !left_ && device_rate_ == rate_hz_ && device_channels_ == channels_) return;
-    if (device_ != 0) close_device();
-    std::string why;
-    if (!init_sdl_audio(why)) {
-      say_no_device(why);
-      return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = rate_hz_;
-    want.format = AUDIO_S16SYS;
-    want.channels = Uint8(channels_);
-    want.samples = Uint16(rate_hz_ <= 12000 ? 256 : rate_hz_ <= 24000 ? 512 : 1024);
-    want.callback = device_callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (id == 0) {
-      say_no_device(SDL_GetError());
-      return;
-    }
-    device_ = id;
-    {
-      std::lock_guard lock(mutex_);
-      device_rate_ = rate_hz_;
-      device_channels_ = channels_;
-      stream_.emplace(rate_hz_, rate_hz_, channels_, have.samples);
-    }
-    SDL_PauseAudioDevice(device_, 0);
-  }
-
-  // The device's callback: the stream rendered up to now, then the device's part of it through
-  // the device's stream. Between runs, and while the clock is held (a pause), nothing new comes:
-  // what is queued plays out and fades.
-  static void device_callback(void* user, Uint8* stream, int len) {
-    auto* self = static_cast<Output*>(user);
-    auto* out = reinterpret_cast<std::int16_t*>(stream);
-    std::lock_guard lock(self->mutex_);
-    const std::size_t frames = std::size_t(len) / 2 / std::size_t(self->device_channels_);
-    if (!self->stream_) {
-      std::fill_n(out, std::size_t(len) / 2, std::int16_t(0));
-      return;
-    }
-    bool moving = false;
-    if (self->device_live_) {
-      const std::int64_t now = pc::now_ns();
-      moving = now != self->callback_clock_ns_;
-      self->callback_clock_ns_ = now;
-      self->render_stream_to(frames_due(now, self->rate_hz_));
-    }
-    // The listener's level: what the device plays, never the stream the sinks get.
-    self->stream_->set_level(g_device_level.load(std::memory_order_relaxed));
-    self->stream_->pull(out, frames, moving);
-  }
-
-  void start_pacer() {
-    pacer_stop_ = false;
-    pacer_ = std::thread([this] {
-      std::unique_lock lock(mutex_);
-      while (!pacer_stop_) {
-        render_stream_to(frames_due(pc::now_ns()));
-        pacer_wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return pacer_stop_; });
-      }
-    });
-  }
-
-  void stop_pacer() {
-    if (!pacer_.joinable()) return;
-    {
-      std::lock_guard lock(mutex_);
-      pacer_stop_ = true;
-    }
-    pacer_wake_.notify_all();
-    pacer_.join();
-  }
-
-  // With the mutex held: whether the stream is rendered at all. Not before the first source,
-  // and not for nobody.
-  bool streaming() const { return format_set_ && (!config_.sinks.empty() || device_live_ || config_.lead_in); }
-
-  // With the mutex held: the stream up to `due` frames in all, to the sinks and the device's
-  // queue.
-  void render_stream_to(std::int64_t due) {
-    if (!streaming()) return;
-    while (frames_done_ < due) {
-      const std::size_t n = std::size_t(std::min<std::int64_t>(due - frames_done_, kChunkFrames));
-      render(chunk_.data(), n);
-      for (SoundSink* sink : config_.sinks) sink->sound(chunk_.data(), n);
-      if (device_live_) {
-        stream_->push(chunk_.data(), n);
-      } else if (config_.lead_in) {
-        keep_lead_tail(n);
-      }
-      frames_done_ += std::int64_t(n);
-    }
-  }
-
-  // With the mutex held: the last frames of a lead-in, from the chunk just rendered, for the
-  // device's queue when it goes live.
-  void keep_lead_tail(std::size_t frames) {
-    const std::size_t keep = std::size_t(std::max(8192, rate_hz_ / 4)) * std::size_t(channels_);
-    lead_tail_.insert(lead_tail_.end(), chunk_.begin(), chunk_.begin() + std::ptrdiff_t(frames * std::size_t(channels_)));
-    if (lead_tail_.size() > 2 * keep) lead_tail_.erase(lead_tail_.begin(), lead_tail_.end() - std::ptrdiff_t(keep));
-  }
-
-  // With the mutex held: `frames` frames in the output's format, silence without a source.
-  void render(std::int16_t* out, std::size_t frames) {
-    const std::size_t samples = frames * std::size_t(channels_);
-    if (!source_) {
-      std::fill_n(out, samples, std::int16_t(0));
-    } else if (source_rate_hz_ == rate_hz_ && source_channels_ == channels_) {
-      source_(out, frames);
-    } else {
-      render_converted(out, frames);
-    }
-  }
-
-  // A source in another format: each output frame takes the source frame at its time
-  // (sample and hold) and its channels are duplicated or averaged.
-  void render_converted(std::int16_t* out, std::size_t frames) {
-    const std::size_t sc = std::size_t(source_channels_);
-    for (std::size_t i = 0; i < frames; ++i) {
-      const std::int64_t at = std::int64_t(static_cast<__int128>(converted_++) * source_rate_hz_ / rate_hz_);
-      while (at >= buffer_base_ + std::int64_t(buffer_.size() / sc)) {
-        buffer_base_ += std::int64_t(buffer_.size() / sc);
-        buffer_.resize(256 * sc);
-        source_(buffer_.data(), 256);
-      }
-      const std::int16_t* f = &buffer_[std::size_t(at - buffer_base_) * sc];
-      if (channels_ == source_channels_) {
-        std::copy_n(f, sc, out + i * sc);
-      } else if (channels_ == 2) {
-        out[2 * i] = out[2 * i + 1] = f[0];
-      } else {
-        out[i] = std::int16_t((int(f[0]) + int(f[1])) / 2);
-      }
-    }
-  }
-
-  std::mutex mutex_;
-  Config config_;
-  bool format_set_ = false;
-  // The stream's format, set by the first source.
-  int rate_hz_ = 0;
-  int channels_ = 1;
-  std::int64_t frames_done_ = 0;  // frames of the stream rendered since time 0
-  static constexpr std::size_t kChunkFrames = 1024;
-  std::vector<std::int16_t> chunk_;  // one piece of the stream on its way out
-  std::vector<std::int16_t> lead_tail_;  // a lead-in's last frames
-
-  Source source_;
-  int source_rate_hz_ = 0;
-  int source_channels_ = 1;
-  std::int64_t converted_ = 0;  // output frames made from this source by conversion
-  std::vector<std::int16_t> buffer_;
-  std::int64_t buffer_base_ = 0;  // source frame index of buffer_[0]
-
-  bool sdl_audio_ = false;
-  int probe_ = -1;
-  // The device, opened and closed by the show's and the main thread (not under the mutex), and
-  // its format (under it).
+  bool audio_ = false;  // SDL's audio subsystem is up
   SDL_AudioDeviceID device_ = 0;
-  int device_rate_ = 0;
-  int device_channels_ = 1;
-  bool left_ = false;  // silenced and left to the process's exit
-  // Guarded by the mutex: the device's stream while the device is open, whether the run's
-  // stream goes to it, and the clock at its last callback.
-  std::optional<DeviceStream> stream_;
-  bool device_live_ = false;
-  std::int64_t callback_clock_ns_ = -1;
-
-  std::thread pacer_;
-  std::condition_variable pacer_wake_;
-  bool pacer_stop_ = false;
+  bool left_ = false;
+  int channels_ = 1;
+  Read read_;
 };
-
-Output& output() {
-  static Output o;
-  return o;
-}
-
-const pc::ResetAtLoad kReset{[] { output().reset(); }};
 
 }  // namespace
 
-void configure(const Config& config) { output().configure(config); }
-bool output_available() { return output().output_available(); }
-void play(int rate_hz, int channels, Source src) { output().play(rate_hz, channels, std::move(src)); }
-void stop() { output().stop(); }
-void advance_to(std::int64_t t_ns) { output().advance_to(t_ns); }
-void go_live() { output().go_live(); }
-void shutdown() { output().shutdown(); }
-void leave_device() { output().leave_device(); }
-bool device_left() { return output().device_left(); }
-pc::sound::Card& card() { return output(); }
-
-std::string no_device() {
-  if (!g_no_device_said.load()) return {};
-  std::lock_guard lock(g_no_device_mutex);
-  return g_no_device;
+Device& sdl_device() {
+  static SdlDevice device;
+  return device;
 }
-
-void set_device_level(double gain) { g_device_level.store(std::clamp(gain, 0.0, 1.0), std::memory_order_relaxed); }
 
 }  // namespace host::audio

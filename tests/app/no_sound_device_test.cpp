@@ -63,6 +63,7 @@ TEST(NoSoundDevice, SaidOnceAndTheMenuSaysWhyItHasNoCard) {
 TEST(NoSoundDevice, TheViewersFirstSignSaysIt) {
   ::setenv("SDL_AUDIODRIVER", "nosuch", 1);
   pc::load_program(pc::TimeKind::real);
+  host::audio::set_device(&host::audio::sdl_device());
   host::audio::configure({});
   EXPECT_FALSE(host::audio::output_available());
   ::unsetenv("SDL_AUDIODRIVER");
@@ -80,6 +81,7 @@ TEST(NoSoundDevice, TheViewersFirstSignSaysIt) {
   ASSERT_EQ(signs.size(), 1u);
   EXPECT_EQ(signs[0].lines, std::vector<std::string>{"no sound device: going on without sound"});
   host::audio::shutdown();
+  host::audio::set_device(nullptr);
   pc::load_program();
 }
 

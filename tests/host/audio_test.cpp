@@ -5,14 +5,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "host/device_stream.h"
 #include "host/files/wav.h"
 #include "host/sdl/audio.h"
+#include "host/sound_stream.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "support/scratch_dir.h"
@@ -139,6 +142,7 @@ TEST(AudioOutputRealTime, FileFollowsTheShowClock) {
   for (const bool device : {false, true}) {
     SCOPED_TRACE(device ? "with a device" : "without a device");
     if (device) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    host::audio::set_device(device ? &host::audio::sdl_device() : nullptr);
     pc::load_program(pc::TimeKind::real);
     ScratchDir dir;
     const std::string wav = dir.file("rt.wav");
@@ -174,6 +178,7 @@ TEST(AudioOutputRealTime, FileFollowsTheShowClock) {
     const std::int64_t end_to = pc::now_ns();
     ASSERT_TRUE(file->finish());
     if (device) ::unsetenv("SDL_AUDIODRIVER");
+    host::audio::set_device(nullptr);
 
     const auto w = read_wav(wav);
     ASSERT_EQ(w.rate, kRate);
@@ -193,6 +198,86 @@ TEST(AudioOutputRealTime, FileFollowsTheShowClock) {
     for (std::size_t i = first_silent_after; i < w.frames(); ++i) ASSERT_EQ(w.samples[i], 0) << i;
   }
   pc::load_program();
+}
+
+// A device the test reads as the device's thread would, on the machine's virtual clock.
+class FakeDevice final : public host::audio::Device {
+ public:
+  bool present(std::string&) override { return true; }
+  bool open(int, int channels, Read read, std::size_t& buffer_frames, std::string&) override {
+    read_ = std::move(read);
+    channels_ = channels;
+    buffer_frames = kFrames;
+    return true;
+  }
+  void close() override { read_ = nullptr; }
+  void leave() override {}
+  void release() override {}
+
+  // One buffer, after the machine's clock moved on by its length.
+  void play_one(int rate) {
+    pc::advance_to(pc::now_ns() + std::int64_t(kFrames) * 1000000000 / rate);
+    std::vector<std::int16_t> out(kFrames * std::size_t(channels_));
+    read_(out.data(), kFrames);
+    heard.insert(heard.end(), out.begin(), out.end());
+  }
+
+  static constexpr std::size_t kFrames = 256;
+  std::vector<std::int16_t> heard;
+
+ private:
+  Read read_;
+  int channels_ = 1;
+};
+
+// Two tones on both channels, from `phase` on.
+host::audio::Source tones(int rate, double phase) {
+  return [rate, phase, n = std::int64_t(0)](std::int16_t* out, std::size_t frames) mutable {
+    for (std::size_t i = 0; i < frames; ++i, ++n) {
+      const double t = double(n) / rate + phase;
+      out[2 * i] = out[2 * i + 1] =
+          std::int16_t(std::lround(7000 * std::sin(2 * M_PI * 220 * t) + 5000 * std::sin(2 * M_PI * 331 * t)));
+    }
+  };
+}
+
+// A seek on the live stream, as the program makes it: the run ends with its music playing, a
+// replay in virtual time renders the new line's sound while the device reads on, and the run
+// goes live. The device hears the old line on until the new one cross-fades in: no run of
+// silence longer than the fade.
+TEST(SoundStream, ASeekLeavesNoSilenceLongerThanTheFade) {
+  constexpr int kRate = 6000;
+  FakeDevice device;
+  pc::load_program(pc::TimeKind::virtual_time);
+  host::audio::set_device(&device);
+  host::audio::configure({true, true, {}});
+  host::audio::play(kRate, 2, tones(kRate, 0));
+  for (int i = 0; i < 50; ++i) device.play_one(kRate);
+  // The seek: the run ends, the program is loaded afresh and replayed up to the line sought,
+  // the device reading meanwhile (three buffers, about an eighth of a second).
+  host::audio::shutdown();
+  pc::load_program(pc::TimeKind::virtual_time);
+  host::audio::configure({false, true, {}, true});
+  for (int i = 0; i < 3; ++i) device.play_one(kRate);
+  pc::advance_to(0);
+  host::audio::play(kRate, 2, tones(kRate, 0.37));
+  pc::advance_to(1500000000);
+  host::audio::advance_to(pc::now_ns());
+  host::audio::go_live();
+  for (int i = 0; i < 50; ++i) device.play_one(kRate);
+  host::audio::shutdown();
+  host::audio::set_device(nullptr);
+  pc::load_program();
+
+  const auto fade = std::size_t(host::DeviceStream::kFadeSeconds * kRate);
+  std::size_t first = 0, run = 0, longest = 0;
+  while (first < device.heard.size() / 2 && device.heard[2 * first] == 0) ++first;
+  ASSERT_LT(first, std::size_t(kRate / 10));
+  for (std::size_t i = first; i < device.heard.size() / 2; ++i) {
+    run = device.heard[2 * i] == 0 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_LE(longest, fade);
 }
 
 }  // namespace
