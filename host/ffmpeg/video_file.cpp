@@ -24,6 +24,7 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -128,6 +129,14 @@ struct FfmpegVideoFile final : VideoFile {
 
   std::unique_ptr<AVPacket, PacketDeleter> video_packet{av_packet_alloc()}, audio_packet{av_packet_alloc()};
   std::mutex mux_lock;
+  // The pictures' packets made before the header: a run whose sound starts after the file's
+  // first frame (a program that starts its music late) has its format only then, and the header
+  // names every stream. Held up to kMaxHeld, after which the file goes on without sound.
+  std::vector<std::unique_ptr<AVPacket, PacketDeleter>> held;
+  std::size_t held_bytes = 0;
+  static constexpr std::size_t kMaxHeldBytes = std::size_t(256) << 20;
+  static constexpr std::int64_t kMaxHeldFrames = 60 * 60;  // about a minute
+  bool told_no_sound = false;
 
   ~FfmpegVideoFile() override {
     stop();
@@ -175,6 +184,14 @@ struct FfmpegVideoFile final : VideoFile {
     av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
     std::lock_guard lock(mux_lock);
+    if (!muxing) {
+      std::unique_ptr<AVPacket, PacketDeleter> copy(av_packet_clone(packet));
+      av_packet_unref(packet);
+      if (!copy) return fail("out of memory", AVERROR(ENOMEM));
+      held_bytes += std::size_t(copy->size);
+      held.push_back(std::move(copy));
+      return true;
+    }
     const int r = av_interleaved_write_frame(format, packet);
     return r < 0 ? fail("writing", r) : true;
   }
@@ -308,10 +325,22 @@ struct FfmpegVideoFile final : VideoFile {
     return true;
   }
 
+  // The video encoder and its stream, once.
+  bool video_ready() {
+    if (video) return !failed;
+    return add_video();
+  }
+
+  // Whether the pictures wait no longer for the sound's format.
+  bool done_waiting(std::int64_t index) const {
+    return sound_rate != 0 || container == VideoContainer::gif || held_bytes > kMaxHeldBytes ||
+           index - first >= kMaxHeldFrames;
+  }
+
   bool write_header() {
     if (header_written) return !failed;
     header_written = true;
-    if (!add_video() || !add_audio()) return false;
+    if (!video_ready() || !add_audio()) return false;
     AVDictionary* options = nullptr;
     if (container == VideoContainer::mp4) av_dict_set(&options, "movflags", "+faststart", 0);
     // Packets go out in time order only once each stream has one waiting, however far the
@@ -320,7 +349,14 @@ struct FfmpegVideoFile final : VideoFile {
     const int r = avformat_write_header(format, &options);
     av_dict_free(&options);
     if (r < 0) return fail("writing the header", r);
+    std::lock_guard lock(mux_lock);
     muxing = true;
+    for (auto& packet : held) {
+      const int w = av_interleaved_write_frame(format, packet.get());
+      if (w < 0) return fail("writing", w);
+    }
+    held.clear();
+    held_bytes = 0;
     return true;
   }
 
@@ -364,7 +400,8 @@ struct FfmpegVideoFile final : VideoFile {
   // A repeated picture is made again by no encoder: FFV1 takes the last packet again, the GIF
   // lengthens the last delay, H.264 codes the picture it holds.
   void encode(std::int64_t index, std::unique_ptr<pc::vga::Frame>& f) {
-    if (!write_header()) return;
+    if (!video_ready()) return;
+    if (!header_written && done_waiting(index) && !write_header()) return;
     const bool changed = f || !last_frame;
     if (repeat(index - first, changed)) return;
     if (container == VideoContainer::gif) {
@@ -474,9 +511,22 @@ struct FfmpegVideoFile final : VideoFile {
   }
 
   void take_format(int rate_hz, int channels) {
-    if (header_written || sound_rate != 0) return;  // a format after the first frame has no track
+    if (sound_rate != 0) return;
+    if (header_written) {
+      // The pictures waited as long as they may: the file has no sound track to take it.
+      if (!told_no_sound) {
+        told_no_sound = true;
+        std::fprintf(stderr,
+                     "glimo: %s has no sound track: the run's sound began too long after the file's first picture "
+                     "(the pictures wait for it a minute, or 256 MiB of them)\n",
+                     pc::quoted(settings.path).c_str());
+      }
+      return;
+    }
     sound_rate = rate_hz;
     sound_channels = channels;
+    // Pictures that came before it wait no longer.
+    if (!held.empty()) write_header();
   }
 
   // The encoders run on a thread of their own, which takes the run's frames, sound and sound
