@@ -3,7 +3,7 @@
 // the mutex of the hand-over orders the two.
 #include "app/stepped_run.h"
 
-#include "host/sdl/audio.h"
+#include "host/sound_stream.h"
 #include "pc/machine.h"
 
 namespace app {
