@@ -19,6 +19,21 @@ namespace {
 constexpr int kExitSoftware = 70;  // an error inside the program (EX_SOFTWARE)
 constexpr int kExitOsError = 71;   // the system refused something, a thread above all (EX_OSERR)
 
+// What a program that waited for a key no one could send is told.
+void say_no_key(const char* name, const pc::NoKeyCanCome& e) {
+  if (e.polling) {
+    std::fprintf(stderr,
+                 "%s: still waiting for a key after %.0f s of the machine's clock, with nothing that can send one "
+                 "(no window, no terminal, no --key-at to come): ended (--end or --key-at ends a run sooner)\n",
+                 name, double(e.at_ns) / 1e9);
+  } else {
+    std::fprintf(stderr,
+                 "%s: waiting for a key at %.3f s with nothing that can send one (no window, no terminal, no "
+                 "--key-at to come): ended\n",
+                 name, double(e.at_ns) / 1e9);
+  }
+}
+
 }  // namespace
 
 MachineRun::MachineRun(const Setup& setup) : render_sound_(!setup.sound.real_time && !setup.sound.lead_in) {
@@ -29,6 +44,7 @@ MachineRun::MachineRun(const Setup& setup) : render_sound_(!setup.sound.real_tim
   if (setup.after_load) setup.after_load();
   for (const auto& [at_ns, key] : setup.keys) pc::schedule_key(at_ns, key);
   for (const auto& [at_ns, key] : setup.replayed_keys) pc::replay_key(at_ns, key);
+  pc::end_at(setup.end_ns);
 }
 
 MachineRun::~MachineRun() {
@@ -54,6 +70,9 @@ int MachineRun::main(const Program& program, std::vector<char*> argv) {
     program.main(argc, argv.data());
   } catch (const pc::ExitRequest& e) {
     return e.code;
+  } catch (const pc::NoKeyCanCome& e) {
+    say_no_key(program.name, e);
+    return kExitNoKey;
   } catch (const std::system_error& e) {
     std::fprintf(stderr, "%s: %s\n", program.name, e.what());
     return kExitOsError;
@@ -61,7 +80,9 @@ int MachineRun::main(const Program& program, std::vector<char*> argv) {
     std::fprintf(stderr, "%s: %s\n", program.name, e.what());
     return kExitSoftware;
   }
-  return kExitSoftware;  // a main that returned: not a way a program on the machine ends
+  // Not a way a program on the machine ends: it ends with pc::exit.
+  std::fprintf(stderr, "%s: its main returned without pc::exit (an error inside the program)\n", program.name);
+  return kExitSoftware;
 }
 
 }  // namespace app

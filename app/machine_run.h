@@ -17,6 +17,9 @@
 
 namespace app {
 
+// A program ended for waiting on a key that nothing could send (EX_NOINPUT).
+inline constexpr int kExitNoKey = 66;
+
 class MachineRun {
  public:
   struct Setup {
@@ -29,6 +32,8 @@ class MachineRun {
     std::vector<std::pair<std::int64_t, int>> replayed_keys;
     // Settings the load resets that the caller gives again after it (the kit's mixing).
     std::function<void()> after_load;
+    // Where the run ends on the machine's clock (--end; negative: where the program ends).
+    std::int64_t end_ns = -1;
   };
 
   // Loads the program afresh: nothing of an earlier run (its card, its device, its hooks) is left.
@@ -45,8 +50,10 @@ class MachineRun {
   // any of them no hook is installed, so the run pays nothing per frame.
   void hook_frames(std::function<void(std::int64_t frame)> before = {});
 
-  // Runs the program's main with `argv` (argv[0] its name); its exit code (70 for an error
-  // inside it, 71 for a thread the system refused, each said on standard error).
+  // Runs the program's main with `argv` (argv[0] its name); its exit code: 0 at the run's end
+  // (end_ns), kExitNoKey for a wait for a key that nothing can send, 70 for an error inside it
+  // (a main that returned included), 71 for a thread the system refused, each but the end said
+  // on standard error.
   int main(const Program& program, std::vector<char*> argv);
 
  private:

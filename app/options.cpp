@@ -166,9 +166,9 @@ constexpr Option kOptions[] = {
      "the video file begins with the picture shown SECONDS in; a live run starts there (the show up to it "
      "runs in a moment)",
      [](Options& o, std::string_view v) { return time_for("--start", v, o.start_ns); }},
-    {"--end", "SECONDS", "the video file ends SECONDS into the show",
+    {"--end", "SECONDS", "the run ends SECONDS into the show (the video file with it), exit status 0",
      [](Options& o, std::string_view v) { return time_for("--end", v, o.end_ns); }},
-    {"--duration", "SECONDS", "the video file ends SECONDS after --start",
+    {"--duration", "SECONDS", "the run ends SECONDS after --start",
      [](Options& o, std::string_view v) { return time_for("--duration", v, o.duration_ns); }},
     {"--trace-ports", "FILE", "write every I/O port access to FILE, one line each",
      [](Options& o, std::string_view v) {
@@ -213,8 +213,6 @@ constexpr Option kOptions[] = {
 
 // The rules between options, once every one is read.
 std::string check_together(Options& o) {
-  const bool range = o.end_ns >= 0 || o.duration_ns >= 0;
-  if (range && o.video_file.empty()) return "--end and --duration go with --video-file";
   if (o.video_size_given && o.video_file.empty())
     return "--video-size goes with --video-file (the window and the terminal fit the picture to their own size)";
   if (o.start_ns > 0 && o.fast && o.video_file.empty())
@@ -223,7 +221,7 @@ std::string check_together(Options& o) {
     if (o.end_ns >= 0) return "give --end or --duration, not both";
     o.end_ns = o.start_ns + o.duration_ns;
   }
-  if (o.end_ns >= 0 && o.end_ns <= o.start_ns) return "the video file's end must come after its start";
+  if (o.end_ns >= 0 && o.end_ns <= o.start_ns) return "the run's end must come after its start";
   if (host::container_for(o.video_file) == host::VideoContainer::mp4 && (o.video_width % 2 || o.video_height % 2))
     return "an MP4 wants an even width and height (H.264 in 4:2:0), not " + std::to_string(o.video_width) + "x" +
            std::to_string(o.video_height);

@@ -30,7 +30,7 @@ struct Options {
   std::vector<std::int64_t> keys_at_ns;
   std::string wav_path;
   // A video file of the run (implies virtual time), its picture size, and the part of the show
-  // it holds: from start_ns up to end_ns (negative: the end).
+  // it holds: from start_ns up to end_ns, where the run ends (negative: the program's end).
   std::string video_file;
   int video_width = 640;
   int video_height = 480;

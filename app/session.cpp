@@ -331,6 +331,7 @@ int play(const Options& o, const Program& program, char* argv0) {
     setup.keys = scripted_keys(o);
     setup.after_load = [&] { set_up_kit(o); };
   }
+  setup.end_ns = o.end_ns;
   auto machine = std::make_unique<MachineRun>(setup);
 
   // The pictures of the run. In virtual time the window and the terminal are drawn on the
@@ -511,7 +512,9 @@ int play(const Options& o, const Program& program, char* argv0) {
         wav->restart();
         sound_sinks.push_back(wav.get());
       }
-      machine = std::make_unique<MachineRun>(lead_in_setup(sound_sinks, scripted_keys(o), pressed, [&] { set_up_kit(o); }));
+      MachineRun::Setup replay = lead_in_setup(sound_sinks, scripted_keys(o), pressed, [&] { set_up_kit(o); });
+      replay.end_ns = o.end_ns;
+      machine = std::make_unique<MachineRun>(replay);
       add_outputs(machine->frames());
     }
   }

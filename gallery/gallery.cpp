@@ -45,7 +45,7 @@ Move ReadKey() {
   switch (k) {
     case ' ': case '\r': case 'n': return Move::next;
     case 8: case 'p': return Move::back;
-    case 27: case 'q': case -1: return Move::quit;
+    case 27: case 'q': return Move::quit;
     default: return Move::stay;
   }
 }

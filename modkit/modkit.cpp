@@ -216,7 +216,7 @@ void moddevice(std::int16_t* dev) {
   std::printf("\n\rSelect an output device : ");
   std::fflush(stdout);
   for (;;) {
-    const int key = pc::getch();
+    const int key = pc::getch_or_eof();
     if (key < 0) {
       std::printf("\r\n");
       std::fflush(stdout);
@@ -226,7 +226,7 @@ void moddevice(std::int16_t* dev) {
     }
     // A key without a character comes as 0 and its code, which is no letter either.
     if (key == 0) {
-      pc::getch();
+      pc::getch_or_eof();
       continue;
     }
     const int n = key - 'a';

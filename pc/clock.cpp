@@ -14,14 +14,14 @@ std::int64_t pit_to_ns(std::int64_t pit) {
   return std::int64_t((static_cast<__int128>(pit) * 1000000000 + kPitHz - 1) / kPitHz);
 }
 
-// When the next tick, frame and scripted key fall due, on the machine's clock.
+// When the next tick, frame and scripted key fall due, and the run's end, on the machine's clock.
 struct Due {
-  std::int64_t tick_ns, frame_ns, key_ns;
-  std::int64_t next() const { return std::min({tick_ns, frame_ns, key_ns}); }
+  std::int64_t tick_ns, frame_ns, key_ns, end_ns;
+  std::int64_t next() const { return std::min({tick_ns, frame_ns, key_ns, end_ns}); }
 };
 
 Due due(Machine& mc) {
-  Due d{pit_to_ns(mc.next_tick_pit), mc.frame_hook ? frame_start_ns(mc.next_frame) : kNever, kNever};
+  Due d{pit_to_ns(mc.next_tick_pit), mc.frame_hook ? frame_start_ns(mc.next_frame) : kNever, kNever, mc.end_ns.load()};
   std::lock_guard keys(mc.key_mutex);
   if (!mc.scripted_keys.empty()) d.key_ns = mc.scripted_keys.begin()->first;
   return d;
@@ -56,6 +56,12 @@ void timer_thread_main() {
       const std::int64_t f = frame_at(now);
       mc.frame_due.store(f);
       mc.next_frame = f + 1;
+      raised = true;
+    }
+    if (now >= d.end_ns) {
+      mc.end_ns.store(kNever);
+      mc.exit_code.store(0);
+      mc.exit_requested.store(true);
       raised = true;
     }
     if (now >= d.key_ns) {
@@ -210,7 +216,16 @@ void advance_to(std::int64_t t_ns) {
     if (next > t_ns) break;
     detail::pace_to(mc, next);
     mc.virtual_ns = std::max(mc.virtual_ns, next);
-    // At one instant: the frame is latched first, then keys arrive, then the tick runs.
+    // At one instant: the run's end comes before everything else (a frame there is past it),
+    // then the frame is latched, then keys arrive, then the tick runs. The clock stops at the
+    // end; the show's thread ends at its next safe point.
+    if (next == d.end_ns) {
+      mc.end_ns.store(detail::kNever);
+      mc.exit_code.store(0);
+      mc.exit_requested.store(true);
+      detail::raise_pending();
+      return;
+    }
     if (next == d.frame_ns) {
       detail::deliver_frame(mc.next_frame++);
     } else if (next == d.key_ns) {
@@ -225,6 +240,8 @@ void advance_to(std::int64_t t_ns) {
   detail::pace_to(mc, t_ns);
   mc.virtual_ns = std::max(mc.virtual_ns, t_ns);
 }
+
+void end_at(std::int64_t t_ns) { m().end_ns.store(t_ns < 0 ? detail::kNever : t_ns); }
 
 void delay(unsigned ms) { detail::wait_until(now_ns() + std::int64_t(ms) * 1000000); }
 

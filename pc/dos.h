@@ -38,10 +38,15 @@ void enable();
 // Waits `ms` milliseconds of the machine's clock; ticks and frames go on meanwhile.
 void delay(unsigned ms);
 
-// Keyboard. `getch` waits for a key; it returns -1 when no key can ever come (input ended,
-// nothing scripted, no window), so a caller never hangs on a closed input.
+// Keyboard. `kbhit` tells whether a key waits, `getch` waits for one and takes it. A wait that
+// no key can ever answer (no window or terminal to type in, input ended, nothing scripted) does
+// not hang: getch ends the program at once (or waits for the run's end, when it has one), and
+// kbhit asked in virtual time past kKeyPollLimitNs (pc/machine.h) ends it too; both raise
+// NoKeyCanCome. `getch_or_eof` is getch for a caller with an answer of its own to that: it
+// returns -1 (EOF) instead.
 int kbhit();
 int getch();
+int getch_or_eof();
 
 // The runtime's generator: state = state * 22695477 + 1 (mod 2^32), result bits 16-30.
 // State 1 at start; `srand` exists for tests only, the program never reseeds.
@@ -67,6 +72,13 @@ void atexit(void (*function)());
 // Raised by pc::exit; the host catches it at the top of the show's thread.
 struct ExitRequest {
   int code;
+};
+
+// Raised by getch and kbhit when the program waits for a key that nothing can send (see above):
+// when, on the machine's clock, and whether by polling kbhit (past the limit) or in getch.
+struct NoKeyCanCome {
+  std::int64_t at_ns;
+  bool polling;
 };
 
 }  // namespace pc

@@ -77,13 +77,15 @@ void remove_key_source() {
   detail::raise_pending();
 }
 
-int kbhit() {
-  safe_point();
-  std::lock_guard lock(m().key_mutex);
-  return m().keys.empty() ? 0 : 1;
-}
+namespace {
 
-int getch() {
+// Whether no key can ever come: none waiting, none scripted, no live source. With key_mutex
+// held.
+bool no_key_can_come(const Machine& mc) { return mc.keys.empty() && mc.scripted_keys.empty() && mc.key_sources == 0; }
+
+// A key, waiting for one as long as one can come; -1 when none can. With `until_the_end`, a
+// wait that no key can answer lasts until the run's end (end_at) when it has one.
+int take_key(bool until_the_end) {
   Machine& mc = m();
   KeyWaitHold held(mc);
   for (;;) {
@@ -134,10 +136,35 @@ int getch() {
         mc.show_wake.wait_for(lock, std::chrono::milliseconds(50),
                               [] { return detail::g_wake.load(std::memory_order_relaxed); });
       }
+    } else if (until_the_end && mc.end_ns.load() != detail::kNever) {
+      detail::wait_until(mc.end_ns.load());  // the end comes at the next safe point
     } else {
       return -1;
     }
   }
 }
+
+}  // namespace
+
+int kbhit() {
+  safe_point();
+  Machine& mc = m();
+  std::lock_guard lock(mc.key_mutex);
+  if (!mc.keys.empty()) return 1;
+  // A program that polls for a key in virtual time, with none that can come and no end set,
+  // would run the clock on for ever: past the limit it ends.
+  if (mc.kind == TimeKind::virtual_time && mc.virtual_ns >= kKeyPollLimitNs && no_key_can_come(mc) &&
+      mc.end_ns.load() == detail::kNever)
+    throw NoKeyCanCome{mc.virtual_ns, true};
+  return 0;
+}
+
+int getch() {
+  const int key = take_key(true);
+  if (key < 0) throw NoKeyCanCome{now_ns(), false};
+  return key;
+}
+
+int getch_or_eof() { return take_key(false); }
 
 }  // namespace pc

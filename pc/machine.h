@@ -86,6 +86,15 @@ void remove_key_source();
 // Virtual time: called on the show's thread every few milliseconds while getch waits for a
 // live source, where no frame boundary comes to let the host handle its window.
 void set_key_wait_hook(std::function<void()> hook);
+// Virtual time: how long a program may poll kbhit with no key that can come and no end set
+// before the poll ends it (NoKeyCanCome, pc/dos.h): an hour of the machine's clock, far beyond
+// any program that ends by itself, and a third of a second or so of the host's.
+inline constexpr std::int64_t kKeyPollLimitNs = 3600 * std::int64_t(1000000000);
+
+// The run ends at t_ns of the machine's clock (negative: no end of its own): the program is
+// stopped there as by request_exit(0), its clock standing at t_ns; a frame boundary at t_ns
+// is past the end. Given after each load_program, which clears it.
+void end_at(std::int64_t t_ns);
 
 // Real time: start and stop the timer thread. Stop before destroying anything a hook uses.
 void start_real_time();

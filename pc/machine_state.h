@@ -89,6 +89,7 @@ struct Machine {
 
   std::atomic<bool> exit_requested{false};
   std::atomic<int> exit_code{0};
+  std::atomic<std::int64_t> end_ns{kNever};  // where the run ends (end_at), until it has
 };
 
 extern std::unique_ptr<Machine> g_machine;

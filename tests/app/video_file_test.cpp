@@ -342,7 +342,6 @@ TEST_F(VideoFile, OptionsThatDoNotFit) {
       {"--video-file=v.mkv --video-size=640", "--video-size wants WIDTHxHEIGHT"},
       {"--video-file=v.mkv --start=10 --end=5", "end must come after its start"},
       {"--video-file=v.mkv --end=5 --duration=5", "--end or --duration, not both"},
-      {"--duration=5", "go with --video-file"},
       {"--fast --start=5", "--start goes with --video-file, or with a live run"},
       {"--video-file=v.mp4 --video-size=641x480", "even width and height"},
   };

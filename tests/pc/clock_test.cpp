@@ -79,7 +79,7 @@ TEST(VirtualClock, ScriptedKeyArrivesAtItsTime) {
   pc::delay(1000);
   EXPECT_TRUE(pc::kbhit());
   EXPECT_EQ(pc::getch(), 'k');
-  EXPECT_EQ(pc::getch(), -1);  // nothing more can come
+  EXPECT_EQ(pc::getch_or_eof(), -1);  // nothing more can come
 }
 
 TEST(VirtualClock, GetchWaitsForTheNextScriptedKey) {
