@@ -117,3 +117,20 @@ TEST(KeyWait, AWaitNoKeyCanAnswerEnds) {
   pc::remove_key_source();
   pc::load_program();
 }
+
+// In real time the end comes from the timer thread, and wakes a wait under way.
+TEST(RealClock, RunEndsAtItsTimeInAWait) {
+  pc::load_program(pc::TimeKind::real);
+  pc::end_at(kSecond / 20);
+  pc::start_real_time();
+  const Outcome o = outcome([] {
+    pc::delay(10000);
+    return 0;
+  });
+  pc::stop_real_time();
+  EXPECT_EQ(o.how, "exit");
+  EXPECT_EQ(o.value, 0);
+  EXPECT_GE(o.at_ns, kSecond / 20);
+  EXPECT_LT(o.at_ns, 5 * kSecond);
+  pc::load_program();
+}
