@@ -133,7 +133,7 @@ TEST(ProgramEnds, InVirtualTime) {
 }
 
 // Live runs: with no key source, in a window, on a terminal (both of which could send a key, so
-// only --end ends a poll loop there).
+// only --end ends a poll loop there; a getch there waits for its key with the clock still).
 TEST(ProgramEnds, InRealTime) {
   const Xvfb x;
   ASSERT_FALSE(x.display().empty()) << "no X server of its own (Xvfb and xdotool)";
@@ -151,7 +151,6 @@ TEST(ProgramEnds, InRealTime) {
       {{"poll", "--video=none --end=1 --screenshot=0.25:s.png --wav=w.wav", 0, "", 1}, none},
       {{"returns", "--video=none --screenshot=0.25:s.png --wav=w.wav", 70, "ends: its main returned", kNoFiles}, none},
       {{"poll", "--video=window --end=1 --screenshot=0.25:s.png --wav=w.wav", 0, "", 1}, window},
-      {{"getch", "--video=window --end=1 --screenshot=0.25:s.png --wav=w.wav", 0, "", 1}, window},
       {{"poll", "--video=none --end=1 --screenshot=0.25:s.png --wav=w.wav", 0, "", 1}, terminal},
   };
   for (const auto& [way, on] : ways) {
