@@ -525,8 +525,9 @@ struct FfmpegVideoFile final : VideoFile {
     }
     sound_rate = rate_hz;
     sound_channels = channels;
-    // Pictures that came before it wait no longer.
-    if (!held.empty()) write_header();
+    // Pictures that came before it (in the encoder, or held) wait no longer; the sound from
+    // the file's start follows at once.
+    if (video) write_header();
   }
 
   // The encoders run on a thread of their own, which takes the run's frames, sound and sound

@@ -1,5 +1,5 @@
 // A program on the library that starts its music some frames into the run: its video file
-// still gets the run's sound, sample for sample its WAV's; one whose music starts later than the
+// still gets the run's sound, sample for sample its WAV's in the lossless file; one whose music starts later than the
 // file's pictures may wait for it gets a video file without a sound track and a warning.
 #include <gtest/gtest.h>
 
@@ -34,12 +34,14 @@ void late_music(int, char** argv) {
 TEST(LateMusic, TheVideoFileHasTheSoundOfMusicStartedAfterItsFirstFrame) {
   const struct {
     int late_ms;
+    const char* name;
     bool track;  // the file has a sound track
-  } cases[] = {{250, true}, {65000, false}};
+  } cases[] = {{250, "late.mkv", true}, {250, "late.mp4", true}, {65000, "late.mkv", false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "music from " << c.late_ms << " ms");
+    SCOPED_TRACE(::testing::Message() << c.name << ", music from " << c.late_ms << " ms");
     testing_support::TuneDir dir(testing_support::TuneDir::tone);
-    const std::string mkv = dir.file("late.mkv"), wav = dir.file("late.wav");
+    const std::string mkv = dir.file(c.name), wav = dir.file("late.wav");
+    const bool lossless = std::string(c.name).ends_with(".mkv");
     const std::string video_file = "--video-file=" + mkv, wav_file = "--wav=" + wav;
     std::vector<std::string> args = {"late", "--fast", "--video=none", "--video-size=16x16", video_file, wav_file,
                                       dir.tune()};
@@ -58,7 +60,11 @@ TEST(LateMusic, TheVideoFileHasTheSoundOfMusicStartedAfterItsFirstFrame) {
     ASSERT_GT(w.frames(), std::size_t(8000 * (c.late_ms + 2000) / 1000 - 10));
     const testing_support::DecodedVideo v = testing_support::decode_video(mkv, false);
     ASSERT_TRUE(v.ok);
-    if (c.track) {
+    if (c.track && !lossless) {
+      // AAC at 48 kHz: the whole run's length, the WAV's.
+      EXPECT_EQ(v.sample_rate, 48000);
+      EXPECT_NEAR(v.audio_s, double(w.frames()) / w.rate, 0.05);
+    } else if (c.track) {
       EXPECT_EQ(v.sample_rate, 8000);
       EXPECT_EQ(v.channels, 2);
       EXPECT_TRUE(v.samples == w.samples) << v.samples.size() << " samples against the WAV's " << w.samples.size();
