@@ -26,7 +26,7 @@ WEB_PACKAGES := emscripten dpkg-dev chromium python3
 # The Windows build: MinGW-w64's compilers of the posix thread model, zlib built for it, nasm
 # for FFmpeg's assembly, dpkg-dev to unpack the source packages of the rest, zip for the
 # archive; wine, an X server and xdotool for its tests.
-WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm dpkg-dev zip wine64 xvfb xdotool python3
+WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm dpkg-dev zip wine wine64 xvfb xdotool python3
 JOBS ?= $(shell nproc)
 # SDL2 and libxmp for WebAssembly, built once and kept outside the work tree, so a fresh clone
 # (CI's) and `make clean` keep them.

@@ -30,6 +30,7 @@ table=(
   "port trace|glimo|--fast --video=none --key-at=6 --trace-ports=ports.txt Dorp.mod|ports.txt"
   "mkv|glimo|--video-file=part.mkv --start=30 --end=36 Dorp.mod 22050|part.mkv"
   "gif|glimo|--video-file=part.gif --start=60 --end=63 --video-size=320x240 Dorp.mod|part.gif"
+  "device menu, input ended|glimo|--fast --video=none|"
   "gallery|glimo-gallery|--fast --video=none --screenshot=3:g1.png --screenshot=40:g2.png|g1.png g2.png"
 )
 
@@ -50,11 +51,10 @@ for row in "${table[@]}"; do
     elif ! cmp -s "$work/n/$f" "$work/w/$f"; then fail "$name: $f differs from the native one"
     fi
   done
-  # The program's text is the same but for Windows' line ends.
-  if ! diff <(tr -d '\r' <"$work/w/stdout.txt") "$work/n/stdout.txt" >/dev/null; then
+  if ! cmp -s "$work/w/stdout.txt" "$work/n/stdout.txt"; then
     fail "$name: standard output differs"
   fi
-  echo "windows-test: $name: $outputs the same ($ms ms under wine)"
+  echo "windows-test: $name: ${outputs:-its output} the same ($ms ms under wine)"
 done
 
 # A name the build has no encoder for is refused as a bad option, with the reason.
@@ -63,9 +63,25 @@ done
 grep -q 'GPL' "$work/w/stderr.txt" || fail "mp4: the message does not give the reason: $(cat "$work/w/stderr.txt")"
 [ ! -e "$work/w/x.mp4" ] || fail "mp4: a file was left"
 
-# Live: the window for a few seconds (a key at 3 s ends the show at its next stage), its picture
-# at 2 s, its sound through Windows' own sound
-# path (wine's ALSA driver), which the ALSA configuration in wine's home sends to a WAV file.
+# The device menu in the window, as a text screen of what the program writes; its letter from
+# the window (the PC speaker), then the show in virtual time, against the same choice natively.
+rm -f "$work"/n/* "$work"/w/*
+cp "$native/Dorp.mod" "$work/n/" && cp "$win/Dorp.mod" "$work/w/"
+(cd "$work/n" && printf a | "$native/glimo" --fast --video=none --screenshot=20:m.png >stdout.txt 2>stderr.txt) || fail "menu: the native run failed"
+(cd "$work/w" && exec timeout 60 wine "$win/glimo.exe" --fast --video=window --screenshot=20:m.png \
+   >stdout.txt 2>stderr.txt </dev/null) &
+menu=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^glimo$' | head -1) || true
+[ -n "$window" ] && xdotool windowfocus --sync "$window" key a || fail "menu: no window to press a letter in"
+wait "$menu" && code=0 || code=$?
+[ "$code" = 0 ] || fail "menu: exit status $code ($(cat "$work/w/stderr.txt"))"
+cmp -s "$work/n/m.png" "$work/w/m.png" || fail "menu: the picture after the menu differs from the native one"
+cmp -s "$work/n/stdout.txt" "$work/w/stdout.txt" || fail "menu: standard output differs"
+echo "windows-test: device menu in the window: a letter pressed there, the same picture and output"
+
+# Live: the window for a few seconds (a key at 6 s ends the show at its next stage), its picture
+# at 2 s and an F12 snapshot sent by xdotool, its sound through Windows' own sound path (wine's
+# ALSA driver), which the ALSA configuration in wine's home sends to a WAV file.
 cat >"$HOME/.asoundrc" <<EOF
 pcm.!default { type file; slave.pcm "null"; file "$work/live-sound.wav"; format "wav" }
 pcm.null { type null }
@@ -75,32 +91,43 @@ wineserver -k >/dev/null 2>&1 || true
 rm -f "$work"/w/*
 cp "$win/Dorp.mod" "$work/w/"
 t=$(date +%s)
-(cd "$work/w" && timeout 60 wine "$win/glimo.exe" --key-at=3 --screenshot=2:live.png Dorp.mod 22050 >stdout.txt 2>stderr.txt </dev/null) && code=0 || code=$?
+(cd "$work/w" && exec timeout 60 wine "$win/glimo.exe" --key-at=6 --screenshot=2:live.png Dorp.mod 22050 \
+   >stdout.txt 2>stderr.txt </dev/null) &
+live=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^glimo$' | head -1) || true
+if [ -n "$window" ]; then
+  sleep 3  # past the black of the first second
+  xdotool windowfocus --sync "$window" key F12 || fail "live: xdotool could not press F12"
+else
+  fail "live: no window named glimo came up"
+fi
+wait "$live" && code=0 || code=$?
 echo "windows-test: live: $(( $(date +%s) - t )) s"
 [ "$code" = 0 ] || fail "live: exit status $code ($(cat "$work/w/stderr.txt"))"
-python3 - "$work/w/live.png" "$work/live-sound.wav" <<'EOF' || failed=1
+python3 - "$work/live-sound.wav" "$work/w/live.png" "$work/w/glimo-0001.png" <<'EOF' || failed=1
 import struct, sys, zlib
-png, wav = sys.argv[1], sys.argv[2]
+wav, pngs = sys.argv[1], sys.argv[2:]
 ok = True
 def fail(why):
     global ok
     print("FAIL: live: " + why, file=sys.stderr)
     ok = False
-try:
-    data = open(png, "rb").read()
-    width, height = struct.unpack(">II", data[16:24])
-    idat, at = b"", 8
-    while at < len(data):
-        n, kind = struct.unpack(">I4s", data[at:at + 8])
-        if kind == b"IDAT":
-            idat += data[at + 8:at + 8 + n]
-        at += 12 + n
-    rows = zlib.decompress(idat)
-    colours = {rows[y * (width + 1) + 1 + x] for y in range(0, height, 8) for x in range(0, width, 8)}
-    if (width, height) != (640, 480) or len(colours) < 2:
-        fail(f"the screenshot is {width}x{height} with {len(colours)} colours")
-except (OSError, ValueError, struct.error, zlib.error) as e:
-    fail(f"no screenshot ({e})")
+for png in pngs:
+    try:
+        data = open(png, "rb").read()
+        width, height = struct.unpack(">II", data[16:24])
+        idat, at = b"", 8
+        while at < len(data):
+            n, kind = struct.unpack(">I4s", data[at:at + 8])
+            if kind == b"IDAT":
+                idat += data[at + 8:at + 8 + n]
+            at += 12 + n
+        rows = zlib.decompress(idat)
+        colours = {rows[y * (width + 1) + 1 + x] for y in range(0, height, 8) for x in range(0, width, 8)}
+        if (width, height) != (640, 480) or len(colours) < 2:
+            fail(f"{png} is {width}x{height} with {len(colours)} colours")
+    except (OSError, ValueError, struct.error, zlib.error) as e:
+        fail(f"no picture ({e})")
 try:
     raw = open(wav, "rb").read()
     tag, channels, rate = struct.unpack("<HHI", raw[20:28])
@@ -117,7 +144,7 @@ try:
     if rate != 22050 or not 2 <= seconds <= 60 or peak < 0.05:
         fail(f"the sound is {seconds:.1f} s at {rate} Hz, {channels} channels of {bits} bits, peak {peak:.3f}")
     else:
-        print(f"windows-test: live: a picture at 2 s, {seconds:.1f} s of sound at {rate} Hz, peak {peak:.2f}")
+        print(f"windows-test: live: a picture at 2 s, a snapshot, {seconds:.1f} s of sound at {rate} Hz, peak {peak:.2f}")
 except (OSError, ValueError, struct.error) as e:
     fail(f"no sound file ({e})")
 sys.exit(0 if ok else 1)

@@ -37,46 +37,46 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 }  // namespace
 
 struct SignalWatch::State {
-  int pipe_[2] = {-1, -1};  // from the handler to the watching thread
-  std::thread thread_;
-  struct sigaction old_[std::size(kSignals)] {};
+  int pipe[2] = {-1, -1};  // from the handler to the watching thread
+  std::thread thread;
+  struct sigaction old[std::size(kSignals)] {};
 };
 
 SignalWatch::SignalWatch() : state_(std::make_unique<State>()) {
-  auto& [pipe_, thread_, old_] = *state_;
+  State& s = *state_;
   g_first.store(0);
-  if (pipe2(pipe_, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "signal pipe");
-  fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
+  if (pipe2(s.pipe, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "signal pipe");
+  fcntl(s.pipe[1], F_SETFL, O_NONBLOCK);
   // The thread first: if it cannot be made, no handler is left behind.
   try {
-    thread_ = std::thread([&pipe_ = state_->pipe_] {
+    s.thread = std::thread([read_end = s.pipe[0]] {
       unsigned char sig = 0;
       for (;;) {
-        const ssize_t n = read(pipe_[0], &sig, 1);
+        const ssize_t n = read(read_end, &sig, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n != 1) break;  // the write end closed: the watch is over
         pc::request_exit(128 + sig);
       }
     });
   } catch (...) {
-    close(pipe_[0]);
-    close(pipe_[1]);
+    close(s.pipe[0]);
+    close(s.pipe[1]);
     throw;
   }
-  g_wake_fd.store(pipe_[1]);
+  g_wake_fd.store(s.pipe[1]);
   struct sigaction sa {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &sa, &old_[i]);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &sa, &s.old[i]);
 }
 
 SignalWatch::~SignalWatch() {
-  auto& [pipe_, thread_, old_] = *state_;
+  State& s = *state_;
   g_wake_fd.store(-1);
-  close(pipe_[1]);
-  thread_.join();
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &old_[i], nullptr);
-  close(pipe_[0]);
+  close(s.pipe[1]);
+  s.thread.join();
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &s.old[i], nullptr);
+  close(s.pipe[0]);
 }
 
 int SignalWatch::exit_code() const {
