@@ -79,6 +79,20 @@ cmp -s "$work/n/m.png" "$work/w/m.png" || fail "menu: the picture after the menu
 cmp -s "$work/n/stdout.txt" "$work/w/stdout.txt" || fail "menu: standard output differs"
 echo "windows-test: device menu in the window: a letter pressed there, the same picture and output"
 
+# In a console (wine makes one of a terminal: script gives it a pseudo-terminal): the menu's
+# letter as a console key, and Ctrl-C as the console's control event, which ends a live run in
+# order with 130 and its sound file whole.
+rm -f "$work"/w/*
+cp "$win/Dorp.mod" "$work/w/"
+in_console() { (cd "$work/w" && timeout 60 script -qfec "wine $(printf %q "$win/glimo.exe") $1" /dev/null >/dev/null); }
+(sleep 3; printf p) | in_console "--fast --video=none" && code=0 || code=$?
+[ "$code" = 2 ] || fail "console: the menu's P gave exit status $code, not 2"
+(sleep 4; printf '\003'; sleep 5) | in_console "--video=none --wav=cc.wav Dorp.mod" && code=0 || code=$?
+[ "$code" = 130 ] || fail "console: Ctrl-C gave exit status $code, not 130"
+python3 -c "import sys, wave; w = wave.open(sys.argv[1]); assert w.getnframes() >= 2 * w.getframerate()" "$work/w/cc.wav" ||
+  fail "console: the sound file of the run Ctrl-C ended is not whole"
+echo "windows-test: console: a key at the menu, Ctrl-C ends a live run with 130 and a whole sound file"
+
 # Live: the window for a few seconds (a key at 6 s ends the show at its next stage), its picture
 # at 2 s and an F12 snapshot sent by xdotool, its sound through Windows' own sound path (wine's
 # ALSA driver), which the ALSA configuration in wine's home sends to a WAV file.
