@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/frame_sinks.h"
-#include "app/session.h"
+#include "app/program.h"
 #include "host/sound_stream.h"
 #include "pc/machine.h"
 

@@ -118,13 +118,6 @@ class MutedStdout {
   int saved_ = -1;
 };
 
-// Where a seek of `steps` from the step shown at t_ns lands, and the viewer's sign for the step
-// at t_ns: the program's steps, or the show's lines.
-std::int64_t step_to_seek(const Program& p, std::int64_t t_ns, int steps) {
-  return p.steps_ns ? steps_to_seek(p.steps_ns(), t_ns, steps) : line_to_seek(t_ns, steps);
-}
-std::string step_sign(const Program& p, std::int64_t t_ns) { return p.step_sign ? p.step_sign(t_ns) : line_sign_at(t_ns); }
-
 // SDL shut down on every way out, after everything that used it; but not with a sound device
 // left to the process's exit, which SDL would close and wait for.
 struct SdlQuit {
@@ -450,7 +443,7 @@ int play(const Options& o, const Program& program, char* argv0) {
       // Page Down / Page Up: the run ends where it stands, for a replay up to the line sought.
       const auto seek = [&](int lines) {
         if (lines == 0 || seek_to >= 0) return;
-        seek_to = step_to_seek(program, lead && lead->leading() ? start_ns : pc::now_ns(), lines);
+        seek_to = seek_target(program, lead && lead->leading() ? start_ns : pc::now_ns(), lines);
         if (seek_to < 0) return;
         viewer->tell(step_sign(program, seek_to));
         pc::request_exit(kExitSeek);

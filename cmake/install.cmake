@@ -11,7 +11,7 @@ set(GLIMO_PUBLIC_HEADERS
     pc/bus.h pc/data_files.h pc/dos.h pc/frame.h pc/machine.h pc/program.h pc/vga.h pc/vga_regs.h
     add2/shapes.h add2/text.h add2/timer.h add2/vector.h add2/vgamax.h
     modkit/modkit.h
-    app/session.h)
+    app/program.h app/session.h)
 foreach(header ${GLIMO_PUBLIC_HEADERS})
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${CMAKE_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimo/${folder} COMPONENT dev)

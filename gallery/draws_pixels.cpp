@@ -9,6 +9,7 @@
 #include <glimo/pc/dos.h>
 
 #include "gallery/draws.h"
+#include "gallery/moves.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void DrawXPoint() {
   // A small disc runs across and takes itself away after each step.
   for (std::int16_t x = 40; x <= 280; x += 16) {
     XorDisc(x, 70, 12, 15);
-    pc::delay(60);
+    Wait(60);
     XorDisc(x, 70, 12, 15);
   }
   // Two discs that overlap: where both went, the picture is as before.
@@ -56,7 +57,7 @@ void DrawClearMem2() {
   for (std::int16_t i = 0; i < 7; ++i) {
     const std::int16_t y = std::int16_t(60 + 26 * i);
     ClearMem2(Shade(std::int16_t(kRed + i % 6), 10), std::int16_t(80 * y), std::int16_t(80 * (y + 20) - 1));
-    pc::delay(200);
+    Wait(200);
   }
   // A range is bytes, not rows: this one starts and ends inside a row.
   ClearMem2(15, 80 * 44 + 30, 80 * 54 + 50);
@@ -70,6 +71,7 @@ void DrawScrollUp() {
     ScrollUp(80 * 49, 80 * 48, 80 * 191);
     WriteMode(0);
     WheelRow(239, step);
+    Wait(0);
   }
 }
 
@@ -80,6 +82,7 @@ void DrawScrollDown() {
     ScrollDown(80 * 239 - 1, 80 * 240 - 1, 80 * 191);
     WriteMode(0);
     WheelRow(48, std::int16_t(-step));
+    Wait(0);
   }
 }
 
@@ -90,7 +93,7 @@ void DrawGetObject() {
   GetObject(80 * 48 + 4, 80 * 200, 8, 24);
   WriteMode(0);
   Print256(0, 180, "packed, 192 bytes:", Plain);
-  pc::delay(500);
+  Wait(500);
   LatchCopies();
   PutObject(80 * 200, 80 * 110 + 4, 8, 24);
   WriteMode(0);
@@ -109,7 +112,7 @@ void DrawPutObject() {
     LatchCopies();
     PutObject(80 * 400, std::uint16_t(80 * y + x / 4), 8, 24);
     WriteMode(0);
-    pc::delay(90);
+    Wait(90);
   }
 }
 
@@ -125,7 +128,7 @@ void DrawCopyMem() {
       LatchCopies();
       CopyMem(80 * 48 + 2, std::uint16_t(80 * (48 + 36 * r) + 2 + 13 * c), 12, 32);
       WriteMode(0);
-      pc::delay(50);
+      Wait(50);
     }
 }
 
@@ -151,7 +154,7 @@ void DrawSetColor() {
       const std::uint8_t* from = &GalleryPal[std::size_t(3 * (kWheel + (i + step) % 64))];
       SetColor(std::uint16_t(kWheel + i), from[0], from[1], from[2]);
     }
-    pc::delay(50);
+    Wait(50);
   }
 }
 
@@ -160,7 +163,7 @@ void DrawLoadPal() {
     const std::int16_t x = std::int16_t(16 + 18 * (i % 16)), y = std::int16_t(44 + 12 * (i / 16));
     Bar256(x, y, std::int16_t(x + 16), std::int16_t(y + 10), i);
   }
-  pc::delay(1000);
+  Wait(1000);
   // The file is one of the gallery's data files, found where the program looks for them.
   const std::string found = pc::find_data_file("sunset.pal", 255);
   std::int16_t words[768];

@@ -11,6 +11,7 @@
 #include <glimo/pc/dos.h>
 
 #include "gallery/draws.h"
+#include "gallery/moves.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void DrawLine256() {
     const double a = 2 * kPi * k / 60;
     const auto x = std::int16_t(std::lround(160 + 98 * std::cos(a))), y = std::int16_t(std::lround(140 + 98 * std::sin(a)));
     Line256(160, 140, x, y, 15);
-    pc::delay(40);
+    Wait(40);
     if (k < 60) Line256(160, 140, x, y, 15);
   }
 }
@@ -154,7 +155,7 @@ void DrawTransPoly() {
     std::memcpy(copy, triangle, sizeof copy);  // a fill may change the points it is given
     SPoly256(copy, 3, std::int16_t(kWheel + 4 * i));
     TransPoly(triangle, 3, 18, 8);
-    pc::delay(120);
+    Wait(120);
   }
   WriteMode(0);
 }
@@ -217,7 +218,7 @@ void DrawVector() {
     FreeVector(&v);
     WriteMode(0);
     StartOff(SOFF);
-    pc::delay(40);
+    Wait(40);
   }
   SOFF = 0;
 }
@@ -244,7 +245,7 @@ void DrawBallOut() {
   for (std::int16_t i = 0; i < 2; ++i)
     for (std::int16_t b = 0; b < 128; ++b)
       for (std::int16_t a = 0; a < 64; ++a) APoint(std::int16_t(64 + 128 * i + a), std::int16_t(200 + b), std::int16_t(kRamp + pts(a, b)));
-  pc::delay(500);
+  Wait(500);
   BallOut(64, 200, 0);
   BallOut(192, 200, Shade(kGrey, 6));
 }

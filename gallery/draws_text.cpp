@@ -10,6 +10,7 @@
 #include <glimo/pc/dos.h>
 
 #include "gallery/draws.h"
+#include "gallery/moves.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::int16_t PaceEvery = 1, PaceCalls = 0;
 std::int16_t Paced(std::int16_t o, std::int16_t ox, std::int16_t oy) {
   if (++PaceCalls >= PaceEvery) {
     PaceCalls = 0;
-    pc::delay(1);
+    Wait(1);
   }
   return Rainbow(o, ox, oy);
 }
@@ -71,7 +72,7 @@ void DrawScPrint256() {
     for (std::int16_t rep = 0; rep < 3; ++rep) ScPrint256(8, std::int16_t(52 + 3 * ln + rep), "TALL LETTERS", Sky, ln);
     ScPrint256(8, std::int16_t(120 + 2 * ln), "one row in two", Rainbow, ln);
     ScPrint256(8, std::int16_t(170 + ln), "and as they are", Plain, ln);
-    pc::delay(60);
+    Wait(60);
   }
 }
 
@@ -99,18 +100,18 @@ void DrawSpChar() {
       for (std::int16_t cy = -1; cy < 16; ++cy)
         for (std::int16_t cx = -1; cx < 9; ++cx) SpChar(x, 80, 'G', Ember, cx, cy, wo);
     Print256(std::int16_t(x - 4), 124, kLabels[p], Plain);
-    pc::delay(300);
+    Wait(300);
   }
 }
 
 void DrawSpPrintD() {
   SpPrintD(18, 60, 8, Shade(kBlue, 7));
   SPrint256(18, 120, "Dissolve", Ember);
-  pc::delay(1200);
+  Wait(1200);
   // Half the word, one character at a time, each with its own shuffled order.
   for (std::int16_t w = 0; w < 4; ++w) {
     SpPrintD(std::int16_t(18 + 16 * w), 120, 1, Shade(kBlue, 7));
-    pc::delay(150);
+    Wait(150);
   }
 }
 

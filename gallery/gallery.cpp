@@ -1,6 +1,6 @@
 // The gallery's main: the pages one after another, each for its time, with a tick handler of
-// its own counting the time; keys move on and back. After the last page the display returns
-// to text mode and the program ends.
+// its own counting the time; keys move on and back (gallery/moves.cpp), cutting a page's
+// drawing short. After the last page the display returns to text mode and the program ends.
 #include "gallery/gallery.h"
 
 #include <cstdio>
@@ -10,6 +10,8 @@
 #include <glimo/add2/vgamax.h>
 #include <glimo/pc/dos.h>
 #include <glimo/pc/program.h>
+
+#include "gallery/moves.h"
 
 namespace {
 
@@ -28,34 +30,29 @@ std::int32_t MsToTicks(std::int32_t ms) {
   return std::int32_t((std::int64_t(ms) * 1193182 + 65536000 - 1) / 65536000);
 }
 
-enum class Move { stay, next, back, first, last, quit };
-
-// A key of the keyboard as a move. Keys without a character come as 0 and their scan code.
-Move ReadKey() {
-  const int k = pc::getch();
-  if (k == 0) {
-    switch (pc::getch()) {
-      case 0x51: case 0x4D: case 0x50: return Move::next;   // Page Down, Right, Down
-      case 0x49: case 0x4B: case 0x48: return Move::back;   // Page Up, Left, Up
-      case 0x47: return Move::first;                        // Home
-      case 0x4F: return Move::last;                         // End
-      default: return Move::stay;
-    }
-  }
-  switch (k) {
-    case ' ': case '\r': case 'n': return Move::next;
-    case 8: case 'p': return Move::back;
-    case 27: case 'q': return Move::quit;
-    default: return Move::stay;
-  }
-}
-
 }  // namespace
 
 std::int32_t PageStartMs(int k) {
   std::int32_t ms = 0;
   for (int j = 0; j < k && j < kPageCount; ++j) ms += 1000 * kPages[j].seconds;
   return ms;
+}
+
+const std::vector<std::int64_t>& PageStartsNs() {
+  static const std::vector<std::int64_t> starts = [] {
+    std::vector<std::int64_t> t;
+    for (int k = 0; k < kPageCount; ++k) t.push_back(std::int64_t(PageStartMs(k)) * 1000000);
+    return t;
+  }();
+  return starts;
+}
+
+std::string PageSign(std::int64_t t_ns) {
+  int k = 0;
+  while (k + 1 < kPageCount && std::int64_t(PageStartMs(k + 1)) * 1000000 <= t_ns) ++k;
+  char text[96];
+  std::snprintf(text, sizeof text, "page %d of %d - %s", k + 1, kPageCount, kPages[k].name);
+  return text;
 }
 
 [[noreturn]] void gallerymain(int, char**) {
@@ -66,27 +63,16 @@ std::int32_t PageStartMs(int k) {
   std::int32_t shift = 0;
   int k = 0;
   while (k < kPageCount) {
-    ShowPage(k);
+    StartMoves(k);
     const std::int32_t end = MsToTicks(PageStartMs(k + 1)) + shift;
-    Move move = Move::next;
-    while (Ticks < end) {
-      if (pc::kbhit()) {
-        const Move m = ReadKey();
-        if (m != Move::stay) {
-          move = m;
-          break;
-        }
-      }
-      pc::delay(10);
+    bool moved = false;
+    try {
+      ShowPage(k);
+      while (Ticks < end && !(moved = TakeKeys())) pc::delay(10);
+    } catch (const PageLeft&) {
+      moved = true;
     }
-    int to = k + 1;
-    switch (move) {
-      case Move::back: to = k > 0 ? k - 1 : 0; break;
-      case Move::first: to = 0; break;
-      case Move::last: to = kPageCount - 1; break;
-      case Move::quit: to = kPageCount; break;
-      default: break;
-    }
+    const int to = moved ? MovedTo() : k + 1;
     if (to < kPageCount) shift = Ticks - MsToTicks(PageStartMs(to));
     k = to;
   }

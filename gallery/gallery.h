@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // How a page sets the adapter up: the unchained mode with 240 rows (each row on two scan
 // lines) or with 480, or the BIOS's linear 320 x 200 mode for the routines that address it.
@@ -46,5 +48,9 @@ void ShowPage(int k);
 // k = kPageCount gives the end of the last page. The gallery counts the time in timer ticks, so
 // a page begins up to one tick (55 ms) after this.
 std::int32_t PageStartMs(int k);
+// The same in nanoseconds for every page: the steps a viewer's seek lands on.
+const std::vector<std::int64_t>& PageStartsNs();
+// The viewer's sign for the page shown at t_ns on the gallery's clock: "page 5 of 39 - PutBall".
+std::string PageSign(std::int64_t t_ns);
 
 [[noreturn]] void gallerymain(int argc, char** argv);

@@ -198,7 +198,8 @@ window.addEventListener('keydown', (e) => {
   if (audio && audio.state === 'suspended') audio.resume();
 }, true);
 
-// #t=SECONDS or #line=N: a link to a moment of the show, reached once a sound device is chosen.
+// #t=SECONDS or #line=N: a link to a moment of the show, reached once a sound device is chosen
+// (of the gallery, #t alone).
 const link = new URLSearchParams(location.hash.slice(1));
 
 // ?gallery in the address shows the drawing library's gallery instead of the show.
@@ -253,9 +254,11 @@ var Module = {
     document.querySelector('[data-action="mute"]').textContent = muted ? 'Sound on' : 'Sound off';
     tell(text);
   },
-  // A seek has gone live: it ended the pause.
-  glimoSought(ns) {
+  // A seek has gone live: it ended the pause. The address names the moment sought, for a
+  // reload or a link.
+  glimoSought(ns, link) {
     glimo.sought = ns;
+    history.replaceState(null, '', '#' + link);
     viewer.paused = false;
     signs.paused.hidden = true;
     document.querySelector('[data-action="pause"]').textContent = 'Pause';

@@ -16,6 +16,7 @@
 #include "app/lead_in.h"
 #include "app/line_times.h"
 #include "app/machine_run.h"
+#include "app/program.h"
 #include "host/listener_level.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/keys.h"
@@ -72,8 +73,9 @@ class PageFrames final : public host::FrameSink {
  public:
   // `start_ns`: the link's moment, reached once the show is in graphics (-1: none); `seek_to`
   // gets where a seek goes.
-  PageFrames(web::Canvas& canvas, const app::LeadIn* lead, std::int64_t& start_ns, std::int64_t& seek_to)
-      : canvas_(canvas), lead_(lead), start_ns_(start_ns), seek_to_(seek_to) {}
+  PageFrames(web::Canvas& canvas, const app::Program& program, const app::LeadIn* lead, std::int64_t& start_ns,
+             std::int64_t& seek_to)
+      : canvas_(canvas), program_(program), lead_(lead), start_ns_(start_ns), seek_to_(seek_to) {}
 
   bool wants(std::int64_t) const override { return !lead_ || !lead_->leading(); }
 
@@ -86,9 +88,9 @@ class PageFrames final : public host::FrameSink {
       return;
     }
     if (const int lines = std::exchange(g_seek_lines, 0); lines != 0 && seek_to_ < 0) {
-      seek_to_ = app::line_to_seek(pc::now_ns(), lines);
+      seek_to_ = app::seek_target(program_, pc::now_ns(), lines);
       if (seek_to_ >= 0) {
-        const std::string sign = app::line_sign_at(seek_to_);
+        const std::string sign = app::step_sign(program_, seek_to_);
         EM_ASM({ Module.glimoTell(UTF8ToString($0)); }, sign.c_str());
         pc::request_exit(kExitSeek);
       }
@@ -99,6 +101,7 @@ class PageFrames final : public host::FrameSink {
 
  private:
   web::Canvas& canvas_;
+  const app::Program& program_;
   const app::LeadIn* lead_;
   std::int64_t& start_ns_;
   std::int64_t& seek_to_;
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
     const auto& starts = app::line_starts_ns();
     const std::size_t at = std::min(app::kIntroLines + std::size_t(start_line) - 1, starts.size() - 1);
     start_ns = starts[at] + 100000000;
-  } else if (!gallery && start_s > 0) {
+  } else if (start_s > 0) {
     start_ns = std::int64_t(start_s * 1e9);
   }
 
@@ -156,7 +159,11 @@ int main(int argc, char** argv) {
   // way there reaches the canvas or the text screen.
   std::vector<std::pair<std::int64_t, int>> pressed;
   std::int64_t lead_to = 0;  // the run leads in up to here (0: none)
-  const app::Program program{.name = "glimo", .main = gallery ? gallerymain : showmain};
+  const app::Program program = gallery ? app::Program{.name = "glimo-gallery",
+                                                      .main = gallerymain,
+                                                      .steps_ns = PageStartsNs,
+                                                      .step_sign = PageSign}
+                                        : app::Program{.name = "glimo", .main = showmain};
   int code = 0;
   for (;;) {
     const bool lead_in = lead_to > 0;
@@ -189,7 +196,7 @@ int main(int argc, char** argv) {
         pc::add_key_source();
       }
       EM_ASM({ Module.glimoLeading = $0; }, lead_in ? 1 : 0);
-      PageFrames page(*canvas, lead.get(), start_ns, seek_to);
+      PageFrames page(*canvas, program, lead.get(), start_ns, seek_to);
       run.frames().add(page);
       if (lead) {
         run.hook_frames([&](std::int64_t frame) { lead->at_frame(frame); });
@@ -204,7 +211,8 @@ int main(int argc, char** argv) {
     if (code != kExitSeek) break;
     for (const auto& [at, key] : pc::live_keys()) pressed.emplace_back(at < 0 ? lead_to : at, key);
     lead_to = seek_to;
-    EM_ASM({ Module.glimoSought($0); }, double(seek_to));
+    const std::string link = app::moment_link(program, seek_to);
+    EM_ASM({ Module.glimoSought($0, UTF8ToString($1)); }, double(seek_to), link.c_str());
   }
   EM_ASM({ Module.glimoEnd($0, $1); }, code, double(pc::now_ns()));
   return code;

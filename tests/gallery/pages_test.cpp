@@ -164,4 +164,38 @@ TEST_F(GalleryRun, KeysMoveOnAndBackAndEscapeEnds) {
   EXPECT_FALSE(pc::adapter().graphics());
 }
 
+// Keys that come faster than pages are drawn make one move: twenty Page Down at once show the
+// twenty-first page in the time of one, twenty End the last; Escape ends at once, even while a
+// page draws (the last page dissolves for some 2.5 s).
+TEST_F(GalleryRun, KeysFasterThanPagesMakeOneMoveAndEscapeEndsAtOnce) {
+  const auto burst = [](std::int64_t at, int presses, int scan) {
+    std::vector<std::pair<std::int64_t, int>> keys;
+    for (int i = 0; i < presses; ++i) keys.insert(keys.end(), {{at, 0}, {at, scan}});
+    return keys;
+  };
+  // Page 21 stands from 1 s for its own seconds; looked at just before it would end.
+  const std::int64_t page21_end = 1000000000 + std::int64_t(kPages[20].seconds) * 1000000000;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::int64_t, int>> keys;
+    std::int64_t look_at;  // -1: no look
+    int shown;
+    std::int64_t escape_at;
+  };
+  const std::vector<Case> cases = {
+      {"twenty Page Down", burst(1000000000, 20, 0x51), page21_end - 300000000, 20, page21_end - 200000000},
+      {"twenty End", burst(1000000000, 20, 0x4F), -1, -1, 1200000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::int64_t, int>> keys = c.keys;
+    keys.emplace_back(c.escape_at, 27);
+    PagesAt pages(c.look_at >= 0 ? std::vector<std::int64_t>{c.look_at} : std::vector<std::int64_t>{});
+    EXPECT_EQ(Run(keys, pages.hook()), 0);
+    if (c.look_at >= 0) EXPECT_EQ(pages.shown[0], c.shown);
+    EXPECT_LT(pc::now_ns(), c.escape_at + 30000000) << "Escape waited";
+    EXPECT_FALSE(pc::adapter().graphics());
+  }
+}
+
 }  // namespace

@@ -85,3 +85,21 @@ test('the page shows every page of the gallery with its dots', { timeout: 300000
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// The bar's Line buttons turn the gallery's pages, as Page Down and Page Up do in its window, and
+// the address names the page's moment.
+test('the bar seeks by the gallery\'s pages', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  await page.goto(`${origin}/?gallery`);
+  await page.waitForFunction(() => window.glimo.graphics, { timeout: 30000 });
+  await page.click('[data-action="next_line"]');
+  await page.waitForFunction(() => {
+    const e = document.getElementById('passing');
+    return !e.hidden && e.textContent.startsWith('page 2 of ');
+  }, { timeout: 10000 });
+  await page.waitForFunction(() => window.glimo.sought > 0, { timeout: 10000 });
+  const at = await page.evaluate(() => ({ sought: window.glimo.sought, hash: location.hash, search: location.search }));
+  assert.equal(at.hash, `#t=${(at.sought / 1e9).toFixed(3)}`);
+  assert.equal(at.search, '?gallery');
+  await page.close();
+});

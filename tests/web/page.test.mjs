@@ -261,6 +261,11 @@ test('once loaded, the page opens again without the network', { timeout: 60000 }
 
 // A line's start on the show's clock, as the program's table has it (stage lines from 1).
 const kLineNs = (n) => 24037800000 + 3000000000 * (n - 1);
+// The address after a seek to `ns`: the stage line there, else the time.
+const linkTo = (ns) => {
+  for (let n = 1; n <= 127; ++n) if (kLineNs(n) + 100000000 === ns) return `#line=${n}`;
+  return `#t=${(ns / 1e9).toFixed(3)}`;
+};
 
 // The viewer's keys on the page do what they do in the window, none of them reaches the show,
 // and the bar does the same with the mouse; the signs are elements over the canvas, never in
@@ -346,6 +351,7 @@ test('the viewer: its keys, its signs and its bar', { timeout: 120000 }, async (
     await waitShown('passing', ' of 7 - 0:');
     await page.waitForFunction(() => window.glimo.sought > 0, { timeout: 10000 });
     assert.equal(await shown('paused'), null);
+    assert.equal(await page.evaluate(() => location.hash), linkTo(await page.evaluate(() => window.glimo.sought)));
     // The run after the seek shows the show's own frames: the one a run in virtual time with the
     // same key shows, to the dot.
     const sought = await page.evaluate(() => window.glimo.sought);
