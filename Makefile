@@ -1,11 +1,14 @@
 # Two commands: `make run` and `make test`. Both install what is missing (as root) and build.
 PACKAGES := build-essential cmake pkg-config libsdl2-dev libxmp-dev libchafa-dev libpng-dev libgtest-dev libbenchmark-dev \
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+# The libretro core: the libretro API's header to build it, RetroArch to test it under.
+LIBRETRO_PACKAGES := retroarch retroarch-dev
 # Used by the tests only: a second MOD player to read the generated tune; a second reader of a
 # sound file streamed to a pipe; an X server of their own, a tool to drive and close a window from
 # outside, and a window manager (a full-screen window takes the screen's size only with one);
-# a second compiler for the installed headers; groff to render the manual pages.
-TEST_PACKAGES := openmpt123 sox xvfb xdotool openbox clang groff-base
+# a second compiler for the installed headers; groff to render the manual pages; the libretro
+# core's.
+TEST_PACKAGES := openmpt123 sox xvfb xdotool openbox $(LIBRETRO_PACKAGES) clang groff-base
 # Used by the benchmarks only: FFmpeg's command line, the peer of the MP4 benchmark.
 BENCH_PACKAGES := ffmpeg
 # The Debian packages: lintian checks them, desktop-file-validate the desktop entry, dpkg-dev
@@ -41,7 +44,7 @@ export NODE_PATH := /usr/share/nodejs
 # install: everything under PREFIX, from a build configured for it (build-install/).
 # gallery: the gallery's pictures into docs/gallery/ and docs/library.md.
 # package: the two Debian packages into dist/.
-.PHONY: package uninstall run test deps test-deps program build install gallery sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test \
+.PHONY: package uninstall libretro run test deps test-deps program build install gallery sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test \
   windows windows-deps windows-test
 
 deps:
@@ -64,6 +67,12 @@ program: deps
 
 build: deps
 	@tools/build.sh $(JOBS)
+
+# The libretro core (build/glimo_libretro.so, with glimo_libretro.info beside it).
+libretro:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="retroarch-dev"
+	@cmake --preset default >/dev/null
+	@tools/build.sh $(JOBS) glimo_libretro
 
 run: program
 	@./build/glimo $(ARGS)

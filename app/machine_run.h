@@ -13,6 +13,7 @@
 #include "app/frame_sinks.h"
 #include "app/program.h"
 #include "host/sound_stream.h"
+#include "pc/data_files.h"
 #include "pc/machine.h"
 
 namespace app {
@@ -34,6 +35,8 @@ class MachineRun {
     std::function<void()> after_load;
     // Where the run ends on the machine's clock (--end; negative: where the program ends).
     std::int64_t end_ns = -1;
+    // Where the program's data files are found (empty: host::find_data_file).
+    pc::DataFileResolver data_files;
   };
 
   // Loads the program afresh: nothing of an earlier run (its card, its device, its hooks) is left.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Each layer includes only itself and what lies below it: pc <- add2, modkit <- show; pc <- host;
-# the gallery is a program on the library, as the show is, and its main.cpp starts it through
-# the run (app/), as app/main.cpp starts the show. The host's parts (host/sdl,
+# the gallery is a program on the library, as the show is: program.h describes it to the run
+# (app/) and its main.cpp starts it there, as app/main.cpp starts the show. The host's parts (host/sdl,
 # host/terminal, host/files, host/ffmpeg) each include only themselves, the host's shared
 # headers (host/*.h) and pc, never another part; the shared headers include no part. app/ and
 # web/ wire the layers together and may include any of them.
@@ -30,7 +30,7 @@ for layer in "${!allowed[@]}"; do
     included=$(sed -n -e 's/.*#include <glimo\/\(.*\)\/[^/]*>.*/\1/p' \
                       -e 's/.*#include "\(\.\.\/\)\{0,1\}\(.*\)\/[^/]*".*/\2/p' <<<"${hit#*:}")
     [ -n "$included" ] || continue
-    [ "$layer" = gallery ] && [ "${file##*/}" = main.cpp ] && [ "$included" = app ] && continue
+    [ "$layer" = gallery ] && [[ "${file##*/}" =~ ^(main\.cpp|program\.h)$ ]] && [ "$included" = app ] && continue
     if ! grep -qxF -- "$included" <(tr ' ' '\n' <<<"${allowed[$layer]}"); then
       echo "$file includes $included/, which $layer/ may not: ${hit#*:}"
       status=1

@@ -1,0 +1,24 @@
+// The gallery as a program of the run: its name, its main, its length and its pages as the
+// steps the viewer's Page Down and Page Up land on, with their signs.
+#include "gallery/program.h"
+
+#include <cstdint>
+
+#include "gallery/gallery.h"
+
+namespace {
+
+const app::Program kGallery{
+    .name = "glimo-gallery",
+    .main = gallerymain,
+    .summary = "Shows every routine of the drawing library on a page of its own: its name and call above what\n"
+               "it draws. Pages change every few seconds; Page Down, Page Up, the arrows, Space, Home and End\n"
+               "move between them, Escape or q ends.\n",
+    .length_ns = std::int64_t(PageStartMs(kPageCount)) * 1000000,
+    .steps_ns = PageStartsNs,
+    .step_sign = PageSign,
+};
+
+}  // namespace
+
+const app::Program& gallery_program() { return kGallery; }
