@@ -21,6 +21,10 @@ done_all() {
   [ -f "$prefix/done-sdl2" ] && [ -f "$prefix/done-libxmp" ] && [ -f "$prefix/done-libpng" ] &&
     [ "$(cat "$prefix/done-ffmpeg" 2>/dev/null)" = "$ffmpeg_features" ]
 }
+# Each library's source package and version, for the zip's list of sources.
+record_source() {
+  echo "$1 $(dpkg-parsechangelog -l "$2/debian/changelog" -S Version)" >"$prefix/source-$1.txt"
+}
 done_all && exit 0
 
 # One builder at a time per cache (worktrees and CI may share it).
@@ -53,6 +57,7 @@ build_sdl2() {
   logged "$work/sdl2.log" cmake --build "$work/sdl2-build" -j "$half" || return 1
   logged "$work/sdl2.log" cmake --install "$work/sdl2-build" || return 1
   cp "$src/LICENSE.txt" "$prefix/licence-SDL2.txt"
+  record_source libsdl2 "$src" || return 1
   basename "$src" >"$prefix/done-sdl2"
 }
 
@@ -61,6 +66,7 @@ build_libxmp() {
   (cd "$src" && logged "$work/xmp.log" ./configure --host=$triple CC=$cc --prefix="$prefix" --enable-static --disable-shared &&
     logged "$work/xmp.log" make -j 1 && logged "$work/xmp.log" make install) || return 1
   cp "$src/docs/COPYING.LIB" "$prefix/licence-libxmp.txt" 2>/dev/null || cp "$src/COPYING" "$prefix/licence-libxmp.txt"
+  record_source libxmp "$src" || return 1
   basename "$src" >"$prefix/done-libxmp"
 }
 
@@ -70,6 +76,7 @@ build_libpng() {
     logged "$work/png.log" make -j 1 && logged "$work/png.log" make install) || return 1
   cp "$src/LICENSE" "$prefix/licence-libpng.txt"
   cp /usr/share/doc/libz-mingw-w64-dev/copyright "$prefix/licence-zlib.txt"
+  record_source libpng1.6 "$src" || return 1
   basename "$src" >"$prefix/done-libpng"
 }
 
@@ -83,6 +90,7 @@ build_ffmpeg() {
      --disable-autodetect --disable-debug $ffmpeg_features &&
    logged "$work/ffmpeg.log" make -j "$half" && logged "$work/ffmpeg.log" make install) || return 1
   cp "$src/COPYING.LGPLv2.1" "$prefix/licence-FFmpeg.txt"
+  record_source ffmpeg "$src" || return 1
   echo "$ffmpeg_features" >"$prefix/done-ffmpeg"
 }
 

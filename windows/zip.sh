@@ -15,6 +15,13 @@ cp README.md "$stage/README.md"
 cp docs/windows.md "$stage/WINDOWS.md"
 for f in LICENSE THIRD-PARTY.md; do [ -f "$f" ] && cp "$f" "$stage/$f"; done
 cp "$deps"/licence-*.txt "$stage/licences/"
+{
+  echo "The libraries linked into glimo.exe and glimo-gallery.exe were built from these source"
+  echo "packages of Debian $(cat /etc/debian_version 2>/dev/null) (apt-get source PACKAGE=VERSION), with windows/deps.sh"
+  echo "of glimo's sources; zlib is Debian's libz-mingw-w64-dev $(dpkg-query -W -f '${Version}' libz-mingw-w64-dev)."
+  echo
+  cat "$deps"/source-*.txt
+} >"$stage/licences/SOURCES.txt"
 # The compiler's runtime (libstdc++, libgcc, winpthreads) and MinGW-w64's, linked in too.
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/licence-GCC-runtime.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/licence-MinGW-w64.txt"
