@@ -13,16 +13,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/frame_outputs.h"
 #include "app/lead_in.h"
-#include "app/line_times.h"
+#include "app/live_loop.h"
 #include "app/machine_run.h"
 #include "app/options.h"
 #include "app/viewer.h"
@@ -90,8 +93,6 @@ std::atomic<Terminal*> g_terminal{nullptr};
 // How long the show runs when no key ends it: what a progress bar without --end counts to.
 constexpr std::int64_t kShowLengthNs = 405038000000;
 
-// Not an exit of the program: the live run ends for a seek.
-constexpr int kExitSeek = -2;
 
 // What a replay prints up to the line sought went out in the run before: standard output goes
 // nowhere until the replay goes live.
@@ -217,325 +218,381 @@ std::vector<std::pair<std::int64_t, int>> scripted_keys(const Options& o) {
   return keys;
 }
 
-// The program with everything the host shows and records; the exit code.
-int play(const Options& o, const Program& program, char* argv0) {
-  std::string error;
-  // Drawn before anything of the run is in place: it loads the program for itself.
-  const bool wants_window = o.video == Video::window || (o.video == Video::automatic && !o.fast);
-  const std::vector<std::uint32_t> icon = wants_window && program.icon ? program.icon() : std::vector<std::uint32_t>();
-  std::unique_ptr<OutputStream> trace_file;
-  std::unique_ptr<pc::PortTraceWriter> port_trace;
-  if (!o.trace_ports_path.empty()) {
-    if (!(trace_file = OutputStream::create(o.trace_ports_path, error))) {
-      std::fprintf(stderr, "glimo: cannot write the port trace %s\n", error.c_str());
+// The files of a run: made (or their folders tried) before the show, so that one which cannot
+// be is refused first, and finished after it, where they decide the exit code.
+class Outputs {
+ public:
+  // 0, or the exit code that refuses the run (said on standard error).
+  int prepare(const Options& o, std::int64_t length_ns) {
+    std::string error;
+    if (!o.trace_ports_path.empty()) {
+      if (!(trace_file_ = OutputStream::create(o.trace_ports_path, error))) {
+        std::fprintf(stderr, "glimo: cannot write the port trace %s\n", error.c_str());
+        return kExitNotWritten;
+      }
+      port_trace_ = std::make_unique<pc::PortTraceWriter>(trace_file_->file());
+    }
+    // The screenshots, made as they fall due, have their folders tried.
+    if (!o.wav_path.empty() && !(wav = WavFile::create(o.wav_path, error))) {
+      std::fprintf(stderr, "glimo: cannot create the sound file %s\n", error.c_str());
       return kExitNotWritten;
     }
-    port_trace = std::make_unique<pc::PortTraceWriter>(trace_file->file());
+    for (const Screenshot& s : o.screenshots) {
+      if (!OutputFile::can_create(s.path, error)) {
+        std::fprintf(stderr, "glimo: cannot write %s\n", error.c_str());
+        return kExitNotWritten;
+      }
+    }
+    if (!o.video_file.empty()) {
+      const VideoFileSettings settings{o.video_file, o.video_width, o.video_height, o.start_ns, o.end_ns};
+      // Made first, so that a file which cannot be made at all says why rather than how much
+      // space its folder lacks.
+      video = VideoFile::create(settings, error);
+      if (!video) {
+        std::fprintf(stderr, "glimo: %s\n", error.c_str());
+        return kExitNotWritten;
+      }
+      if (const std::string lacking = lacks_space(settings, length_ns); !lacking.empty()) {
+        std::fprintf(stderr, "glimo: %s\n", lacking.c_str());
+        return kExitNotWritten;
+      }
+      const std::int64_t from = pc::frame_start_ns(video->first_frame());
+      progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : length_ns) - from);
+      recording = std::make_unique<Recording>(*video, *progress);
+    }
+    // An output that is standard output (--wav=/dev/stdout into a pipe) has it to itself: the
+    // program's text goes to standard error from here on.
+    if (is_standard_output(o.wav_path) || is_standard_output(o.trace_ports_path) || is_standard_output(o.video_file)) {
+      std::fflush(stdout);
+      ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+    return 0;
   }
-  // The sound file is made now, so that one which cannot be is refused before the show; the
-  // screenshots, made as they fall due, have their folders tried.
+
+  // The sound outputs of a run from time 0.
+  std::vector<SoundSink*> sound_sinks() const {
+    std::vector<SoundSink*> sinks;
+    if (wav) sinks.push_back(wav.get());
+    if (video) sinks.push_back(video.get());
+    return sinks;
+  }
+  // The frame outputs, for every run of the program.
+  void add_to(FrameSinks& sinks) {
+    if (!shots.empty()) sinks.add(shots);
+    if (recording) sinks.add(*recording);
+  }
+
+  // After the show (the missed screenshots said, the sound file finished by the run's end,
+  // `sound_ok` what came of it): the other files finished, or removed for a run that failed; the exit code.
+  int finish(const Options& o, int code, bool sound_ok) {
+    std::string error;
+    bool video_ok = true;
+    if (video && failed(code)) video.reset();  // removes what was made of it
+    if (video) {
+      const bool pictures = video->frames() > 0;
+      if (!(video_ok = video->finish(error))) {
+        std::fprintf(stderr, "glimo: %s\n", error.c_str());
+      } else if (!pictures) {
+        std::fprintf(stderr, "glimo: no video file %s: the program ended at %.3f s, before %.3f s\n",
+                     pc::quoted(o.video_file).c_str(), double(pc::now_ns()) / 1e9,
+                     double(pc::frame_start_ns(video->first_frame())) / 1e9);
+      }
+    }
+    bool trace_ok = true;
+    port_trace_.reset();
+    if (trace_file_ && !(trace_ok = trace_file_->finish(!failed(code), error)))
+      std::fprintf(stderr, "glimo: writing the port trace failed: %s\n", error.c_str());
+    if (code == 0 && (shots.failed() || !sound_ok || !video_ok || !trace_ok)) code = kExitNotWritten;
+    return code;
+  }
+
+  explicit Outputs(const Options& o) : shots(o.screenshots) {}
+
   std::unique_ptr<WavFile> wav;
-  if (!o.wav_path.empty() && !(wav = WavFile::create(o.wav_path, error))) {
-    std::fprintf(stderr, "glimo: cannot create the sound file %s\n", error.c_str());
-    return kExitNotWritten;
-  }
-  for (const Screenshot& s : o.screenshots) {
-    if (!OutputFile::can_create(s.path, error)) {
-      std::fprintf(stderr, "glimo: cannot write %s\n", error.c_str());
-      return kExitNotWritten;
-    }
-  }
-
-  const bool virtual_time = o.fast;
-  // A live run from --start: the show up to there runs in virtual time (the lead-in), then live.
-  const bool lead_in = !virtual_time && o.start_ns > 0;
-  // What a progress bar without --end counts to, and what the video file's size is estimated for.
-  const std::int64_t length_ns = program.length_ns > 0 ? program.length_ns : kShowLengthNs;
-
   std::unique_ptr<VideoFile> video;
-  if (!o.video_file.empty()) {
-    const VideoFileSettings settings{o.video_file, o.video_width, o.video_height, o.start_ns, o.end_ns};
-    // Made first, so that a file which cannot be made at all says why rather than how much
-    // space its folder lacks.
-    video = VideoFile::create(settings, error);
-    if (!video) {
-      std::fprintf(stderr, "glimo: %s\n", error.c_str());
-      return kExitNotWritten;
-    }
-    if (const std::string lacking = lacks_space(settings, length_ns); !lacking.empty()) {
-      std::fprintf(stderr, "glimo: %s\n", lacking.c_str());
-      return kExitNotWritten;
-    }
-  }
+  Screenshots shots;
+  std::unique_ptr<Progress> progress;
+  std::unique_ptr<Recording> recording;
 
-  // An output that is standard output (--wav=/dev/stdout into a pipe) has it to itself: the
-  // program's text goes to standard error from here on.
-  if (is_standard_output(o.wav_path) || is_standard_output(o.trace_ports_path) || is_standard_output(o.video_file)) {
-    std::fflush(stdout);
-    ::dup2(STDERR_FILENO, STDOUT_FILENO);
-  }
+ private:
+  std::unique_ptr<OutputStream> trace_file_;
+  std::unique_ptr<pc::PortTraceWriter> port_trace_;
+};
 
-  SdlQuit sdl_quit;
+// Where the run is shown: the window, or the terminal's picture, or neither; the viewer of the
+// live keys; the text screen the window shows while the adapter is in text mode.
+struct Surface {
   std::unique_ptr<Window> window;
   std::unique_ptr<TerminalVideo> in_terminal;
-  if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
-    window = Window::open({o.fullscreen, o.integer_scale}, error);
-    if (window) window->set_icon(icon, kIconSize);
-    std::string why;
-    if (!window && o.video == Video::automatic) in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, why);
-    if (!window)
-      std::fprintf(stderr, "glimo: no display (%s); %s\n", error.c_str(),
-                   in_terminal ? "showing the picture in the terminal" : "running without a window");
-    if (window) std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", viewer_hint(kWindow).c_str());
-  } else if (o.video == Video::terminal) {
-    in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
-    if (!in_terminal) std::fprintf(stderr, "glimo: no picture in the terminal (%s)\n", error.c_str());
-  }
   std::unique_ptr<Viewer> viewer;
-  if (window) viewer = std::make_unique<Viewer>(kWindow, !virtual_time);
+  TextScreen text;
+  std::unique_ptr<StdoutCopy> stdout_copy;
+};
+
+// Opens the window (or, without a display, the terminal's picture) as the options ask, each
+// said on standard error.
+void open_surface(const Options& o, const std::vector<std::uint32_t>& icon, Surface& s) {
+  std::string error;
+  const bool virtual_time = o.fast;
+  if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
+    s.window = Window::open({o.fullscreen, o.integer_scale}, error);
+    if (s.window) s.window->set_icon(icon, kIconSize);
+    std::string why;
+    if (!s.window && o.video == Video::automatic) s.in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, why);
+    if (!s.window)
+      std::fprintf(stderr, "glimo: no display (%s); %s\n", error.c_str(),
+                   s.in_terminal ? "showing the picture in the terminal" : "running without a window");
+    if (s.window) std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", viewer_hint(kWindow).c_str());
+  } else if (o.video == Video::terminal) {
+    s.in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
+    if (!s.in_terminal) std::fprintf(stderr, "glimo: no picture in the terminal (%s)\n", error.c_str());
+  }
+  if (s.window) s.viewer = std::make_unique<Viewer>(kWindow, !virtual_time);
   // In the terminal the viewer's keys work in real time; what they do is told on the picture,
   // standard error being the same terminal as a rule.
-  if (in_terminal && !virtual_time) {
-    viewer = std::make_unique<Viewer>(kTerminal, true, isatty(STDERR_FILENO) != 0);
+  if (s.in_terminal && !virtual_time) {
+    s.viewer = std::make_unique<Viewer>(kTerminal, true, isatty(STDERR_FILENO) != 0);
     std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", viewer_hint(kTerminal).c_str());
   }
   // While the adapter is in text mode the window shows what the program writes (the device
   // menu above all) as a text screen; standard output gets the same bytes as ever.
-  TextScreen text;
-  std::unique_ptr<StdoutCopy> stdout_copy;
-  if (window) stdout_copy = std::make_unique<StdoutCopy>(text, [&] {
-    if (window) window->wake();
+  if (s.window) s.stdout_copy = std::make_unique<StdoutCopy>(s.text, [&s] {
+    if (s.window) s.window->wake();
   });
+}
 
-  // The sound of the run.
-  std::vector<SoundSink*> sound_sinks;
-  if (wav) sound_sinks.push_back(wav.get());
-  if (video) sound_sinks.push_back(video.get());
+// The closing line is printed in text mode: the picture and the progress bar make way for it
+// first. For each program load (which clears the hook).
+void make_way_for_text(Surface& s, Outputs& out) {
+  if (!s.in_terminal && !out.progress) return;
+  pc::set_text_mode_hook([&s, &out] {
+    if (s.in_terminal) s.in_terminal->close();
+    if (out.progress) out.progress->make_way();
+  });
+}
 
-  // A live run plays on the SDL device; a run in virtual time on none.
-  audio::set_device(virtual_time ? nullptr : &audio::sdl_device());
+// The machine's setup of a run from the program's start.
+MachineRun::Setup setup_from_start(const Options& o, std::vector<SoundSink*> sinks) {
   MachineRun::Setup setup;
-  if (lead_in) {
-    setup = lead_in_setup(sound_sinks, scripted_keys(o), {}, [&] { set_up_kit(o); });
-  } else {
-    setup.time = virtual_time ? pc::TimeKind::virtual_time : pc::TimeKind::real;
-    setup.sound.real_time = !virtual_time;
-    setup.sound.sinks = sound_sinks;
-    setup.keys = scripted_keys(o);
-    setup.after_load = [&] { set_up_kit(o); };
-  }
+  setup.time = o.fast ? pc::TimeKind::virtual_time : pc::TimeKind::real;
+  setup.sound.real_time = !o.fast;
+  setup.sound.sinks = std::move(sinks);
+  setup.keys = scripted_keys(o);
+  setup.after_load = [&o] { set_up_kit(o); };
   setup.end_ns = o.end_ns;
-  auto machine = std::make_unique<MachineRun>(setup);
+  return setup;
+}
 
-  // The pictures of the run. In virtual time the window and the terminal are drawn on the
-  // show's thread; in real time their frames are handed to this one. A replay after a seek
-  // starts from a fresh load with the same outputs.
-  Screenshots shots(o.screenshots);
-  std::unique_ptr<Progress> progress;
-  std::unique_ptr<Recording> recording;
-  if (video) {
-    const std::int64_t from = pc::frame_start_ns(video->first_frame());
-    progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : length_ns) - from);
-    recording = std::make_unique<Recording>(*video, *progress);
-  }
+// The run in virtual time, on this thread: every frame to the outputs and the window or the
+// terminal's picture; `loaded` once the program is loaded. The exit code.
+int run_in_virtual_time(const Options& o, const Program& program, const std::vector<char*>& argv, Surface& s,
+                        Outputs& out, const std::function<void()>& loaded) {
+  MachineRun machine(setup_from_start(o, out.sound_sinks()));
+  loaded();
+  out.add_to(machine.frames());
   std::unique_ptr<FrameSink> shown;
-  HandOver hand_over(window ? std::function<void()>([&] { window->wake(); }) : nullptr);
-  if (!virtual_time && (window || in_terminal)) {
-    // Held back while a replay leads in: a live output shows no frame before the line sought.
-  } else if (in_terminal) {
-    shown = std::make_unique<TerminalInVirtualTime>(*in_terminal);
-  } else if (window) {
-    shown = std::make_unique<WindowInVirtualTime>(*window, *viewer, [&] { window_gone(*window); });
+  if (s.in_terminal) {
+    shown = std::make_unique<TerminalInVirtualTime>(*s.in_terminal);
+  } else if (s.window) {
+    shown = std::make_unique<WindowInVirtualTime>(*s.window, *s.viewer, [&s] { window_gone(*s.window); });
   }
-  const auto add_outputs = [&](FrameSinks& sinks) {
-    if (!shots.empty()) sinks.add(shots);
-    if (recording) sinks.add(*recording);
-    if (shown) sinks.add(*shown);
-  };
-  add_outputs(machine->frames());
+  if (shown) machine.frames().add(*shown);
+  make_way_for_text(s, out);
+  machine.hook_frames();
+  // The device menu waits with the clock standing still: the window is handled meanwhile.
+  if (s.window) {
+    pc::set_key_wait_hook([&s] {
+      s.window->set_text(pc::adapter().graphics() ? std::vector<std::string>() : s.text.lines());
+      if (!s.viewer->pump(*s.window)) window_gone(*s.window);
+    });
+  }
+  const int code = machine.main(program, argv);
+  if (out.progress) out.progress->finish();
+  return code;
+}
 
-  // The viewer's keys typed in the terminal, for the thread that shows its picture. A letter is
-  // the program's until the picture is up (P chooses at the device menu).
-  std::mutex typed_mutex;
-  std::vector<ViewerAction> typed;
-  std::atomic<bool> picture_up{false};
-
-  SignalWatch signals;
-  Terminal terminal(true);
-  if (viewer && in_terminal) {
-    terminal.offer_keys([&](const std::string& name) {
+// The viewer's keys typed in the terminal, for the thread that shows its picture. A letter is
+// the program's until the picture is up (P chooses at the device menu).
+class TypedKeys {
+ public:
+  void offer(Terminal& terminal, HandOver& hand_over) {
+    terminal.offer_keys([this, &hand_over](const std::string& name) {
       const ViewerKey* k = viewer_key(name, false, kTerminal);
       if (!k || (name.size() == 1 && !picture_up.load())) return false;
       {
-        std::lock_guard lock(typed_mutex);
-        typed.push_back(k->action);
+        std::lock_guard lock(mutex_);
+        typed_.push_back(k->action);
       }
       hand_over.poke();
       return true;
     });
   }
-  g_terminal.store(&terminal);
-  Window::on_lost_display(display_lost);
+  std::vector<ViewerAction> take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(typed_, {});
+  }
+  std::atomic<bool> picture_up{false};
 
-  std::vector<char*> show_argv{argv0};
-  for (const std::string& arg : o.positional) show_argv.push_back(const_cast<char*>(arg.c_str()));
+ private:
+  std::mutex mutex_;
+  std::vector<ViewerAction> typed_;
+};
 
-  RunEnd end(window, in_terminal, wav);
-  // The closing line is printed in text mode: the picture and the progress bar make way for it
-  // first.
-  if (in_terminal || progress) {
-    pc::set_text_mode_hook([&] {
-      if (in_terminal) in_terminal->close();
-      if (progress) progress->make_way();
+// The window in a live run, until the show ends: this thread sleeps until a changed frame, a
+// window event or the end of the show wakes it. `graphics`: whether the picture shown is a
+// graphics mode's (a replay, whose frames are held back, leaves it as the run before had it).
+void show_in_window(Surface& s, HandOver& hand_over, LiveLoop& loop, bool& graphics) {
+  auto front = std::make_unique<pc::vga::Frame>();
+  for (;;) {
+    if (!s.viewer->pump(*s.window, true)) window_gone(*s.window);
+    const HandOver::Taken taken = hand_over.take(front);
+    if (taken == HandOver::Taken::end) return;
+    if (taken == HandOver::Taken::frame) {
+      graphics = front->graphics;
+      if (graphics) s.text.clear();  // a mode set clears the screen
+      s.window->present(*front);
+    }
+    s.window->set_text(graphics ? std::vector<std::string>() : s.text.lines());
+    loop.seek(s.viewer->take_seek());
+  }
+}
+
+// The terminal's picture in a live run, until the show ends.
+void show_in_terminal(Surface& s, HandOver& hand_over, LiveLoop& loop, TypedKeys& typed) {
+  auto front = std::make_unique<pc::vga::Frame>();
+  const auto due = [&s] { return s.in_terminal->due(); };
+  for (;;) {
+    // A frame the terminal is not ready for stays handed over, where newer ones replace it,
+    // until the spacing has passed. A resize (SIGWINCH) cannot wake this thread, so a quarter
+    // of a second is the longest it sleeps.
+    const auto backstop = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    auto until = s.in_terminal->due() ? backstop : std::min(backstop, s.in_terminal->next_due());
+    if (s.viewer) until = std::min(until, s.viewer->next_change());
+    const HandOver::Taken taken = hand_over.take(front, until, due);
+    if (taken == HandOver::Taken::end) return;
+    if (taken == HandOver::Taken::frame) {
+      s.in_terminal->present(*front);
+      typed.picture_up = front->graphics;
+    }
+    s.in_terminal->refresh();
+    if (!s.viewer) continue;
+    s.viewer->act(typed.take(), *front);
+    s.in_terminal->set_signs(s.viewer->signs());
+    loop.seek(s.viewer->take_seek());
+  }
+}
+
+// A live run: the program on a thread of its own while this one shows the frames handed over
+// and carries out the viewer's keys, seeks through the live loop; the exit code.
+int run_live(const Options& o, const Program& program, const std::vector<char*>& argv, Surface& s, Outputs& out,
+             HandOver& hand_over, TypedKeys& typed, const std::function<void()>& loaded) {
+  // What a replay prints up to the step sought went out in the run before.
+  MutedStdout replay_output;
+  std::vector<SoundSink*> sound_sinks = out.sound_sinks();
+  bool graphics = false;
+  LiveLoop loop(program, o.start_ns);
+  LiveLoop::Surface live;
+  live.live_setup = [&] { return setup_from_start(o, sound_sinks); };
+  live.replay_setup = [&](LiveLoop::Keys replayed) {
+    MachineRun::Setup setup = lead_in_setup(sound_sinks, scripted_keys(o), std::move(replayed), [&o] { set_up_kit(o); });
+    setup.end_ns = o.end_ns;
+    return setup;
+  };
+  live.begin = [&](MachineRun& run, bool leading) {
+    loaded();
+    out.add_to(run.frames());
+    // Held back while a replay leads in: a live output shows no frame before the step sought.
+    hand_over.begin();
+    hand_over.hold(leading);
+    if (s.window || s.in_terminal) run.frames().add(hand_over);
+    make_way_for_text(s, out);
+  };
+  live.arrived = [&] {
+    pc::go_real_time();
+    audio::go_live();
+    replay_output.unmute();
+    hand_over.hold(false);
+  };
+  live.run = [&](MachineRun& run) {
+    int code = 0;
+    pc::start_real_time();
+    std::thread show([&] {
+      code = run.main(program, argv);
+      // The show opens the sound device from here; SDL frees its per-thread data (the error
+      // text) by itself only for threads it made.
+      if (sdl::loaded()) SDL_TLSCleanup();
+      hand_over.end();
     });
-  }
-  int code = 0;
-
-  if (virtual_time) {
-    machine->hook_frames();
-    // The device menu waits with the clock standing still: the window is handled meanwhile.
-    if (window) {
-      pc::set_key_wait_hook([&] {
-        window->set_text(pc::adapter().graphics() ? std::vector<std::string>() : text.lines());
-        if (!viewer->pump(*window)) window_gone(*window);
-      });
+    if (s.window) {
+      show_in_window(s, hand_over, loop, graphics);
+    } else if (s.in_terminal) {
+      show_in_terminal(s, hand_over, loop, typed);
     }
-    code = machine->main(program, show_argv);
-    if (progress) progress->finish();
-  } else {
-    // A live run. A seek (Page Down / Page Up) ends the show where it stands and runs it again
-    // from a fresh program load with the keys that came so far: in virtual time up to the line
-    // sought (the lead-in, as for --start), then live.
-    std::int64_t start_ns = o.start_ns;
-    std::vector<std::pair<std::int64_t, int>> pressed;  // live keys of the runs before
-    MutedStdout replay_output;
-    // Whether the picture shown is a graphics mode's: a replay, whose frames are held back,
-    // leaves it as the run before had it.
-    bool graphics = false;
-    const bool shown_live = window || in_terminal;
-    for (;;) {
-      hand_over.begin();
-      hand_over.hold(start_ns > 0);
-      if (start_ns > 0 && viewer) viewer->tell(step_sign(program, start_ns));
-      if (shown_live) machine->frames().add(hand_over);
-      std::unique_ptr<LeadIn> lead;
-      if (start_ns > 0) {
-        lead = std::make_unique<LeadIn>(start_ns, [&] {
-          pc::go_real_time();
-          audio::go_live();
-          replay_output.unmute();
-          hand_over.hold(false);
-        });
-        machine->hook_frames([&](std::int64_t frame) { lead->at_frame(frame); });
-      } else {
-        machine->hook_frames();
-      }
-      pc::start_real_time();
-      std::thread show([&] {
-        code = machine->main(program, show_argv);
-        // The show opens the sound device from here; SDL frees its per-thread data (the error
-        // text) by itself only for threads it made.
-        if (sdl::loaded()) SDL_TLSCleanup();
-        hand_over.end();
-      });
-      std::int64_t seek_to = -1;
-      auto front = std::make_unique<pc::vga::Frame>();
-      // Page Down / Page Up: the run ends where it stands, for a replay up to the line sought.
-      const auto seek = [&](int lines) {
-        if (lines == 0 || seek_to >= 0) return;
-        seek_to = seek_target(program, lead && lead->leading() ? start_ns : pc::now_ns(), lines);
-        if (seek_to < 0) return;
-        viewer->tell(step_sign(program, seek_to));
-        pc::request_exit(kExitSeek);
-      };
-      if (window) {
-        // This thread sleeps until a changed frame, a window event or the end of the show
-        // wakes it.
-        for (;;) {
-          if (!viewer->pump(*window, true)) window_gone(*window);
-          const HandOver::Taken taken = hand_over.take(front);
-          if (taken == HandOver::Taken::end) break;
-          if (taken == HandOver::Taken::frame) {
-            graphics = front->graphics;
-            if (graphics) text.clear();  // a mode set clears the screen
-            window->present(*front);
-          }
-          window->set_text(graphics ? std::vector<std::string>() : text.lines());
-          seek(viewer->take_seek());
-        }
-      } else if (in_terminal) {
-        const auto due = [&] { return in_terminal->due(); };
-        for (;;) {
-          // A frame the terminal is not ready for stays handed over, where newer ones replace
-          // it, until the spacing has passed. A resize (SIGWINCH) cannot wake this thread, so
-          // a quarter of a second is the longest it sleeps.
-          const auto backstop = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-          auto until = in_terminal->due() ? backstop : std::min(backstop, in_terminal->next_due());
-          if (viewer) until = std::min(until, viewer->next_change());
-          const HandOver::Taken taken = hand_over.take(front, until, due);
-          if (taken == HandOver::Taken::end) break;
-          if (taken == HandOver::Taken::frame) {
-            in_terminal->present(*front);
-            picture_up = front->graphics;
-          }
-          in_terminal->refresh();
-          if (!viewer) continue;
-          std::vector<ViewerAction> actions;
-          {
-            std::lock_guard lock(typed_mutex);
-            actions.swap(typed);
-          }
-          viewer->act(actions, *front);
-          in_terminal->set_signs(viewer->signs());
-          seek(viewer->take_seek());
-        }
-      }
-      show.join();
-      if (code != kExitSeek) break;
-      pc::stop_real_time();
-      for (const auto& [at, key] : pc::live_keys()) pressed.emplace_back(at < 0 ? start_ns : at, key);
-      start_ns = seek_to;
-      replay_output.mute();
-      viewer->end_pause();
-      // The replay records the sound file afresh from time 0: only the last one is left (a pipe
-      // goes on from where it was).
-      machine.reset();
-      sound_sinks.clear();
-      if (wav) {
-        wav->restart();
-        sound_sinks.push_back(wav.get());
-      }
-      MachineRun::Setup replay = lead_in_setup(sound_sinks, scripted_keys(o), pressed, [&] { set_up_kit(o); });
-      replay.end_ns = o.end_ns;
-      machine = std::make_unique<MachineRun>(replay);
-      add_outputs(machine->frames());
+    show.join();
+    pc::stop_real_time();
+    return code;
+  };
+  live.seeking = [&](std::int64_t) {
+    replay_output.mute();
+    if (s.viewer) s.viewer->end_pause();
+    // The replay records the sound file afresh from time 0: only the last one is left (a pipe
+    // goes on from where it was).
+    sound_sinks.clear();
+    if (out.wav) {
+      out.wav->restart();
+      sound_sinks.push_back(out.wav.get());
     }
-  }
+  };
+  live.tell = [&](const std::string& sign) {
+    if (s.viewer) s.viewer->tell(sign);
+  };
+  return loop.run(live);
+}
 
-  shots.report_missed(pc::now_ns());
+// The program with everything the host shows and records: the outputs prepared, the surface
+// opened, the run in virtual time or live, the outputs finished; the exit code.
+int play(const Options& o, const Program& program, char* argv0) {
+  // Drawn before anything of the run is in place: it loads the program for itself.
+  const bool wants_window = o.video == Video::window || (o.video == Video::automatic && !o.fast);
+  const std::vector<std::uint32_t> icon = wants_window && program.icon ? program.icon() : std::vector<std::uint32_t>();
+  // What a progress bar without --end counts to, and what the video file's size is estimated for.
+  const std::int64_t length_ns = program.length_ns > 0 ? program.length_ns : kShowLengthNs;
+  Outputs out(o);
+  if (const int refused = out.prepare(o, length_ns)) return refused;
+
+  SdlQuit sdl_quit;
+  Surface surface;
+  open_surface(o, icon, surface);
+  // A live run plays on the SDL device; a run in virtual time on none.
+  audio::set_device(o.fast ? nullptr : &audio::sdl_device());
+
+  // Before the terminal, whose reader hands them the keys typed until its end.
+  HandOver hand_over(surface.window ? std::function<void()>([&surface] { surface.window->wake(); }) : nullptr);
+  TypedKeys typed;
+  SignalWatch signals;
+  // Standard input's keys are read from the first program load on: one read before it would
+  // reach a machine the load then replaces.
+  std::optional<Terminal> terminal;
+  const std::function<void()> read_keys = [&] {
+    if (terminal) return;
+    terminal.emplace(true);
+    if (surface.viewer && surface.in_terminal) typed.offer(*terminal, hand_over);
+    g_terminal.store(&*terminal);
+  };
+  Window::on_lost_display(display_lost);
+  std::vector<char*> argv{argv0};
+  for (const std::string& arg : o.positional) argv.push_back(const_cast<char*>(arg.c_str()));
+
+  RunEnd end(surface.window, surface.in_terminal, out.wav);
+  int code = o.fast ? run_in_virtual_time(o, program, argv, surface, out, read_keys)
+                    : run_live(o, program, argv, surface, out, hand_over, typed, read_keys);
+  out.shots.report_missed(pc::now_ns());
   const bool sound_ok = end.finish(!failed(code));
-  terminal.restore();
+  if (terminal) terminal->restore();
   std::fflush(stdout);
   // A signal after the show's end (SIGPIPE from its closing line) still counts.
   if (code == 0) code = signals.exit_code();
-  bool video_ok = true;
-  if (video && failed(code)) video.reset();  // removes what was made of it
-  if (video) {
-    const bool pictures = video->frames() > 0;
-    if (!(video_ok = video->finish(error))) {
-      std::fprintf(stderr, "glimo: %s\n", error.c_str());
-    } else if (!pictures) {
-      std::fprintf(stderr, "glimo: no video file %s: the program ended at %.3f s, before %.3f s\n",
-                   pc::quoted(o.video_file).c_str(), double(pc::now_ns()) / 1e9,
-                   double(pc::frame_start_ns(video->first_frame())) / 1e9);
-    }
-  }
-  bool trace_ok = true;
-  port_trace.reset();
-  if (trace_file && !(trace_ok = trace_file->finish(!failed(code), error)))
-    std::fprintf(stderr, "glimo: writing the port trace failed: %s\n", error.c_str());
-  if (code == 0 && (shots.failed() || !sound_ok || !video_ok || !trace_ok)) code = kExitNotWritten;
-  return code;
+  return out.finish(o, code, sound_ok);
 }
 
 }  // namespace

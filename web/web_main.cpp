@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/lead_in.h"
+#include "app/live_loop.h"
 #include "app/line_times.h"
 #include "app/machine_run.h"
 #include "app/program.h"
@@ -31,8 +32,6 @@
 #include "web/canvas.h"
 
 namespace {
-
-constexpr int kExitSeek = -2;  // not an exit: the run ends for a seek
 
 // What the page's viewer asks for, between two frame boundaries.
 int g_seek_lines = 0;
@@ -71,40 +70,28 @@ void take_mixing() {
 // link's moment reached) ends the run, the picture goes to the canvas.
 class PageFrames final : public host::FrameSink {
  public:
-  // `start_ns`: the link's moment, reached once the show is in graphics (-1: none); `seek_to`
-  // gets where a seek goes.
-  PageFrames(web::Canvas& canvas, const app::Program& program, const app::LeadIn* lead, std::int64_t& start_ns,
-             std::int64_t& seek_to)
-      : canvas_(canvas), program_(program), lead_(lead), start_ns_(start_ns), seek_to_(seek_to) {}
+  // `link_ns`: the link's moment, reached once the show is in graphics (-1: none).
+  PageFrames(web::Canvas& canvas, app::LiveLoop& loop, std::int64_t& link_ns)
+      : canvas_(canvas), loop_(loop), link_ns_(link_ns) {}
 
-  bool wants(std::int64_t) const override { return !lead_ || !lead_->leading(); }
+  bool wants(std::int64_t) const override { return !loop_.leading(); }
 
   void frame(std::int64_t index, const pc::vga::Frame& picture, bool) override {
     take_keys();
     take_mixing();
-    if (picture.graphics && start_ns_ > 0 && seek_to_ < 0) {
-      seek_to_ = std::exchange(start_ns_, -1);
-      pc::request_exit(kExitSeek);
+    if (picture.graphics && link_ns_ > 0) {
+      loop_.seek_to(std::exchange(link_ns_, -1));
       return;
     }
-    if (const int lines = std::exchange(g_seek_lines, 0); lines != 0 && seek_to_ < 0) {
-      seek_to_ = app::seek_target(program_, pc::now_ns(), lines);
-      if (seek_to_ >= 0) {
-        const std::string sign = app::step_sign(program_, seek_to_);
-        EM_ASM({ Module.glimoTell(UTF8ToString($0)); }, sign.c_str());
-        pc::request_exit(kExitSeek);
-      }
-    }
+    loop_.seek(std::exchange(g_seek_lines, 0));
     if (picture.graphics) canvas_.present(picture);
     EM_ASM({ Module.glimoFrame($0, $1); }, double(index), picture.graphics ? 1 : 0);
   }
 
  private:
   web::Canvas& canvas_;
-  const app::Program& program_;
-  const app::LeadIn* lead_;
-  std::int64_t& start_ns_;
-  std::int64_t& seek_to_;
+  app::LiveLoop& loop_;
+  std::int64_t& link_ns_;
 };
 
 }  // namespace
@@ -154,66 +141,55 @@ int main(int argc, char** argv) {
     start_ns = std::int64_t(start_s * 1e9);
   }
 
-  // A seek ends the run where it stands and runs the show again from a fresh program load with
-  // the keys that came so far: in virtual time up to the line sought, then paced. Nothing of the
-  // way there reaches the canvas or the text screen.
-  std::vector<std::pair<std::int64_t, int>> pressed;
-  std::int64_t lead_to = 0;  // the run leads in up to here (0: none)
+  // A seek runs the program again up to the moment sought (app/live_loop.h), in virtual time, then
+  // paced. Nothing of the way there reaches the canvas or the text screen.
   const app::Program program = gallery ? app::Program{.name = "glimo-gallery",
                                                       .main = gallerymain,
                                                       .steps_ns = PageStartsNs,
                                                       .step_sign = PageSign}
                                         : app::Program{.name = "glimo", .main = showmain};
-  int code = 0;
-  for (;;) {
-    const bool lead_in = lead_to > 0;
-    const auto after_load = [] {
-      g_paused = false;
-      g_seek_lines = 0;
-      g_mixing_given = -1;
-      take_mixing();
-    };
+  const auto after_load = [] {
+    g_paused = false;
+    g_seek_lines = 0;
+    g_mixing_given = -1;
+    take_mixing();
+  };
+  app::LiveLoop loop(program, 0);
+  std::unique_ptr<PageFrames> page;
+  app::LiveLoop::Surface live;
+  live.live_setup = [&] {
     app::MachineRun::Setup setup;
-    if (lead_in) {
-      setup = app::lead_in_setup({}, {}, pressed, after_load);
-    } else {
-      setup.time = pc::TimeKind::paced;
-      setup.after_load = after_load;
-    }
-    std::int64_t seek_to = -1;
-    {
-      app::MachineRun run(setup);
-      // The page's keys wait for the run to go live: the replay has the keys that came before.
-      std::unique_ptr<app::LeadIn> lead;
-      if (lead_in) {
-        lead = std::make_unique<app::LeadIn>(lead_to, [] {
-          pc::go_paced();
-          host::audio::go_live();
-          pc::add_key_source();
-          EM_ASM({ Module.glimoLeading = 0; });
-        });
-      } else {
-        pc::add_key_source();
-      }
-      EM_ASM({ Module.glimoLeading = $0; }, lead_in ? 1 : 0);
-      PageFrames page(*canvas, program, lead.get(), start_ns, seek_to);
-      run.frames().add(page);
-      if (lead) {
-        run.hook_frames([&](std::int64_t frame) { lead->at_frame(frame); });
-      } else {
-        run.hook_frames();
-      }
-      char name[] = "glimo";
-      code = run.main(program, {name});
-      std::fflush(stdout);
-      pc::remove_key_source();
-    }
-    if (code != kExitSeek) break;
-    for (const auto& [at, key] : pc::live_keys()) pressed.emplace_back(at < 0 ? lead_to : at, key);
-    lead_to = seek_to;
-    const std::string link = app::moment_link(program, seek_to);
-    EM_ASM({ Module.glimoSought($0, UTF8ToString($1)); }, double(seek_to), link.c_str());
-  }
+    setup.time = pc::TimeKind::paced;
+    setup.after_load = after_load;
+    return setup;
+  };
+  live.replay_setup = [&](app::LiveLoop::Keys replayed) { return app::lead_in_setup({}, {}, std::move(replayed), after_load); };
+  live.begin = [&](app::MachineRun& run, bool leading) {
+    // The page's keys wait for the run to go live: the replay has the keys that came before.
+    if (!leading) pc::add_key_source();
+    EM_ASM({ Module.glimoLeading = $0; }, leading ? 1 : 0);
+    page = std::make_unique<PageFrames>(*canvas, loop, start_ns);
+    run.frames().add(*page);
+  };
+  live.arrived = [] {
+    pc::go_paced();
+    host::audio::go_live();
+    pc::add_key_source();
+    EM_ASM({ Module.glimoLeading = 0; });
+  };
+  live.run = [&](app::MachineRun& run) {
+    char name[] = "glimo";
+    const int code = run.main(program, {name});
+    std::fflush(stdout);
+    pc::remove_key_source();
+    return code;
+  };
+  live.seeking = [&](std::int64_t sought) {
+    const std::string link = app::moment_link(program, sought);
+    EM_ASM({ Module.glimoSought($0, UTF8ToString($1)); }, double(sought), link.c_str());
+  };
+  live.tell = [](const std::string& sign) { EM_ASM({ Module.glimoTell(UTF8ToString($0)); }, sign.c_str()); };
+  const int code = loop.run(live);
   EM_ASM({ Module.glimoEnd($0, $1); }, code, double(pc::now_ns()));
   return code;
 }
