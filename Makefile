@@ -42,9 +42,10 @@ VERSION := $(shell sed -n 's/^project.glimo VERSION \([0-9.]*\).*/\1/p' CMakeLis
 export NODE_PATH := /usr/share/nodejs
 
 # install: everything under PREFIX, from a build configured for it (build-install/).
-# gallery: the gallery's pictures into docs/gallery/ and docs/library.md.
+# gallery: the gallery's pictures into docs/gallery/ and docs/library.md; routine-timings: the
+# routines' benchmark figures into docs/routine-timings.md.
 # package: the two Debian packages into dist/.
-.PHONY: package uninstall libretro run test deps test-deps program build install gallery sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test \
+.PHONY: package uninstall libretro run test deps test-deps program build install gallery routine-timings sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test \
   windows windows-deps windows-test
 
 deps:
@@ -159,14 +160,19 @@ package: deps
 	desktop-file-validate build-package/packaging/glimo.desktop
 	lintian --fail-on error,warning dist/*.deb
 
-# Each page a third of a second before its end, when its animation is over; the benchmark
-# figures of docs/library.md from the same build.
+# Each page a third of a second before its end, when its animation is over, and docs/library.md:
+# the same bytes on every machine, as the gallery runs in virtual time (a test holds the
+# repository's copies to what this makes).
 gallery: build
 	rm -rf docs/gallery && mkdir -p docs/gallery
 	SDL_AUDIODRIVER=dummy ./build/glimo-gallery --fast --video=none $$(./build/gallery/make_gallery_doc shots docs/gallery) </dev/null
-	./build/glimo_bench --benchmark_filter='^BM_Routine/' --benchmark_format=json >build/routines.json
-	./build/gallery/make_gallery_doc doc gallery/library.md.in build/routines.json docs/library.md gallery \
+	./build/gallery/make_gallery_doc doc gallery/library.md.in docs/library.md gallery \
 	  add2/vgamax.h add2/text.h add2/shapes.h add2/vector.h
+
+# The time of one call of each routine, this machine's own figures, into a file of their own.
+routine-timings: build
+	./build/glimo_bench --benchmark_filter='^BM_Routine/' --benchmark_format=json >build/routines.json
+	./build/gallery/make_gallery_doc timings build/routines.json docs/routine-timings.md
 
 # --- The show in a web page ---
 

@@ -11,13 +11,25 @@
 #include "gallery/draws.h"
 #include "gallery/moves.h"
 
+GALLERY_CALL(XPoint, (std::uint16_t x, std::uint16_t y), XPoint(x, y, 15))
+GALLERY_CALL(ClearMem2, (std::int16_t c, std::int16_t y1, std::int16_t y2), ClearMem2(c, 80 * y1, 80 * y2 - 1))
+GALLERY_CALL(ScrollUp, (), ScrollUp(80 * 49, 80 * 48, 80 * 191))
+// Written tight, to fit the page's header.
+GALLERY_CALL(ScrollDown, (), ScrollDown(80*239-1, 80*240-1, 80*191))
+GALLERY_CALL(GetObject, (), GetObject(80 * 48 + 4, 80 * 200, 8, 24))
+GALLERY_CALL(PutObject, (std::uint16_t dest), PutObject(80 * 400, dest, 8, 24))
+GALLERY_CALL(CopyMem, (std::uint16_t dest), CopyMem(80 * 48 + 2, dest, 12, 32))
+GALLERY_CALL(GetColor, (std::uint8_t* pal), GetColor(pal))
+GALLERY_CALL(SetColor, (std::int16_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b), SetColor(kWheel + i, r, g, b))
+GALLERY_CALL(LoadPal, (const char* path, std::int16_t* pal), LoadPal(path, pal))
+
 namespace {
 
-// A disc of exclusive-or pixels; drawn twice it is gone again.
-void XorDisc(std::int16_t cx, std::int16_t cy, std::int16_t r, std::uint8_t c) {
+// A disc of exclusive-or pixels in colour 15; drawn twice it is gone again.
+void XorDisc(std::int16_t cx, std::int16_t cy, std::int16_t r) {
   for (std::int16_t y = std::int16_t(-r); y <= r; ++y)
     for (std::int16_t x = std::int16_t(-r); x <= r; ++x)
-      if (x * x + y * y <= r * r) XPoint(std::uint16_t(cx + x), std::uint16_t(cy + y), c);
+      if (x * x + y * y <= r * r) ShownXPoint(std::uint16_t(cx + x), std::uint16_t(cy + y));
 }
 
 // Diagonal bands of the colour wheel, shifted by `phase` rows, on one row of the picture.
@@ -44,19 +56,19 @@ void DrawXPoint() {
   Bar256(160, 52, 287, 231, Shade(kOrange, 10));
   // A small disc runs across and takes itself away after each step.
   for (std::int16_t x = 40; x <= 280; x += 16) {
-    XorDisc(x, 70, 12, 15);
+    XorDisc(x, 70, 12);
     Wait(60);
-    XorDisc(x, 70, 12, 15);
+    XorDisc(x, 70, 12);
   }
   // Two discs that overlap: where both went, the picture is as before.
-  XorDisc(130, 150, 56, 15);
-  XorDisc(190, 150, 56, 15);
+  XorDisc(130, 150, 56);
+  XorDisc(190, 150, 56);
 }
 
 void DrawClearMem2() {
   for (std::int16_t i = 0; i < 7; ++i) {
     const std::int16_t y = std::int16_t(60 + 26 * i);
-    ClearMem2(Shade(std::int16_t(kRed + i % 6), 10), std::int16_t(80 * y), std::int16_t(80 * (y + 20) - 1));
+    ShownClearMem2(Shade(std::int16_t(kRed + i % 6), 10), y, std::int16_t(y + 20));
     Wait(200);
   }
   // A range is bytes, not rows: this one starts and ends inside a row.
@@ -68,7 +80,7 @@ void DrawScrollUp() {
   for (std::int16_t y = 48; y < 240; ++y) WheelRow(y, 0);
   for (std::int16_t step = 1; step <= 120; ++step) {
     LatchCopies();
-    ScrollUp(80 * 49, 80 * 48, 80 * 191);
+    ShownScrollUp();
     WriteMode(0);
     WheelRow(239, step);
     Wait(0);
@@ -79,7 +91,7 @@ void DrawScrollDown() {
   for (std::int16_t y = 48; y < 240; ++y) WheelRow(y, 0);
   for (std::int16_t step = 1; step <= 120; ++step) {
     LatchCopies();
-    ScrollDown(80 * 239 - 1, 80 * 240 - 1, 80 * 191);
+    ShownScrollDown();
     WriteMode(0);
     WheelRow(48, std::int16_t(-step));
     Wait(0);
@@ -90,7 +102,7 @@ void DrawGetObject() {
   Sprite(16, 48);
   Print256(56, 52, "on the screen", Plain);
   LatchCopies();
-  GetObject(80 * 48 + 4, 80 * 200, 8, 24);
+  ShownGetObject();
   WriteMode(0);
   Print256(0, 180, "packed, 192 bytes:", Plain);
   Wait(500);
@@ -110,7 +122,7 @@ void DrawPutObject() {
   for (std::int16_t i = 0; i < 17; ++i) {
     const std::int16_t x = std::int16_t(8 + 18 * i), y = std::int16_t(200 - 2 * kHeights[i]);
     LatchCopies();
-    PutObject(80 * 400, std::uint16_t(80 * y + x / 4), 8, 24);
+    ShownPutObject(std::uint16_t(80 * y + x / 4));
     WriteMode(0);
     Wait(90);
   }
@@ -126,7 +138,7 @@ void DrawCopyMem() {
     for (std::int16_t c = 0; c < 6; ++c) {
       if (r == 0 && c == 0) continue;
       LatchCopies();
-      CopyMem(80 * 48 + 2, std::uint16_t(80 * (48 + 36 * r) + 2 + 13 * c), 12, 32);
+      ShownCopyMem(std::uint16_t(80 * (48 + 36 * r) + 2 + 13 * c));
       WriteMode(0);
       Wait(50);
     }
@@ -134,7 +146,7 @@ void DrawCopyMem() {
 
 void DrawGetColor() {
   std::uint8_t pal[768];
-  GetColor(pal);
+  ShownGetColor(pal);
   for (std::int16_t i = 0; i < 256; ++i) {
     const std::int16_t x = std::int16_t(48 + i);
     VLine(x, 40, 43, i);
@@ -152,7 +164,7 @@ void DrawSetColor() {
   for (std::int16_t step = 1; step <= 80; ++step) {
     for (std::int16_t i = 0; i < 64; ++i) {
       const std::uint8_t* from = &GalleryPal[std::size_t(3 * (kWheel + (i + step) % 64))];
-      SetColor(std::uint16_t(kWheel + i), from[0], from[1], from[2]);
+      ShownSetColor(i, from[0], from[1], from[2]);
     }
     Wait(50);
   }
@@ -166,12 +178,12 @@ void DrawLoadPal() {
   Wait(1000);
   // The file is one of the gallery's data files, found where the program looks for them.
   const std::string found = pc::find_data_file("sunset.pal", 255);
-  std::int16_t words[768];
-  if (LoadPal(found.empty() ? "sunset.pal" : found.c_str(), words) != 0) {
+  std::int16_t pal[768];
+  if (ShownLoadPal(found.empty() ? "sunset.pal" : found.c_str(), pal) != 0) {
     Print256(60, 120, "sunset.pal not found", Ember);
     return;
   }
-  std::uint8_t pal[768];
-  for (int k = 0; k < 768; ++k) pal[k] = std::uint8_t(words[k]);
-  SetPal(pal);
+  std::uint8_t bytes[768];
+  for (int k = 0; k < 768; ++k) bytes[k] = std::uint8_t(pal[k]);
+  SetPal(bytes);
 }

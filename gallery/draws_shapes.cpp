@@ -27,19 +27,51 @@ void Star(std::int16_t* p, int n, double cx, double cy, double r0, double r1, do
   }
 }
 
+// The patterns of the pattern fill: a width and a height, then the colours row by row.
+const std::uint8_t kChecker[2 + 16] = {4, 4, 79, 79, 20, 20, 79, 79, 20, 20, 20, 20, 79, 79, 20, 20, 79, 79};
+const std::uint8_t kBricks[2 + 32] = {8,  4,  40, 40, 40, 40, 40, 40, 40, 24, 40, 40, 40, 24, 40, 40, 40,
+                                      40, 24, 24, 24, 24, 24, 24, 24, 24, 40, 40, 40, 24, 40, 40, 40, 40};
+
 }  // namespace
+
+GALLERY_CALL(HLine, (std::int16_t y, std::int16_t x1, std::int16_t x2, std::int16_t c), HLine(y, x1, x2, c))
+GALLERY_CALL(VLine, (std::int16_t x, std::int16_t y1, std::int16_t y2, std::int16_t c), VLine(x, y1, y2, c))
+GALLERY_CALL(Line256, (std::int16_t x, std::int16_t y), Line256(160, 140, x, y, 15))
+GALLERY_CALL(Box256, (std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t c),
+             Box256(x1, y1, x2, y2, c))
+GALLERY_CALL(SBox256, (std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t c1, std::int16_t c2),
+             SBox256(x1, y1, x2, y2, c1, c2))
+GALLERY_CALL(Box3D256, (std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t c1, std::int16_t c2),
+             Box3D256(x1, y1, x2, y2, c1, c2))
+GALLERY_CALL(Box3D480, (std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t c1, std::int16_t c2),
+             Box3D480(x1, y1, x2, y2, c1, c2))
+GALLERY_CALL(Bar256, (std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t c),
+             Bar256(x1, y1, x2, y2, c))
+GALLERY_CALL(NBox256, (std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t c1, std::int16_t c2),
+             NBox256(x1, y1, x2, y2, c1, c2))
+GALLERY_CALL(MBox, (std::int16_t x1, std::int16_t y1, std::int16_t dd, std::int16_t sc), MBox(x1, y1, dd, sc))
+GALLERY_CALL(LBox, (std::int16_t x1, std::int16_t y1, std::int16_t dd, std::int16_t sc), LBox(x1, y1, dd, sc))
+GALLERY_CALL(SPoly256, (std::int16_t* star, std::int16_t c), SPoly256(star, 10, c))
+GALLERY_CALL(PPoly256, (std::int16_t* hexagon), PPoly256(hexagon, 6, kChecker))
+GALLERY_CALL(TransPoly, (std::int16_t* triangle), TransPoly(triangle, 3, 18, 8))
+GALLERY_CALL(Vector, (Vector& v), PutVector(&v))
+static_assert(kRamp == 128, "the APoint page colours its first block from the blue ramp");
+GALLERY_CALL(APoint, (std::int16_t x1, std::int16_t y1, std::int16_t a, std::int16_t b),
+             APoint(x1 + a, y1 + b, 128 + pts(a, b)))
+GALLERY_CALL(BallIn, (), BallIn(192, 200, kWheel))
+GALLERY_CALL(BallOut, (), BallOut(64, 200, 0))
 
 void DrawHLine() {
   for (std::int16_t y = 44; y < 236; ++y) {
     const std::int16_t w = std::int16_t((y - 44) * 3 / 4);
-    HLine(y, std::int16_t(160 - w), std::int16_t(160 + w), std::int16_t(kWheel + ((y - 44) / 3 & 63)));
+    ShownHLine(y, std::int16_t(160 - w), std::int16_t(160 + w), std::int16_t(kWheel + ((y - 44) / 3 & 63)));
   }
 }
 
 void DrawVLine() {
   for (std::int16_t x = 8; x < 312; x += 2) {
     const auto h = std::int16_t(std::lround(20 + 70 * std::fabs(std::sin(x / 40.0))));
-    VLine(x, std::int16_t(140 - h), std::int16_t(140 + h), std::int16_t(kWheel + (x / 5 & 63)));
+    ShownVLine(x, std::int16_t(140 - h), std::int16_t(140 + h), std::int16_t(kWheel + (x / 5 & 63)));
   }
 }
 
@@ -53,15 +85,15 @@ void DrawLine256() {
   for (int k = 0; k <= 60; ++k) {
     const double a = 2 * kPi * k / 60;
     const auto x = std::int16_t(std::lround(160 + 98 * std::cos(a))), y = std::int16_t(std::lround(140 + 98 * std::sin(a)));
-    Line256(160, 140, x, y, 15);
+    ShownLine256(x, y);
     Wait(40);
-    if (k < 60) Line256(160, 140, x, y, 15);
+    if (k < 60) ShownLine256(x, y);
   }
 }
 
 void DrawBox256() {
   for (std::int16_t i = 0; i < 23; ++i)
-    Box256(std::int16_t(16 + 6 * i), std::int16_t(44 + 4 * i), std::int16_t(303 - 6 * i), std::int16_t(235 - 4 * i),
+    ShownBox256(std::int16_t(16 + 6 * i), std::int16_t(44 + 4 * i), std::int16_t(303 - 6 * i), std::int16_t(235 - 4 * i),
            std::int16_t(kWheel + 2 * i));
 }
 
@@ -72,8 +104,8 @@ void DrawSBox256() {
     const std::int16_t x = std::int16_t(24 + 96 * (i % 3)), y = std::int16_t(60 + 60 * (i / 3));
     const bool raised = i < 3;
     const std::int16_t light = Shade(kGrey, 15), dark = Shade(kGrey, 3);
-    SBox256(x, y, std::int16_t(x + 79), std::int16_t(y + 35), raised ? light : dark, raised ? dark : light);
-    SBox256(std::int16_t(x + 1), std::int16_t(y + 1), std::int16_t(x + 78), std::int16_t(y + 34), raised ? light : dark,
+    ShownSBox256(x, y, std::int16_t(x + 79), std::int16_t(y + 35), raised ? light : dark, raised ? dark : light);
+    ShownSBox256(std::int16_t(x + 1), std::int16_t(y + 1), std::int16_t(x + 78), std::int16_t(y + 34), raised ? light : dark,
             raised ? dark : light);
     Print256(std::int16_t(x + 40 - 4 * std::int16_t(std::strlen(kWords[i])) - 1), std::int16_t(y + 10), kWords[i], Plain);
   }
@@ -83,14 +115,14 @@ void DrawSBox256() {
 void DrawBox3D256() {
   for (std::int16_t i = 0; i < 24; ++i) {
     const bool groove = (i / 2) % 2;
-    Box3D256(std::int16_t(16 + 5 * i), std::int16_t(44 + 4 * i), std::int16_t(303 - 5 * i), std::int16_t(235 - 4 * i),
+    ShownBox3D256(std::int16_t(16 + 5 * i), std::int16_t(44 + 4 * i), std::int16_t(303 - 5 * i), std::int16_t(235 - 4 * i),
              groove ? Shade(kCyan, 4) : Shade(kCyan, 14), groove ? Shade(kCyan, 14) : Shade(kCyan, 4));
   }
 }
 
 void DrawBox3D480() {
   for (std::int16_t i = 0; i < 7; ++i)
-    Box3D480(std::int16_t(20 + 14 * i), std::int16_t(96 + 26 * i), std::int16_t(299 - 14 * i), std::int16_t(459 - 28 * i),
+    ShownBox3D480(std::int16_t(20 + 14 * i), std::int16_t(96 + 26 * i), std::int16_t(299 - 14 * i), std::int16_t(459 - 28 * i),
              Shade(std::int16_t(kRed + i % 6), 12), Shade(std::int16_t(kRed + i % 6), 5));
 }
 
@@ -98,33 +130,33 @@ void DrawBar256() {
   static constexpr std::int16_t kHeights[] = {60, 95, 120, 80, 150, 170, 130, 110, 160, 140, 90, 175};
   for (std::int16_t i = 0; i < 12; ++i) {
     const std::int16_t x = std::int16_t(24 + 24 * i);
-    Bar256(x, std::int16_t(226 - kHeights[i]), std::int16_t(x + 15), 225, Shade(std::int16_t(kRed + i % 6), 10));
+    ShownBar256(x, std::int16_t(226 - kHeights[i]), std::int16_t(x + 15), 225, Shade(std::int16_t(kRed + i % 6), 10));
   }
   HLine(226, 16, 308, Shade(kGrey, 12));
 }
 
 void DrawNBox256() {
   for (std::int16_t i = 0; i < 8; ++i)
-    NBox256(std::int16_t(20 + 10 * i), std::int16_t(48 + 9 * i), std::int16_t(299 - 10 * i), std::int16_t(195 - 9 * i),
+    ShownNBox256(std::int16_t(20 + 10 * i), std::int16_t(48 + 9 * i), std::int16_t(299 - 10 * i), std::int16_t(195 - 9 * i),
             kRamp, std::int16_t(kRamp + 60 - 6 * i));
 }
 
 void DrawMBox() {
-  for (std::int16_t i = 0; i < 4; ++i) MBox(std::int16_t(24 + 72 * i), 60, 120, std::int16_t(16 * (kRed + i)));
+  for (std::int16_t i = 0; i < 4; ++i) ShownMBox(std::int16_t(24 + 72 * i), 60, 120, std::int16_t(16 * (kRed + i)));
 }
 
 void DrawLBox() {
-  LBox(24, 56, 60, kRamp);
-  LBox(128, 56, 60, kWheel);
-  LBox(232, 56, 60, 64);
-  LBox(76, 136, 48, 0);
-  LBox(180, 136, 48, 96);
+  ShownLBox(24, 56, 60, kRamp);
+  ShownLBox(128, 56, 60, kWheel);
+  ShownLBox(232, 56, 60, 64);
+  ShownLBox(76, 136, 48, 0);
+  ShownLBox(180, 136, 48, 96);
 }
 
 void DrawSPoly256() {
   std::int16_t star[22];
   Star(star, 10, 110, 140, 90, 36, 0);
-  SPoly256(star, 10, Shade(kYellow, 12));
+  ShownSPoly256(star, Shade(kYellow, 12));
   const std::int32_t star_area = AreaPoly;
   // Half of this one lies beyond the right edge: the fill stops at column 319.
   std::int16_t hexagon[14];
@@ -137,12 +169,9 @@ void DrawSPoly256() {
 }
 
 void DrawPPoly256() {
-  static const std::uint8_t kChecker[2 + 16] = {4, 4, 79, 79, 20, 20, 79, 79, 20, 20, 20, 20, 79, 79, 20, 20, 79, 79};
-  static const std::uint8_t kBricks[2 + 32] = {8,  4,  40, 40, 40, 40, 40, 40, 40, 24, 40, 40, 40, 24, 40, 40, 40,
-                                               40, 24, 24, 24, 24, 24, 24, 24, 24, 40, 40, 40, 24, 40, 40, 40, 40};
   std::int16_t hexagon[14];
   Star(hexagon, 6, 90, 140, 80, 80, 0);
-  PPoly256(hexagon, 6, kChecker);
+  ShownPPoly256(hexagon);
   std::int16_t triangle[8] = {170, 220, 240, 50, 310, 220, 170, 220};
   PPoly256(triangle, 3, kBricks);
   WriteMode(0);
@@ -154,7 +183,7 @@ void DrawTransPoly() {
     std::int16_t copy[8];
     std::memcpy(copy, triangle, sizeof copy);  // a fill may change the points it is given
     SPoly256(copy, 3, std::int16_t(kWheel + 4 * i));
-    TransPoly(triangle, 3, 18, 8);
+    ShownTransPoly(triangle);
     Wait(120);
   }
   WriteMode(0);
@@ -214,7 +243,7 @@ void DrawVector() {
               std::int16_t(std::lround(160 + 70 * std::cos(c1))), std::int16_t(std::lround(222 + 12 * std::sin(c1))),
               Shade(kGrey, 9));
     }
-    PutVector(&v);
+    ShownVector(v);
     FreeVector(&v);
     WriteMode(0);
     StartOff(SOFF);
@@ -230,15 +259,18 @@ void DrawAPoint() {
       for (std::int16_t a = 0; a < 64; ++a) {
         const std::int16_t s = pts(a, b);
         if (s == 0) continue;
-        const std::int16_t c = i == 0 ? std::int16_t(kRamp + s) : i == 1 ? std::int16_t(kWheel + s) : Shade(kYellow, std::int16_t(s / 4));
-        APoint(std::int16_t(x1 + a), std::int16_t(200 + b), c);
+        if (i == 0) {
+          ShownAPoint(x1, 200, a, b);  // the blue ramp starts at 128
+          continue;
+        }
+        APoint(std::int16_t(x1 + a), std::int16_t(200 + b), i == 1 ? std::int16_t(kWheel + s) : Shade(kYellow, std::int16_t(s / 4)));
       }
   }
 }
 
 void DrawBallIn() {
   BallIn(64, 200, kRamp);
-  BallIn(192, 200, kWheel);
+  ShownBallIn();
 }
 
 void DrawBallOut() {
@@ -246,6 +278,6 @@ void DrawBallOut() {
     for (std::int16_t b = 0; b < 128; ++b)
       for (std::int16_t a = 0; a < 64; ++a) APoint(std::int16_t(64 + 128 * i + a), std::int16_t(200 + b), std::int16_t(kRamp + pts(a, b)));
   Wait(500);
-  BallOut(64, 200, 0);
+  ShownBallOut();
   BallOut(192, 200, Shade(kGrey, 6));
 }

@@ -34,8 +34,21 @@ std::uint8_t FontSegment[65536];
 
 }  // namespace
 
+GALLERY_CALL(Print256, (const char* line), Print256(8, 48, line, Rainbow))
+GALLERY_CALL(WPrint256, (const char* line), WPrint256(8, 72, line, Speckle))
+GALLERY_CALL(SPrint256, (), SPrint256(16, 56, "Shaded", Ember))
+GALLERY_CALL(BPrint256, (), BPrint256(32, 64, "Ball", Balls))
+GALLERY_CALL(PutBall, (std::int16_t x, std::int16_t y, std::int16_t group), PutBall(x, y, group))
+GALLERY_CALL(ScPrint256, (std::int16_t y, const char* str, std::int16_t ln), ScPrint256(8, y, str, Sky, ln))
+GALLERY_CALL(Print3D256, (const char* line), Print3D256(16, 64, line, Ember))
+GALLERY_CALL(SpPrint, (), SpPrint(24, 64, "Scatter", Paced))
+GALLERY_CALL(SpChar, (std::int16_t x, std::int16_t cx, std::int16_t cy, std::int16_t wo),
+             SpChar(x, 80, 'G', Ember, cx, cy, wo))
+GALLERY_CALL(SpPrintD, (std::int16_t x, std::int16_t blue), SpPrintD(x, 120, 1, blue))
+GALLERY_CALL(LoadFont, (std::uint8_t* font), LoadFont("fresno.fnt", font))
+
 void DrawPrint256() {
-  Print256(8, 48, "Print256 draws upright text,", Rainbow);
+  ShownPrint256("Print256 draws upright text,");
   Print256(8, 66, "8 pixels a character, asking", Sky);
   Print256(8, 84, "a colour function for every pixel.", Speckle);
   for (std::int16_t c = 0; c < 96; ++c)
@@ -46,7 +59,7 @@ void DrawPrint256() {
 void DrawWPrint256() {
   const char* line = "The water's edge";
   Print256(8, 56, line, Sky);
-  WPrint256(8, 72, line, Speckle);
+  ShownWPrint256(line);
   Print256(160, 76, "<- WPrint256", Plain);
   const char* word = "Reflection";
   Print256(72, 140, word, Sky);
@@ -55,21 +68,21 @@ void DrawWPrint256() {
 }
 
 void DrawSPrint256() {
-  SPrint256(16, 56, "Shaded", Ember);
+  ShownSPrint256();
   SPrint256(16, 104, "2 x 2 blocks", Rainbow);
   for (std::int16_t c = 0; c < 8; ++c) SChar256(std::int16_t(16 + 36 * c), 160, std::int16_t('A' + c), Sky);
 }
 
-void DrawBPrint256() { BPrint256(32, 64, "Ball", Balls); }
+void DrawBPrint256() { ShownBPrint256(); }
 
 void DrawPutBall() {
   for (std::int16_t g = kGrey; g <= kBlue; ++g)
-    for (std::int16_t i = 0; i < 32; ++i) PutBall(std::int16_t(32 + 8 * i), std::int16_t(52 + 24 * (g - kGrey)), g);
+    for (std::int16_t i = 0; i < 32; ++i) ShownPutBall(std::int16_t(32 + 8 * i), std::int16_t(52 + 24 * (g - kGrey)), g);
 }
 
 void DrawScPrint256() {
   for (std::int16_t ln = 0; ln < 16; ++ln) {
-    for (std::int16_t rep = 0; rep < 3; ++rep) ScPrint256(8, std::int16_t(52 + 3 * ln + rep), "TALL LETTERS", Sky, ln);
+    for (std::int16_t rep = 0; rep < 3; ++rep) ShownScPrint256(std::int16_t(52 + 3 * ln + rep), "TALL LETTERS", ln);
     ScPrint256(8, std::int16_t(120 + 2 * ln), "one row in two", Rainbow, ln);
     ScPrint256(8, std::int16_t(170 + ln), "and as they are", Plain, ln);
     Wait(60);
@@ -78,7 +91,7 @@ void DrawScPrint256() {
 
 void DrawPrint3D256() {
   Bar256(0, 48, 319, 231, Shade(kGrey, 8));
-  Print3D256(16, 64, "Raised text stands", Ember);
+  ShownPrint3D256("Raised text stands");
   Print3D256(16, 96, "out from the ground;", Emboss);
   Print3D256(16, 128, "the edge is o = 0.", Emboss);
   Print3D256(16, 176, "Print3D256 / Char3D256", Ember);
@@ -87,7 +100,7 @@ void DrawPrint3D256() {
 void DrawSpPrint() {
   PaceEvery = 1;
   PaceCalls = 0;
-  SpPrint(24, 64, "Scatter", Paced);
+  ShownSpPrint();
   PaceEvery = 4;
   SpPrint(24, 136, "text appears", Ember);
 }
@@ -98,7 +111,7 @@ void DrawSpChar() {
     const std::int16_t x = std::int16_t(24 + 72 * p);
     for (std::int16_t wo = 0; wo <= p; ++wo)
       for (std::int16_t cy = -1; cy < 16; ++cy)
-        for (std::int16_t cx = -1; cx < 9; ++cx) SpChar(x, 80, 'G', Ember, cx, cy, wo);
+        for (std::int16_t cx = -1; cx < 9; ++cx) ShownSpChar(x, cx, cy, wo);
     Print256(std::int16_t(x - 4), 124, kLabels[p], Plain);
     Wait(300);
   }
@@ -110,7 +123,7 @@ void DrawSpPrintD() {
   Wait(1200);
   // Half the word, one character at a time, each with its own shuffled order.
   for (std::int16_t w = 0; w < 4; ++w) {
-    SpPrintD(std::int16_t(18 + 16 * w), 120, 1, Shade(kBlue, 7));
+    ShownSpPrintD(std::int16_t(18 + 16 * w), Shade(kBlue, 7));
     Wait(150);
   }
 }
@@ -121,7 +134,7 @@ void DrawLoadFont() {
     Print256(60, 120, "fresno.fnt not found", Ember);
     return;
   }
-  LoadFont("fresno.fnt", FontSegment);
+  ShownLoadFont(FontSegment);
   CharAdd = FontSegment;
   CharOff = 0;
   YFont = 16;

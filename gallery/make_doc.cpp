@@ -1,9 +1,13 @@
 // What `make gallery` runs around the gallery: the screenshot options of its pages, and
-// docs/library.md made from its template, the pages and the benchmark figures.
+// docs/library.md made from its template and the pages; and, for `make routine-timings`, the
+// table of the routines' benchmark figures, a file of its own, as those differ from machine to
+// machine while everything else is the same on every one.
 //   make_doc shots DIR                          --screenshot=S:DIR/NN-Name.png, one a line
-//   make_doc doc TEMPLATE BENCH.json OUT.md PICTURES HEADERS...
+//   make_doc doc TEMPLATE OUT.md PICTURES HEADERS...
+//   make_doc timings BENCH.json OUT.md
 // PICTURES is the pictures' folder as OUT.md names it; the declarations of each page's routines
 // are taken from the library's HEADERS.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -90,17 +94,25 @@ std::string Time(const Figure& f) {
   return std::string(text) + " " + (f.unit == "us" ? "µs" : f.unit);
 }
 
-int Doc(const std::string& templ, const std::string& bench, const std::string& out, const std::string& pictures,
+// The anchor a heading gets on a forge: lower case, spaces as hyphens, other punctuation dropped.
+std::string Anchor(const std::string& heading) {
+  std::string a;
+  for (const char c : heading) {
+    if (std::isalnum(static_cast<unsigned char>(c))) a += char(std::tolower(static_cast<unsigned char>(c)));
+    else if (c == ' ' || c == '-') a += '-';
+  }
+  return a;
+}
+
+int Doc(const std::string& templ, const std::string& out, const std::string& pictures,
         const std::vector<std::string>& headers) {
-  std::ifstream t(templ), b(bench);
-  if (!t || !b) {
-    std::fprintf(stderr, "make_doc: cannot read %s or %s\n", templ.c_str(), bench.c_str());
+  std::ifstream t(templ);
+  if (!t) {
+    std::fprintf(stderr, "make_doc: cannot read %s\n", templ.c_str());
     return 66;
   }
-  std::stringstream ts, bs;
+  std::stringstream ts;
   ts << t.rdbuf();
-  bs << b.rdbuf();
-  const std::map<std::string, Figure> figures = Figures(bs.str());
   const std::map<std::string, std::string> declarations = Declarations(headers);
   std::ostringstream list;
   for (int k = 0; k < kPageCount; ++k) {
@@ -118,12 +130,6 @@ int Doc(const std::string& templ, const std::string& bench, const std::string& o
     }
     list << "```\n\nThe page: `" << p.call << "`. " << p.about << "\n\n![" << p.name << "](" << pictures << "/"
          << Picture(k) << ")\n\n";
-    const auto f = figures.find(Key(p.name));
-    if (f == figures.end()) {
-      std::fprintf(stderr, "make_doc: no benchmark BM_Routine/%s\n", Key(p.name).c_str());
-      return 65;
-    }
-    list << "One call: " << Time(f->second) << ", `" << f->second.call << "`.\n\n";
   }
   std::string doc = ts.str();
   const auto at = doc.find("@ROUTINES@");
@@ -139,12 +145,48 @@ int Doc(const std::string& templ, const std::string& bench, const std::string& o
   return o ? 0 : 73;
 }
 
+// The time of one typical call of each page's routine, from the benchmarks' JSON, as a table
+// whose rows the guide's routines link to.
+int Timings(const std::string& bench, const std::string& out) {
+  std::ifstream b(bench);
+  if (!b) {
+    std::fprintf(stderr, "make_doc: cannot read %s\n", bench.c_str());
+    return 66;
+  }
+  std::stringstream bs;
+  bs << b.rdbuf();
+  const std::map<std::string, Figure> figures = Figures(bs.str());
+  std::ostringstream doc;
+  doc << "# The routines' timings\n\n"
+         "The time of one typical call of each routine of [the drawing library](library.md) on the modelled\n"
+         "adapter (`BM_Routine/...` of `make bench`), measured on the machine that last ran\n"
+         "`make routine-timings`, which writes this file. Virtual time: a wait for the retrace or a\n"
+         "`delay` costs nothing.\n\n"
+         "| Routines | One call | Of |\n|---|---|---|\n";
+  for (int k = 0; k < kPageCount; ++k) {
+    const Page& p = kPages[k];
+    const auto f = figures.find(Key(p.name));
+    if (f == figures.end()) {
+      std::fprintf(stderr, "make_doc: no benchmark BM_Routine/%s\n", Key(p.name).c_str());
+      return 65;
+    }
+    doc << "| [" << p.name << "](library.md#" << Anchor(p.name) << ") | " << Time(f->second) << " | `"
+        << f->second.call << "` |\n";
+  }
+  std::ofstream o(out);
+  o << doc.str();
+  return o ? 0 : 73;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "shots" && argc == 3) return Shots(argv[2]);
-  if (what == "doc" && argc > 6) return Doc(argv[2], argv[3], argv[4], argv[5], std::vector<std::string>(argv + 6, argv + argc));
-  std::fprintf(stderr, "usage: make_doc shots DIR | make_doc doc TEMPLATE BENCH.json OUT.md PICTURES HEADERS...\n");
+  if (what == "doc" && argc > 5) return Doc(argv[2], argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
+  if (what == "timings" && argc == 4) return Timings(argv[2], argv[3]);
+  std::fprintf(stderr,
+               "usage: make_doc shots DIR | make_doc doc TEMPLATE OUT.md PICTURES HEADERS... | make_doc timings "
+               "BENCH.json OUT.md\n");
   return 64;
 }
