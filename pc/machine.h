@@ -88,7 +88,7 @@ void remove_key_source();
 void set_key_wait_hook(std::function<void()> hook);
 // Virtual time: how long a program may poll kbhit with no key that can come and no end set
 // before the poll ends it (NoKeyCanCome, pc/dos.h): an hour of the machine's clock, far beyond
-// any program that ends by itself, and a third of a second or so of the host's.
+// any program that ends by itself, and a moment of the host's when the run records nothing.
 inline constexpr std::int64_t kKeyPollLimitNs = 3600 * std::int64_t(1000000000);
 
 // The run ends at t_ns of the machine's clock (negative: no end of its own): the program is
