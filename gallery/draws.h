@@ -22,7 +22,7 @@ void LinearPrint(std::int16_t x1, std::int16_t y1, const char* str, std::int16_t
 //   GALLERY_CALL(SpPrint, (), SpPrint(24, 64, "Scatter", Paced))
 // defines SpPrintCall, the text "SpPrint(24, 64, \"Scatter\", Paced)" that the page's header and
 // the guide show, and ShownSpPrint(), which makes that call; the parameters in the parentheses
-// are the values a page passes in (`(std::int16_t x, std::int16_t y)`, then ShownPutBall(x, y)).
+// are the values a page passes in (`(std::uint16_t x, std::uint16_t y)`, then ShownXPoint(x, y)).
 // A caption is 40 characters at most, the width of the header.
 #define GALLERY_CALL(page, params, ...)    \
   extern const char page##Call[];           \
