@@ -127,8 +127,9 @@ bench:
 	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	./build/glimo_bench
 
-# The programs look for the video module and their data files under the prefix they were
-# configured with, so the install has a build of its own.
+# A build of its own, Release and without the tests. The programs find the video module and
+# their data files from their own place, so the prefix may be moved later, and DESTDIR=...
+# stages the install (cmake --install takes it from the environment).
 PREFIX ?= /usr/local
 install: deps
 	cmake -S . -B build-install -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DGLIMO_BENCH=OFF >/dev/null

@@ -39,7 +39,13 @@ void say_no_key(const char* name, const pc::NoKeyCanCome& e) {
 MachineRun::MachineRun(const Setup& setup) : render_sound_(!setup.sound.real_time && !setup.sound.lead_in) {
   pc::load_program(setup.time);
   pc::sound::install(&host::audio::card());
-  pc::set_data_file_resolver(setup.data_files ? setup.data_files : pc::DataFileResolver(host::find_data_file));
+  if (setup.data_files) {
+    pc::set_data_file_resolver(setup.data_files);
+  } else {
+    pc::set_data_file_resolver([dirs = setup.data_dirs](const std::string& name, std::size_t max_len) {
+      return host::find_data_file(name, max_len, dirs);
+    });
+  }
   host::audio::configure(setup.sound);
   if (setup.after_load) setup.after_load();
   for (const auto& [at_ns, key] : setup.keys) pc::schedule_key(at_ns, key);

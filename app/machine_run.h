@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,9 @@ class MachineRun {
     std::function<void()> after_load;
     // Where the run ends on the machine's clock (--end; negative: where the program ends).
     std::int64_t end_ns = -1;
-    // Where the program's data files are found (empty: host::find_data_file).
+    // The program's own data folders (Program::data_dirs), searched before glimo's.
+    std::vector<std::string> data_dirs;
+    // Where the program's data files are found (empty: host::find_data_file with data_dirs).
     pc::DataFileResolver data_files;
   };
 

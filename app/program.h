@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct Program {
   // nullptr; and whether its first argument names a file it reads (checked the same way).
   const char* default_tune = nullptr;
   bool first_argument_is_a_file = false;
+  // The program's own data folders, which pc::find_data_file searches (after the current
+  // directory) before glimo's: each relative to the folder of the program's executable
+  // ("../share/hello" for an install of bin/hello beside share/hello/), or absolute.
+  std::span<const char* const> data_dirs = {};
   // How long the program runs when no key ends it, what a video file's progress counts to (0:
   // the show's length); the times at which its steps begin, where the viewer's Page Down and
   // Page Up land, and the viewer's sign for the step at a time (nullptr: the show's lines).

@@ -371,8 +371,10 @@ void make_way_for_text(Surface& s, Outputs& out) {
   });
 }
 
+std::vector<std::string> own_data_dirs(const Program& p) { return {p.data_dirs.begin(), p.data_dirs.end()}; }
+
 // The machine's setup of a run from the program's start.
-MachineRun::Setup setup_from_start(const Options& o, std::vector<SoundSink*> sinks) {
+MachineRun::Setup setup_from_start(const Options& o, const Program& program, std::vector<SoundSink*> sinks) {
   MachineRun::Setup setup;
   setup.time = o.fast ? pc::TimeKind::virtual_time : pc::TimeKind::real;
   setup.sound.real_time = !o.fast;
@@ -380,6 +382,7 @@ MachineRun::Setup setup_from_start(const Options& o, std::vector<SoundSink*> sin
   setup.keys = scripted_keys(o);
   setup.after_load = [&o] { set_up_kit(o); };
   setup.end_ns = o.end_ns;
+  setup.data_dirs = own_data_dirs(program);
   return setup;
 }
 
@@ -387,7 +390,7 @@ MachineRun::Setup setup_from_start(const Options& o, std::vector<SoundSink*> sin
 // terminal's picture; `loaded` once the program is loaded. The exit code.
 int run_in_virtual_time(const Options& o, const Program& program, const std::vector<char*>& argv, Surface& s,
                         Outputs& out, const std::function<void()>& loaded) {
-  MachineRun machine(setup_from_start(o, out.sound_sinks()));
+  MachineRun machine(setup_from_start(o, program, out.sound_sinks()));
   loaded();
   out.add_to(machine.frames());
   std::unique_ptr<FrameSink> shown;
@@ -492,10 +495,11 @@ int run_live(const Options& o, const Program& program, const std::vector<char*>&
   bool graphics = false;
   LiveLoop loop(program, o.start_ns);
   LiveLoop::Surface live;
-  live.live_setup = [&] { return setup_from_start(o, sound_sinks); };
+  live.live_setup = [&] { return setup_from_start(o, program, sound_sinks); };
   live.replay_setup = [&](LiveLoop::Keys replayed) {
     MachineRun::Setup setup = lead_in_setup(sound_sinks, scripted_keys(o), std::move(replayed), [&o] { set_up_kit(o); });
     setup.end_ns = o.end_ns;
+    setup.data_dirs = own_data_dirs(program);
     return setup;
   };
   live.begin = [&](MachineRun& run, bool leading) {
@@ -622,7 +626,7 @@ int run(int argc, char** argv, const Program& program) {
   if (program.first_argument_is_a_file && !o.positional.empty()) {
     tune = o.positional[0];
   } else if (program.default_tune && o.positional.empty()) {
-    tune = find_data_file(program.default_tune, std::string::npos);
+    tune = find_data_file(program.default_tune, std::string::npos, own_data_dirs(program));
   }
   if (const std::string clash = check_outputs(outputs, tune); !clash.empty()) {
     std::fprintf(stderr, "glimo: %s\n", clash.c_str());

@@ -21,4 +21,5 @@ target_compile_definitions(test_install PRIVATE GLIMO_BUILD_DIR="${CMAKE_BINARY_
                            GLIMO_PROJECT_VERSION="${PROJECT_VERSION}" GLIMO_PROJECT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
                            GLIMO_PROJECT_VERSION_MINOR=${PROJECT_VERSION_MINOR} GLIMO_PROJECT_VERSION_PATCH=${PROJECT_VERSION_PATCH})
 add_dependencies(test_install glimo_package_files)
-gtest_discover_tests(test_install DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+# One at a time: some share the builds of other libdirs (install-layouts/).
+gtest_discover_tests(test_install DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 RESOURCE_LOCK glimo_install_layouts)

@@ -1,4 +1,4 @@
-// Finding the program's data files, and naming them within a length limit.
+// Finding a program's data files, and naming them within a length limit.
 #include "host/files/paths.h"
 
 #include <fcntl.h>
@@ -37,14 +37,27 @@ std::string shortest_name(const fs::path& p) {
 
 }  // namespace
 
-std::string find_data_file(const std::string& name, std::size_t max_len) {
+std::vector<std::string> data_dirs(const std::vector<std::string>& own_dirs) {
+  const fs::path exe = own_executable();
+  const fs::path exe_dir = exe.empty() ? fs::path() : exe.parent_path();
+  std::vector<std::string> dirs;
+  for (const std::string& dir : own_dirs) {
+    if (fs::path(dir).is_absolute()) dirs.push_back(dir);
+    else if (!exe_dir.empty()) dirs.push_back((exe_dir / dir).lexically_normal().string());
+  }
+  if (!exe_dir.empty()) {
+    dirs.push_back(exe_dir.string());
+    if (*GLIMO_DATA_DIR_FROM_BIN) dirs.push_back((exe_dir / GLIMO_DATA_DIR_FROM_BIN).lexically_normal().string());
+  }
+  dirs.push_back(GLIMO_DATA_DIR);
+  return dirs;
+}
+
+std::string find_data_file(const std::string& name, std::size_t max_len, const std::vector<std::string>& own_dirs) {
   if (is_file(name) && name.size() <= max_len) return name;
 
-  std::vector<fs::path> candidates;
-  if (const fs::path exe = own_executable(); !exe.empty()) candidates.push_back(exe.parent_path() / name);
-  candidates.push_back(fs::path(GLIMO_DATA_DIR) / name);
-
-  for (const fs::path& p : candidates) {
+  for (const std::string& dir : data_dirs(own_dirs)) {
+    const fs::path p = fs::path(dir) / name;
     if (!is_file(p)) continue;
     std::string shortest = shortest_name(p);
     if (shortest.size() <= max_len) return shortest;

@@ -1,7 +1,12 @@
-// Finding the default tune: here, beside the program, and within a name length.
+// Finding the default tune: here, in the program's own folders, beside the program, and within
+// a name length.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "host/files/paths.h"
 #include "support/scratch_dir.h"
@@ -41,6 +46,30 @@ TEST_F(DataFile, CurrentDirectoryFirstAndNothingWhenNowhere) {
   fs::copy_file(built, "Dorp.mod");
   EXPECT_EQ(host::find_data_file("Dorp.mod", 40), "Dorp.mod");
   EXPECT_EQ(host::find_data_file("Nowhere.mod", 40), "");
+}
+
+// A program's own data folders, relative to its executable's folder or absolute, are searched
+// in their order before glimo's (here the tune beside the program).
+TEST_F(DataFile, TheProgramsOwnFoldersComeFirstInTheirOrder) {
+  const fs::path relative = dir_.path() / "relative", absolute = dir_.path() / "absolute";
+  fs::create_directories(relative);
+  fs::create_directories(absolute);
+  std::ofstream(relative / "Dorp.mod") << "relative";
+  std::ofstream(absolute / "Dorp.mod") << "absolute";
+  const std::string from_program = fs::relative(relative, GLIMO_BUILD_DIR).string();
+  ASSERT_EQ(from_program.substr(0, 3), "../");
+  const auto bytes = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+  struct Case {
+    std::vector<std::string> own;
+    std::vector<std::uint8_t> found;
+  };
+  for (const Case& c : {Case{{from_program, absolute.string()}, bytes("relative")}, Case{{"nowhere", absolute.string()}, bytes("absolute")},
+                        Case{{"nowhere"}, read_bytes(built)}}) {
+    SCOPED_TRACE(c.own.front());
+    const std::string found = host::find_data_file("Dorp.mod", 300, c.own);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(read_bytes(found), c.found);
+  }
 }
 
 }  // namespace

@@ -140,16 +140,28 @@ class Layouts : public ::testing::TestWithParam<Layout> {
   fs::path dir_;
 };
 
+// A build of its own configured with another libdir, kept between runs under the build's
+// install-layouts/NAME (the tests that use these run one at a time). Its configured prefix,
+// CONFIGURED_PREFIX, is never installed into: what its programs find, they find from their own
+// place.
+const std::string kConfiguredPrefix = "/configured-prefix";
+::testing::AssertionResult LayoutTree(const std::string& name, const std::string& libdir, const std::string& log) {
+  const std::string tree = GLIMO_BUILD_DIR "/install-layouts/" + name;
+  if (Sh("cmake -S " GLIMO_SOURCE_DIR " -B " + tree + " " GLIMO_LAYOUT_OPTIONS " -DCMAKE_INSTALL_LIBDIR=" + libdir +
+         " -DCMAKE_INSTALL_PREFIX=" + tree + kConfiguredPrefix + " >" + log + " 2>&1 && cmake --build " + tree +
+         " -j 4 --target glimo_package_files >>" + log + " 2>&1") != 0)
+    return ::testing::AssertionFailure() << Slurp(log);
+  if (fs::exists(tree + kConfiguredPrefix)) return ::testing::AssertionFailure() << tree + kConfiguredPrefix << " is there";
+  return ::testing::AssertionSuccess();
+}
+
 TEST_P(Layouts, ExamplesBuildWithTheCMakePackageAndPkgConfigFromOnlyTheirDevelopmentFiles) {
   const Layout layout = GetParam();
-  // This build installs with lib; another libdir takes a build of its own, kept between runs.
+  // This build installs with lib; another libdir takes a build of its own.
   std::string tree = GLIMO_BUILD_DIR;
   if (std::string(layout.libdir) != "lib") {
     tree = GLIMO_BUILD_DIR "/install-layouts/" + std::string(layout.name);
-    ASSERT_EQ(Sh("cmake -S " GLIMO_SOURCE_DIR " -B " + tree + " " GLIMO_LAYOUT_OPTIONS " -DCMAKE_INSTALL_LIBDIR=" + layout.libdir + " >" +
-                 In("tree.log") + " 2>&1 && cmake --build " + tree + " -j 4 --target glimo_package_files >>" + In("tree.log") + " 2>&1"),
-              0)
-        << Slurp(In("tree.log"));
+    ASSERT_TRUE(LayoutTree(layout.name, layout.libdir, In("tree.log")));
   }
   std::string root = In("prefix");
   std::string install = "cmake --install " + tree + " --prefix " + root;
@@ -198,6 +210,103 @@ INSTANTIATE_TEST_SUITE_P(Install, Layouts,
                          ::testing::Values(Layout{"lib", "lib", false}, Layout{"lib64", "lib64", false},
                                            Layout{"multiarch", "lib/x86_64-linux-gnu", false}, Layout{"staged", "lib", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An install runs wherever its files are: a prefix moved after the install, or one still in
+// its staging folder (DESTDIR). Its programs find the default tune, the gallery's palette and
+// font and the video module from their own place (the build they come from has a configured
+// prefix that is not there), and write what the build's own programs write.
+class Relocated : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("glimo-relocated-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string In(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_P(Relocated, TheProgramsFindTheirFilesAndWriteWhatTheBuildsProgramsWrite) {
+  const bool staged = GetParam();
+  const std::string libdir = "lib/x86_64-linux-gnu";
+  ASSERT_TRUE(LayoutTree("multiarch", libdir, In("tree.log")));
+  const std::string tree = GLIMO_BUILD_DIR "/install-layouts/multiarch";
+  std::string root;
+  if (staged) {
+    ASSERT_EQ(Sh("DESTDIR=" + In("stage") + " cmake --install " + tree + " --prefix /usr >" + In("install.log") + " 2>&1"), 0) << Slurp(In("install.log"));
+    root = In("stage") + "/usr";
+  } else {
+    ASSERT_EQ(Sh("cmake --install " + tree + " --prefix " + In("first") + " >" + In("install.log") + " 2>&1"), 0) << Slurp(In("install.log"));
+    fs::create_directories(In("moved"));
+    fs::rename(In("first"), In("moved/prefix"));
+    root = In("moved/prefix");
+  }
+  ASSERT_TRUE(fs::exists(root + "/" + libdir + "/glimo/glimo_video.so"));
+
+  // The same commands from the install and from the build, each in an empty folder: the tune
+  // played on the card (the menu's "h"), a picture, the sound and a short video file; the
+  // gallery's picture of a page drawn with its own palette and font.
+  const std::string show_args =
+      " --fast --video=none --wav=show.wav --video-file=range.mkv --start=10 --duration=2 --screenshot=11:shot.png --key-at=15";
+  const std::string gallery_args = " --fast --video=none --screenshot=5:gallery.png";
+  for (const auto& [name, bin] : {std::pair<std::string, std::string>{"installed", root + "/bin"}, {"built", GLIMO_BUILD_DIR}}) {
+    SCOPED_TRACE(name);
+    const std::string run = In(name);
+    fs::create_directories(run);
+    const std::string log = In(name + ".log");
+    ASSERT_EQ(Sh("cd " + run + " && printf h | SDL_AUDIODRIVER=dummy " + bin + "/glimo" + show_args + " >" + log + " 2>&1"), 0) << Slurp(log);
+    ASSERT_EQ(Sh("cd " + run + " && SDL_AUDIODRIVER=dummy " + bin + "/glimo-gallery" + gallery_args + " </dev/null >>" + log + " 2>&1"), 0)
+        << Slurp(log);
+  }
+  for (const char* file : {"show.wav", "range.mkv", "shot.png", "gallery.png"}) {
+    SCOPED_TRACE(file);
+    const std::string installed = Slurp(In(std::string("installed/") + file));
+    EXPECT_GT(installed.size(), 1000u);
+    EXPECT_TRUE(installed == Slurp(In(std::string("built/") + file)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, Relocated, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Staged" : "Moved"); });
+
+// A program names its own data folders relative to its executable: installed as bin/probe
+// beside share/probe/ (in glimo's prefix), it finds its file there before glimo's of the same
+// name in share/glimo/.
+TEST_F(Installed, AProgramFindsItsDataInItsOwnFoldersFirst) {
+  Write(dir_ / "probe.cpp", R"(#include <fstream>
+#include <string>
+
+#include <glimo/app/session.h>
+#include <glimo/pc/data_files.h>
+#include <glimo/pc/dos.h>
+
+namespace {
+
+// 0: its own file; 4: another of the name; 3: none.
+[[noreturn]] void probe(int, char**) {
+  const std::string found = pc::find_data_file("sunset.pal", 300);
+  std::string text;
+  std::ifstream(found) >> text;
+  pc::exit(text == "own" ? 0 : found.empty() ? 3 : 4);
+}
+
+constexpr const char* kDataDirs[] = {"../share/probe"};
+constexpr app::Program kProbe{.name = "probe", .main = probe, .data_dirs = kDataDirs};
+
+}  // namespace
+
+int main(int argc, char** argv) { return app::run(argc, argv, kProbe); }
+)");
+  ASSERT_TRUE(fs::exists(prefix_ + "/share/glimo/sunset.pal"));
+  Write(prefix_ + "/share/probe/sunset.pal", "own\n");
+  const std::string probe = prefix_ + "/bin/probe";
+  ASSERT_EQ(Sh(Cxx() + " " + In("probe.cpp") + " " + PkgConfig("--cflags --libs") + " -o " + probe + " >" + In("probe.log") + " 2>&1"), 0)
+      << Slurp(In("probe.log"));
+  EXPECT_EQ(Sh("cd / && " + probe + " --fast --video=none </dev/null"), 0);
+  fs::remove(prefix_ + "/share/probe/sunset.pal");
+  EXPECT_EQ(Sh("cd / && " + probe + " --fast --video=none </dev/null"), 4);
+}
 
 // The line of the guide that builds hello with the compiler alone, run as it stands against
 // the install.
