@@ -54,6 +54,8 @@ constexpr const char* kSignals =
 constexpr const char* kCommonCodes =
     ".TP\n.B 64\nan option did not parse, an output file is the input file, or two outputs are one file "
     "(or one pipe)\n"
+    ".TP\n.B 66\nthe program waited for a key that nothing could send (no window, no terminal, input ended, no "
+    "\\fB\\-\\-key\\-at\\fR to come); its files are kept, whole, up to that moment\n"
     ".TP\n.B 70\nan error inside the program (with a message)\n"
     ".TP\n.B 71\nthe system refused a thread the program needs (with a message)\n"
     ".TP\n.B 73\nan output (the sound file, the video file, the port trace, a screenshot's folder) could "
@@ -115,7 +117,7 @@ const Page kGallery{
     "Page Down and Page Up go to the next and the previous page; the arrows, Space, Home and End move "
     "between pages too, and Escape or q ends the program. Closing the window, or Ctrl\\-C in the "
     "terminal, ends it at once.\n",
-    ".TP\n.B 0\nthe last page ended, or a key ended the program\n",
+    ".TP\n.B 0\nthe last page ended, a key ended the program, or the run reached its \\fB\\-\\-end\\fR\n",
     ".TP\n.I sunset.pal\\fR, \\fIfresno.fnt\n"
     "the gallery's palette and character set: beside the program, or in \\fI@DATA@\\fR\n"
     ".TP\n.I glimo_video.so\n"
@@ -172,7 +174,7 @@ std::string page(const Page& p, const std::string& version, const std::string& d
   if (p.exit_codes) {
     out += p.exit_codes;
   } else {
-    out += ".TP\n.B 0\nthe show ended, at its last stage or after a key\n"
+    out += ".TP\n.B 0\nthe show ended, at its last stage or after a key, or the run reached its \\fB\\-\\-end\\fR\n"
            ".TP\n.B 1\nthe tune could not be started: \"Not a mod!\", \"Already playing!\", \"Out of memory!\", "
            "or a tune name longer than 40 characters\n"
            ".TP\n.B 2\n\"No sound\" was chosen at the sound device menu, or its input ended\n";

@@ -1,5 +1,5 @@
-// The manual pages made at build time: every option --help lists is in the rendered page, and
-// groff renders the page without a warning.
+// The manual pages made at build time: every option --help lists is in the rendered page, every
+// exit status of the README in the show's, and groff renders the pages without a warning.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -51,6 +51,23 @@ TEST_P(Manual, ListsEveryOptionOfHelpAndRendersWithoutWarnings) {
     }
   }
   EXPECT_GT(options, 10) << "no options read from --help:\n" << help;
+}
+
+// The README's exit statuses are the show's page's.
+TEST(Manual, ListsEveryExitStatusOfTheReadme) {
+  const std::string readme = output_of("cat " GLIMO_SOURCE_DIR "/README.md");
+  const std::string rendered = output_of("groff -man -Tascii -P-cbou " GLIMO_BUILD_DIR "/packaging/glimo.6 2>/dev/null");
+  const std::size_t from = rendered.find("\nEXIT STATUS\n"), to = rendered.find("\nENVIRONMENT\n");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << rendered;
+  const std::string section = rendered.substr(from, to - from);
+  const std::regex row(R"(\n\| (\d+) \|)");
+  int codes = 0;
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), row); it != std::sregex_iterator(); ++it) {
+    ++codes;
+    const std::regex item("\n {7}" + (*it)[1].str() + " ");
+    EXPECT_TRUE(std::regex_search(section, item)) << "exit status " << (*it)[1] << " is in the README but not in glimo.6";
+  }
+  EXPECT_GT(codes, 10) << "no exit statuses read from the README";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Manual,
