@@ -1,7 +1,7 @@
 // The core under RetroArch, with null drivers (no display, no sound device): its screenshot of a
 // frame and its recording (FFV1 pictures, 16-bit PCM, both lossless) hold the frames and the
-// samples of the program's own run in virtual time. Every RetroArch call gets a home of its own,
-// where it writes its configuration.
+// samples of the program's own run in virtual time, with run-ahead (a state loaded every frame)
+// too. Every RetroArch call gets a home of its own, where it writes its configuration.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -128,6 +128,42 @@ TEST(RetroArch, TheRecordingHoldsTheFramesAndSamplesOfTheProgramsRun) {
   const std::vector<std::int16_t> samples(wav.samples.begin() + at(first), wav.samples.begin() + at(first + kFrames - 1));
   EXPECT_EQ(video.sample_rate, 22050);
   EXPECT_EQ(video.channels, 2);
+  EXPECT_TRUE(video.samples == samples) << video.samples.size() << " samples recorded, " << samples.size() << " played";
+}
+
+// Run-ahead loads a state at every frame it shows (RetroArch offers it to a core in its cores
+// folder whose info file says its states are deterministic): each picture is the program's frame
+// two on, its sound the program's stream, from the run-ahead frames RetroArch lets be heard.
+TEST(RetroArch, RunAheadShowsTheProgramsFramesAhead) {
+  ScratchDir dir;
+  write_text(dir.file("record.cfg"), "vcodec = ffv1\nacodec = pcm_s16le\npix_fmt = bgr0\n");
+  write_text(dir.file("ahead.cfg"), "run_ahead_enabled = \"true\"\nrun_ahead_frames = \"2\"\n"
+                                    "run_ahead_secondary_instance = \"false\"\nlibretro_info_path = \"" + kBuild +
+                                        "\"\nlibretro_directory = \"" + kBuild + "\"\n");
+  constexpr int kFrames = 40;
+  retroarch(dir, "glimo_mix_rate = \"22050\"\nglimo_start = \"100\"\n", kFrames,
+            "--record=" + dir.file("rec.mkv") + " --recordconfig=" + dir.file("record.cfg") +
+                " --appendconfig=" + dir.file("ahead.cfg"));
+  const testing_support::DecodedVideo video = testing_support::decode_video(dir.file("rec.mkv"));
+  ASSERT_TRUE(video.ok);
+  ASSERT_EQ(video.frames.size(), std::size_t(kFrames));
+  const std::int64_t first = pc::frame_at(100000000000);
+  const auto expected = probe_frames(first + 2, kFrames, kTune + " 22050");
+  int differing = 0;
+  for (int k = 0; k < kFrames; ++k) differing += from_rgb24(video.frames[std::size_t(k)].data()) != expected[std::size_t(k)];
+  EXPECT_EQ(differing, 0);
+
+  ScratchDir wav_dir;
+  const auto run = testing_support::run_command(
+      "SDL_AUDIODRIVER=dummy " + kBuild + "/glimo --fast --video=none --wav=" + wav_dir.file("w.wav") + " " + kTune +
+          " 22050",
+      wav_dir);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const testing_support::Wav wav = testing_support::read_wav(wav_dir.file("w.wav"));
+  const auto at = [](std::int64_t frame) {
+    return std::ptrdiff_t(2 * pc::sound::frames_before(pc::frame_start_ns(frame), 22050));
+  };
+  const std::vector<std::int16_t> samples(wav.samples.begin() + at(first + 1), wav.samples.begin() + at(first + kFrames + 1));
   EXPECT_TRUE(video.samples == samples) << video.samples.size() << " samples recorded, " << samples.size() << " played";
 }
 
