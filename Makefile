@@ -194,7 +194,7 @@ build-web/Dorp.mod: tools/make_dorp.cpp tools/modwriter.h
 	build-web/tools/make_dorp $@
 
 # The gallery's palette and font, made the same way.
-build-web/sunset.pal: gallery/make_data.cpp gallery/palette.cpp gallery/gallery.h pc/rom_font_8x16.cpp
+build-web/sunset.pal: gallery/make_data.cpp gallery/palette.cpp gallery/palette.h pc/rom_font_8x16.cpp
 	@mkdir -p build-web/tools
 	c++ -std=c++20 -O1 -I. gallery/make_data.cpp gallery/palette.cpp pc/rom_font_8x16.cpp -o build-web/tools/make_gallery_data
 	build-web/tools/make_gallery_data build-web
@@ -230,7 +230,7 @@ build-windows/data/Dorp.mod: tools/make_dorp.cpp tools/modwriter.h
 	@mkdir -p build-windows/tools build-windows/data
 	c++ -std=c++20 -O1 -I. tools/make_dorp.cpp -o build-windows/tools/make_dorp
 	build-windows/tools/make_dorp $@
-build-windows/data/sunset.pal: gallery/make_data.cpp gallery/palette.cpp gallery/gallery.h pc/rom_font_8x16.cpp
+build-windows/data/sunset.pal: gallery/make_data.cpp gallery/palette.cpp gallery/palette.h pc/rom_font_8x16.cpp
 	@mkdir -p build-windows/tools build-windows/data
 	c++ -std=c++20 -O1 -I. gallery/make_data.cpp gallery/palette.cpp pc/rom_font_8x16.cpp -o build-windows/tools/make_gallery_data
 	build-windows/tools/make_gallery_data build-windows/data

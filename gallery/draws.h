@@ -1,22 +1,11 @@
-// What the gallery's pages draw, one function a page, and the colour functions they share.
+// What the gallery's pages draw under their header, one function a page.
 #pragma once
 
 #include <cstdint>
 
-#include "gallery/gallery.h"
-
-// Colour functions (o, ox, oy as the text styles pass them).
-std::int16_t Heading(std::int16_t o, std::int16_t ox, std::int16_t oy);  // yellow, lighter at the top
-std::int16_t Plain(std::int16_t o, std::int16_t ox, std::int16_t oy);    // light grey
-std::int16_t Rainbow(std::int16_t o, std::int16_t ox, std::int16_t oy);  // the wheel, by column and row
-std::int16_t Sky(std::int16_t o, std::int16_t ox, std::int16_t oy);      // the blue ramp, by row
-std::int16_t Ember(std::int16_t o, std::int16_t ox, std::int16_t oy);    // red glyph, yellow edge
-std::int16_t Speckle(std::int16_t o, std::int16_t ox, std::int16_t oy);  // a random green shade
-std::int16_t Balls(std::int16_t o, std::int16_t ox, std::int16_t oy);    // a shade group by row
-
-// Text in the BIOS's linear mode, which has no text style of the library: lit glyph pixels of
-// the current character set written one byte each, 320 bytes a row.
-void LinearPrint(std::int16_t x1, std::int16_t y1, const char* str, std::int16_t c);
+// The first row of a page's result: rows above it hold the routine's name and call (twice as
+// many rows in the 480-row mode).
+constexpr std::int16_t kTop = 40;
 
 // The call a page shows under its name is written once, where the page makes it:
 //   GALLERY_CALL(SpPrint, (), SpPrint(24, 64, "Scatter", Paced))

@@ -8,8 +8,10 @@
 #include <glimo/pc/data_files.h>
 #include <glimo/pc/dos.h>
 
+#include "gallery/colours.h"
 #include "gallery/draws.h"
 #include "gallery/moves.h"
+#include "gallery/palette.h"
 
 GALLERY_CALL(XPoint, (std::uint16_t x, std::uint16_t y), XPoint(x, y, 15))
 GALLERY_CALL(ClearMem2, (std::int16_t c, std::int16_t y1, std::int16_t y2), ClearMem2(c, 80 * y1, 80 * y2 - 1))

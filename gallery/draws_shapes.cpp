@@ -10,8 +10,10 @@
 #include <glimo/add2/vgamax.h>
 #include <glimo/pc/dos.h>
 
+#include "gallery/colours.h"
 #include "gallery/draws.h"
 #include "gallery/moves.h"
+#include "gallery/palette.h"
 
 namespace {
 

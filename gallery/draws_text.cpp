@@ -9,8 +9,10 @@
 #include <glimo/pc/data_files.h>
 #include <glimo/pc/dos.h>
 
+#include "gallery/colours.h"
 #include "gallery/draws.h"
 #include "gallery/moves.h"
+#include "gallery/palette.h"
 
 namespace {
 

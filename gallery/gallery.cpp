@@ -12,6 +12,8 @@
 #include <glimo/pc/program.h>
 
 #include "gallery/moves.h"
+#include "gallery/page_times.h"
+#include "gallery/pages.h"
 
 namespace {
 
@@ -32,29 +34,6 @@ std::int32_t MsToTicks(std::int32_t ms) {
 
 }  // namespace
 
-std::int32_t PageStartMs(int k) {
-  std::int32_t ms = 0;
-  for (int j = 0; j < k && j < kPageCount; ++j) ms += 1000 * kPages[j].seconds;
-  return ms;
-}
-
-const std::vector<std::int64_t>& PageStartsNs() {
-  static const std::vector<std::int64_t> starts = [] {
-    std::vector<std::int64_t> t;
-    for (int k = 0; k < kPageCount; ++k) t.push_back(std::int64_t(PageStartMs(k)) * 1000000);
-    return t;
-  }();
-  return starts;
-}
-
-std::string PageSign(std::int64_t t_ns) {
-  int k = 0;
-  while (k + 1 < kPageCount && std::int64_t(PageStartMs(k + 1)) * 1000000 <= t_ns) ++k;
-  char text[96];
-  std::snprintf(text, sizeof text, "page %d of %d - %s", k + 1, kPageCount, kPages[k].name);
-  return text;
-}
-
 [[noreturn]] void gallerymain(int, char**) {
   OldTick = pc::getvect(0x1C);
   pc::setvect(0x1C, Tick);
@@ -63,7 +42,7 @@ std::string PageSign(std::int64_t t_ns) {
   std::int32_t shift = 0;
   int k = 0;
   while (k < kPageCount) {
-    StartMoves(k);
+    StartMoves(k, kPageCount);
     const std::int32_t end = MsToTicks(PageStartMs(k + 1)) + shift;
     bool moved = false;
     try {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "gallery/gallery.h"
+#include "gallery/palette.h"
 #include "pc/bios.h"
 
 namespace {

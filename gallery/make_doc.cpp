@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "gallery/gallery.h"
+#include "gallery/page_times.h"
+#include "gallery/pages.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 // stops where it stands.
 struct PageLeft {};
 
-// Starts the moves afresh from page k, the one about to be shown.
-void StartMoves(int k);
+// Starts the moves afresh from page k of `count`, the one about to be shown.
+void StartMoves(int k, int count);
 // Reads the keys waiting: true when they lead away from the page shown (to MovedTo()).
 bool TakeKeys();
-// Where the keys lead: a page, or kPageCount for the end.
+// Where the keys lead: a page, or the count of pages for the end.
 int MovedTo();
 
 // A page's pause of `ms` milliseconds while it draws, the keys read every few of them: throws

@@ -8,8 +8,10 @@
 #include <glimo/add2/vgamax.h>
 #include <glimo/pc/dos.h>
 
+#include "gallery/colours.h"
 #include "gallery/draws.h"
-#include "gallery/gallery.h"
+#include "gallery/pages.h"
+#include "gallery/palette.h"
 
 const Page kPages[] = {
     // Text styles.
@@ -151,6 +153,18 @@ const int kPageCount = int(sizeof kPages / sizeof kPages[0]);
 
 namespace {
 
+// Text in the BIOS's linear mode, which has no text style of the library: lit glyph pixels of
+// the current character set written one byte each, 320 bytes a row.
+void LinearPrint(std::int16_t x1, std::int16_t y1, const char* str, std::int16_t c) {
+  for (std::size_t a = 0; str[a]; ++a)
+    for (std::int16_t cy = 0; cy < YFont; ++cy) {
+      const std::uint8_t row = CharAdd[std::uint16_t(CharOff + std::uint8_t(str[a]) * YFont + cy)];
+      for (std::int16_t cx = 0; cx < 8; ++cx)
+        if ((row >> cx) & 1)
+          pc::pokeb(std::uint16_t(0xA000 + 20 * (y1 + cy)), std::uint16_t(x1 + 8 * a + 8 - cx), std::uint8_t(c));
+    }
+}
+
 void Header(int k) {
   const Page& p = kPages[k];
   char number[16];
@@ -195,40 +209,4 @@ void ShowPage(int k) {
   SOFF = 0;
   Header(k);
   p.draw();
-}
-
-// Colour functions.
-
-std::int16_t Heading(std::int16_t, std::int16_t, std::int16_t oy) { return Shade(kYellow, std::int16_t(15 - oy / 3)); }
-
-std::int16_t Plain(std::int16_t, std::int16_t, std::int16_t) { return Shade(kGrey, 12); }
-
-std::int16_t Rainbow(std::int16_t, std::int16_t ox, std::int16_t oy) {
-  return std::int16_t(kWheel + ((8 * (7 - ox) + 2 * oy) & 63));
-}
-
-std::int16_t Sky(std::int16_t, std::int16_t, std::int16_t oy) { return std::int16_t(kRamp + 16 + 3 * (oy & 15)); }
-
-std::int16_t Ember(std::int16_t o, std::int16_t, std::int16_t oy) {
-  return o == 1 ? Shade(kRed, std::int16_t(6 + (oy & 15) / 2)) : Shade(kYellow, 14);
-}
-
-// 10 * 32767 still fits 32 bits: the product is taken there.
-std::int16_t Speckle(std::int16_t, std::int16_t, std::int16_t) {
-  return Shade(kGreen, std::int16_t(6 + std::int32_t(pc::rand()) * 10 / 32768));
-}
-
-std::int16_t Balls(std::int16_t, std::int16_t, std::int16_t oy) {
-  static constexpr std::int16_t kGroups[] = {kRed, kOrange, kYellow, kGreen, kCyan, kBlue, kGrey};
-  return kGroups[(oy / 2) % 7];
-}
-
-void LinearPrint(std::int16_t x1, std::int16_t y1, const char* str, std::int16_t c) {
-  for (std::size_t a = 0; str[a]; ++a)
-    for (std::int16_t cy = 0; cy < YFont; ++cy) {
-      const std::uint8_t row = CharAdd[std::uint16_t(CharOff + std::uint8_t(str[a]) * YFont + cy)];
-      for (std::int16_t cx = 0; cx < 8; ++cx)
-        if ((row >> cx) & 1)
-          pc::pokeb(std::uint16_t(0xA000 + 20 * (y1 + cy)), std::uint16_t(x1 + 8 * a + 8 - cx), std::uint8_t(c));
-    }
 }

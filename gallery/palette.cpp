@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gallery/gallery.h"
+#include "gallery/palette.h"
 
 namespace {
 

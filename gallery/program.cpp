@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "gallery/gallery.h"
+#include "gallery/page_times.h"
+#include "gallery/pages.h"
 
 namespace {
 

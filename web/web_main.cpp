@@ -27,6 +27,7 @@
 #include "pc/machine.h"
 #include "pc/vga.h"
 #include "gallery/gallery.h"
+#include "gallery/page_times.h"
 #include "modkit/modkit.h"
 #include "show/showmain.h"
 #include "web/canvas.h"

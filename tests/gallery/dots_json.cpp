@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "gallery/gallery.h"
+#include "gallery/page_times.h"
+#include "gallery/pages.h"
+#include "gallery/palette.h"
 #include "page_dots.h"
 
 int main() {

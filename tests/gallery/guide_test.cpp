@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery/gallery.h"
+#include "gallery/pages.h"
 #include "show/show_model.h"
 
 namespace {

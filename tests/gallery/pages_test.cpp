@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "gallery/gallery.h"
+#include "gallery/page_times.h"
+#include "gallery/pages.h"
+#include "gallery/palette.h"
 #include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/machine.h"

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gallery/gallery.h"
+#include "gallery/page_times.h"
+#include "gallery/pages.h"
+#include "gallery/palette.h"
 #include "page_dots.h"
 #include "show/show_model.h"
 #include "support/child.h"
