@@ -44,8 +44,8 @@ export NODE_PATH := /usr/share/nodejs
 # install: everything under PREFIX, from a build configured for it (build-install/).
 # gallery: the gallery's pictures into docs/gallery/ and docs/library.md; routine-timings: the
 # routines' benchmark figures into docs/routine-timings.md.
-# package: the two Debian packages into dist/.
-.PHONY: package uninstall libretro run test deps test-deps program build install gallery routine-timings sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test \
+# package: the two Debian packages into dist/; package-test: their tests.
+.PHONY: package package-test uninstall libretro run test deps test-deps program build install gallery routine-timings sanitize sanitize-show tsan fuzz bench clean web web-deps web-sources web-serve web-test \
   windows windows-deps windows-test
 
 deps:
