@@ -211,10 +211,9 @@ TEST_F(Scratch, InAMinimalDebianRootThePackagesInstallRunAndBuildAnExample) {
     return Sh("chroot " + root + " /usr/bin/env -i HOME=/root PATH=/usr/local/bin:/usr/bin:/bin:/usr/games:/usr/sbin:/sbin "
               "DEBIAN_FRONTEND=noninteractive sh -c '" + command + "' >" + In(log) + " 2>&1");
   };
-  ASSERT_EQ(in_root("apt-get update -qq && apt-get install -y -qq /tmp/glimo_" GLIMO_VERSION "_amd64.deb "
-                    "/tmp/libglimo-dev_" GLIMO_VERSION "_amd64.deb cmake g++ xvfb xauth",
-                    "apt.log"),
-            0)
+  // The program's package alone first (and an X server), so that what the library's package
+  // brings (SDL2's headers, and so SDL2) cannot stand in for a missing dependency.
+  ASSERT_EQ(in_root("apt-get update -qq && apt-get install -y -qq /tmp/glimo_" GLIMO_VERSION "_amd64.deb xvfb xauth", "apt.log"), 0)
       << Slurp(In("apt.log"));
 
   // The show in virtual time from the default tune: the build tree's picture.
@@ -230,6 +229,8 @@ TEST_F(Scratch, InAMinimalDebianRootThePackagesInstallRunAndBuildAnExample) {
   EXPECT_EQ(Slurp(In("window.log")).find("without a window"), std::string::npos) << Slurp(In("window.log"));
 
   // The example against the library's package, with its CMake package and with pkg-config.
+  ASSERT_EQ(in_root("apt-get install -y -qq /tmp/libglimo-dev_" GLIMO_VERSION "_amd64.deb cmake g++", "apt-dev.log"), 0)
+      << Slurp(In("apt-dev.log"));
   EXPECT_EQ(in_root("cp -r /usr/share/doc/libglimo-dev/examples /tmp/ex && cmake -S /tmp/ex -B /tmp/ex/build >/dev/null && "
                     "cmake --build /tmp/ex/build -j 4 && cd /tmp && /tmp/ex/build/hello --fast --video=none --screenshot=2:/tmp/hello.png",
                     "example.log"),
