@@ -157,9 +157,17 @@ package: deps
 	    -DGLIMO_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 	cmake --build build-package -j $(JOBS) --target glimo_package_files
 	rm -f build-package/*.deb && cd build-package && cpack >/dev/null
-	rm -rf dist && mkdir -p dist && cp build-package/*.deb dist/
+	mkdir -p dist && rm -f dist/*.deb && cp build-package/*.deb dist/
 	desktop-file-validate build-package/packaging/glimo.desktop
 	lintian --fail-on error,warning dist/*.deb
+
+# The packages unpacked and installed: unpacked anywhere, their programs make the build's
+# outputs; their dependencies cover what a window run loads; in a minimal Debian root (made once
+# under DEBIAN_ROOT; that test is skipped where it cannot be made, without root) they install,
+# run and build an example.
+package-test: package
+	cmake --build build-package -j $(JOBS) --target test_package
+	GLIMO_DEBIAN_ROOT=$(DEBIAN_ROOT) build-package/packaging/test_package
 
 # Each page a third of a second before its end, when its animation is over, and docs/library.md:
 # the same bytes on every machine, as the gallery runs in virtual time (a test holds the
