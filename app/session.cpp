@@ -347,11 +347,11 @@ void open_surface(const Options& o, const std::vector<std::uint32_t>& icon, Surf
     s.in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
     if (!s.in_terminal) std::fprintf(stderr, "glimo: no picture in the terminal (%s)\n", error.c_str());
   }
-  if (s.window) s.viewer = std::make_unique<Viewer>(kWindow, !virtual_time);
+  if (s.window) s.viewer = std::make_unique<Viewer>(kWindow, !virtual_time, false, Viewer::snapshot_here);
   // In the terminal the viewer's keys work in real time; what they do is told on the picture,
   // standard error being the same terminal as a rule.
   if (s.in_terminal && !virtual_time) {
-    s.viewer = std::make_unique<Viewer>(kTerminal, true, isatty(STDERR_FILENO) != 0);
+    s.viewer = std::make_unique<Viewer>(kTerminal, true, isatty(STDERR_FILENO) != 0, Viewer::snapshot_here);
     std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", viewer_hint(kTerminal).c_str());
   }
   // While the adapter is in text mode the window shows what the program writes (the device

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/files/png.h"
-#include "host/sdl/window.h"
 #include "host/sound_stream.h"
 #include "pc/machine.h"
 
@@ -21,7 +19,7 @@ void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame&
   if (!no_device_told_ && shown.graphics) {
     if (const std::string why = audio::no_device(); !why.empty()) {
       no_device_told_ = true;
-      signs_.pass("no sound device: going on without sound", Clock::now());
+      pass("no sound device: going on without sound");
     }
   }
   for (const ViewerAction action : actions) {
@@ -35,8 +33,8 @@ void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame&
         say(paused_ ? "paused (P or Pause goes on)" : "going on");
         break;
       case ViewerAction::help:
-        signs_.set_help(signs_.help_shown() ? std::string() : "Keys\n\n" + viewer_help(surface_) +
-                                                                "\nAny other key ends the show at the next stage.");
+        help_ = help_.empty() ? viewer_help_sign(surface_) : std::string();
+        signs_.set_help(help_);
         break;
       case ViewerAction::quieter:
         level_.quieter();
@@ -51,13 +49,13 @@ void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame&
         level_changed();
         break;
       case ViewerAction::snapshot: {
-        std::string path, error;
-        if (write_numbered_png(std::filesystem::current_path().string(), shown, path, error)) {
-          say("snapshot " + path);
-          signs_.pass("snapshot " + std::filesystem::path(path).filename().string(), Clock::now());
+        std::string said, error;
+        if (snapshot_ && snapshot_(shown, said, error)) {
+          say("snapshot " + said);
+          pass("snapshot " + std::filesystem::path(said).filename().string());
         } else {
           say(error);
-          signs_.pass("no snapshot: " + error, Clock::now());
+          pass("no snapshot: " + error);
         }
         break;
       }
@@ -67,17 +65,12 @@ void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame&
   }
 }
 
-bool Viewer::pump(Window& window, bool wait) {
-  for (;;) {
-    if (!window.pump_events(wait, next_change())) return false;
-    act(window.take_actions(), window.shown());
-    window.set_signs(signs());
-    if (!paused_ || real_time_) return true;
-    wait = true;
-  }
-}
+void Viewer::tell(std::string text) { pass(std::move(text)); }
 
-void Viewer::tell(std::string text) { signs_.pass(std::move(text), Clock::now()); }
+void Viewer::pass(std::string text) {
+  if (told_) told_(text);
+  signs_.pass(std::move(text), Clock::now());
+}
 
 void Viewer::say(const std::string& text) const {
   if (!quiet_) std::fprintf(stderr, "glimo: %s\n", text.c_str());
@@ -97,7 +90,7 @@ void Viewer::level_changed() {
   audio::set_device_level(level_.gain());
   const std::string said = level_.sign();
   say(said);
-  signs_.pass(said, Clock::now());
+  pass(said);
 }
 
 }  // namespace app

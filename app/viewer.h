@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -27,8 +28,14 @@ class Viewer {
   using Clock = host::Signs::Clock;
   // `quiet`: what it did is told by the signs alone, not on standard error too (which would
   // write over a picture in the terminal).
-  Viewer(host::Surface surface, bool real_time, bool quiet = false)
-      : surface_(surface), real_time_(real_time), quiet_(quiet) {}
+  // Writes a snapshot of the picture shown; the name said of it ("glimo-0001.png", or the whole
+  // path), or false with `error`.
+  using Snapshot = std::function<bool(const pc::vga::Frame& shown, std::string& said, std::string& error)>;
+  Viewer(host::Surface surface, bool real_time, bool quiet, Snapshot snapshot)
+      : surface_(surface), real_time_(real_time), quiet_(quiet), snapshot_(std::move(snapshot)) {}
+
+  // Snapshots into the current directory, the first glimo-NNNN.png free there.
+  static bool snapshot_here(const pc::vga::Frame& shown, std::string& said, std::string& error);
 
   // Carries out `actions` (full screen is the window's own); `shown` is the picture on screen,
   // for a snapshot.
@@ -39,6 +46,7 @@ class Viewer {
   bool pump(host::Window& window, bool wait = false);
 
   bool paused() const { return paused_; }
+  bool muted() const { return level_.muted(); }
   // Page Down and Page Up pressed since the last call: lines forward (negative: back).
   int take_seek() { return std::exchange(seek_, 0); }
   // A passing sign: where a seek (or --start) goes, say.
@@ -47,10 +55,15 @@ class Viewer {
   void end_pause();
 
   std::vector<host::Sign> signs() const { return signs_.at(Clock::now()); }
+  // The help sign's text while it is shown, else empty.
+  const std::string& help() const { return help_; }
+  // Called with every passing sign as it is given (for a surface that draws its signs itself).
+  void on_passing(std::function<void(const std::string&)> told) { told_ = std::move(told); }
   Clock::time_point next_change() const { return signs_.next_change(Clock::now()); }
 
  private:
   void set_paused(bool paused);
+  void pass(std::string text);
   void level_changed();
   void say(const std::string& text) const;
 
@@ -62,6 +75,9 @@ class Viewer {
   host::ListenerLevel level_;
   bool no_device_told_ = false;
   host::Signs signs_;
+  Snapshot snapshot_;
+  std::string help_;
+  std::function<void(const std::string&)> told_;
 };
 
 }  // namespace app

@@ -1,6 +1,9 @@
 // The viewer's key table and the texts made from it.
 #include "host/viewer_keys.h"
 
+#include <cstdio>
+#include <string>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -111,6 +114,16 @@ const char* action_name(ViewerAction action) {
   return "";
 }
 
+std::string viewer_help_sign(Surface surface) {
+  return "Keys\n\n" + viewer_help(surface) + "\nAny other key ends the show at the next stage.";
+}
+
+std::string snapshot_name(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "glimo-%04d.png", n);
+  return name;
+}
+
 std::string viewer_keys_json() {
   std::string out = "[";
   for (const ViewerKey& k : kKeys) {
@@ -119,6 +132,7 @@ std::string viewer_keys_json() {
     append_json_string(out, k.key);
     out += std::string(",\"alt\":") + (k.alt ? "true" : "false") + ",\"action\":";
     append_json_string(out, action_name(k.action));
+    out += ",\"code\":" + std::to_string(int(k.action));
     out += ",\"label\":";
     append_json_string(out, k.label);
     out += ",\"words\":";

@@ -60,9 +60,10 @@ function toggleFullscreen() {
   }
 }
 
-// The viewer: the program's table of keys (host/viewer_keys.h), the signs over the picture, the
-// bar. What the program need not do the page does itself: full screen, the snapshot (the canvas
-// holds exactly the frame's dots; the signs are elements over it), the help, the signs.
+// The viewer: the program's table of keys (host/viewer_keys.h) and the bar. The program carries
+// out every action but full screen and tells the page what to show: the passing signs, the pause
+// sign, the help, a snapshot's name (the canvas holds exactly the frame's dots; the signs are
+// elements over it).
 const signs = {
   paused: document.getElementById('paused'),
   passing: document.getElementById('passing'),
@@ -71,8 +72,8 @@ const signs = {
 };
 const viewer = {
   keys: [],         // the table, once the program has given it
+  codes: {},        // each action's number in the program, by its name
   paused: false,
-  snapshots: 0,
 };
 glimo.viewer = viewer;
 
@@ -86,58 +87,11 @@ function tell(text) {
                   setTimeout(() => { signs.passing.hidden = true; }, 2500)];
 }
 
-function helpText() {
-  const rows = [];
-  for (const k of viewer.keys) {
-    if (!k.page) continue;
-    const row = rows.find((r) => r.words === k.words);
-    if (row) row.labels.push(k.label); else rows.push({ words: k.words, labels: [k.label] });
-  }
-  const width = Math.max(...rows.map((r) => r.labels.join(', ').length));
-  return 'Keys\n\n' + rows.map((r) => r.labels.join(', ').padEnd(width + 3) + r.words).join('\n') +
-         '\n\nAny other key ends the show at the next stage.';
+function showPaused(paused) {
+  viewer.paused = paused;
+  signs.paused.hidden = !paused;
+  document.querySelector('[data-action="pause"]').textContent = paused ? 'Go on' : 'Pause';
 }
-
-function snapshot() {
-  const name = 'glimo-' + String(++viewer.snapshots).padStart(4, '0') + '.png';
-  Module.canvas.toBlob((blob) => {
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(blob);
-    a.download = name;
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-  }, 'image/png');
-  glimo.lastSnapshot = name;
-  tell('snapshot ' + name);
-}
-
-function seek(lines) {
-  if (viewer.paused) actions.pause();
-  Module._glimo_seek(lines);
-}
-
-const actions = {
-  pause() {
-    viewer.paused = Module._glimo_pause() === 1;
-    signs.paused.hidden = !viewer.paused;
-    document.querySelector('[data-action="pause"]').textContent = viewer.paused ? 'Go on' : 'Pause';
-  },
-  // A seek ends a pause: it is taken at the next frame boundary, which a held clock never reaches.
-  next_line() { seek(1); },
-  previous_line() { seek(-1); },
-  snapshot,
-  fullscreen: toggleFullscreen,
-  help() {
-    signs.help.hidden = !signs.help.hidden;
-    if (!signs.help.hidden) signs.help.textContent = helpText();
-  },
-  // The program steps the level and says what it is now (glimoLevel).
-  quieter() { Module._glimo_sound_key(0); },
-  louder() { Module._glimo_sound_key(1); },
-  mute() { Module._glimo_sound_key(2); },
-};
 
 // The table's entry for a key (a letter the same with Shift or Caps Lock; other modifiers than
 // Alt are ignored), or none. Until the show is in graphics a letter is the program's: P chooses
@@ -151,8 +105,12 @@ function viewerKey(e) {
 }
 
 function act(action) {
-  if (!glimo.running || !actions[action]) return;
-  actions[action]();
+  if (!glimo.running) return;
+  if (action === 'fullscreen') {
+    toggleFullscreen();
+  } else if (action in viewer.codes) {
+    Module._glimo_viewer(viewer.codes[action]);
+  }
 }
 
 for (const button of document.querySelectorAll('#bar button[data-action]')) {
@@ -246,12 +204,29 @@ var Module = {
   },
   glimoViewerKeys(json) {
     viewer.keys = JSON.parse(json);
+    for (const k of viewer.keys) viewer.codes[k.action] = k.code;
+  },
+  // What the viewer stands at after an action.
+  glimoViewer(paused, muted, help) {
+    showPaused(!!paused);
+    document.querySelector('[data-action="mute"]').textContent = muted ? 'Sound on' : 'Sound off';
+    signs.help.hidden = !help;
+    signs.help.textContent = help;
+  },
+  // The program's name for a snapshot: the canvas, saved under it.
+  glimoSnapshot(name) {
+    Module.canvas.toBlob((blob) => {
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(blob);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+    }, 'image/png');
+    glimo.lastSnapshot = name;
   },
   glimoTell(text) {
-    tell(text);
-  },
-  glimoLevel(text, muted) {
-    document.querySelector('[data-action="mute"]').textContent = muted ? 'Sound on' : 'Sound off';
     tell(text);
   },
   // A seek has gone live: it ended the pause. The address names the moment sought, for a
@@ -259,9 +234,7 @@ var Module = {
   glimoSought(ns, link) {
     glimo.sought = ns;
     history.replaceState(null, '', '#' + link);
-    viewer.paused = false;
-    signs.paused.hidden = true;
-    document.querySelector('[data-action="pause"]').textContent = 'Pause';
+    showPaused(false);
   },
   glimoKeyTaken(ns, code) {
     glimo.keys.push({ ns, code });

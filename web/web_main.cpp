@@ -18,7 +18,7 @@
 #include "app/line_times.h"
 #include "app/machine_run.h"
 #include "app/program.h"
-#include "host/listener_level.h"
+#include "app/viewer.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/keys.h"
 #include "host/sink.h"
@@ -34,10 +34,11 @@
 
 namespace {
 
-// What the page's viewer asks for, between two frame boundaries.
-int g_seek_lines = 0;
-bool g_paused = false;
-host::ListenerLevel g_level;
+// The page's viewer: the keys' actions carried out here as on every surface, the page showing
+// the signs it is told of (web/page.js).
+app::Viewer* g_viewer = nullptr;
+bool g_graphics = false;  // whether the last frame shown was a graphics mode's
+int g_snapshots = 0;
 
 // The keys SDL has seen on the page since the last frame boundary go to the keyboard now; the
 // page hears which bytes the show got and when, so a test can replay the run.
@@ -84,7 +85,8 @@ class PageFrames final : public host::FrameSink {
       loop_.seek_to(std::exchange(link_ns_, -1));
       return;
     }
-    loop_.seek(std::exchange(g_seek_lines, 0));
+    loop_.seek(g_viewer->take_seek());
+    g_graphics = picture.graphics;
     if (picture.graphics) canvas_.present(picture);
     EM_ASM({ Module.glimoFrame($0, $1); }, double(index), picture.graphics ? 1 : 0);
   }
@@ -97,23 +99,17 @@ class PageFrames final : public host::FrameSink {
 
 }  // namespace
 
-// The page's viewer (web/page.js), which acts on the keys of host/viewer_keys.h itself where it
-// can (snapshot, full screen, help, signs) and asks the program for the rest.
+// The page's viewer asks for an action (host::ViewerAction), and hears what the viewer stands at.
 extern "C" {
-EMSCRIPTEN_KEEPALIVE int glimo_pause() {
-  g_paused = !g_paused;
-  pc::hold_clock(g_paused);
-  return g_paused ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE void glimo_seek(int lines) { g_seek_lines += lines; }
-// The level keys: 0 quieter, 1 louder, 2 sound off and on; the page shows the sign it gets back.
-EMSCRIPTEN_KEEPALIVE void glimo_sound_key(int key) {
-  if (key == 0) g_level.quieter();
-  if (key == 1) g_level.louder();
-  if (key == 2) g_level.toggle_mute();
-  host::audio::set_device_level(g_level.gain());
-  const std::string sign = g_level.sign();
-  EM_ASM({ Module.glimoLevel(UTF8ToString($0), $1); }, sign.c_str(), g_level.muted() ? 1 : 0);
+EMSCRIPTEN_KEEPALIVE void glimo_viewer(int action) {
+  const auto a = host::ViewerAction(action);
+  // A seek is taken at the next frame boundary, which a held clock never reaches.
+  if (a == host::ViewerAction::next_line || a == host::ViewerAction::previous_line) g_viewer->end_pause();
+  static const auto shown = std::make_unique<pc::vga::Frame>();
+  shown->graphics = g_graphics;
+  g_viewer->act({a}, *shown);
+  EM_ASM({ Module.glimoViewer($0, $1, UTF8ToString($2)); }, g_viewer->paused() ? 1 : 0, g_viewer->muted() ? 1 : 0,
+         g_viewer->help().c_str());
 }
 }
 
@@ -149,9 +145,16 @@ int main(int argc, char** argv) {
                                                       .steps_ns = PageStartsNs,
                                                       .step_sign = PageSign}
                                         : app::Program{.name = "glimo", .main = showmain};
+  // The page saves the canvas, which holds exactly the frame's dots, under the name given.
+  app::Viewer viewer(host::kPage, true, true, [](const pc::vga::Frame&, std::string& said, std::string&) {
+    said = host::snapshot_name(++g_snapshots);
+    EM_ASM({ Module.glimoSnapshot(UTF8ToString($0)); }, said.c_str());
+    return true;
+  });
+  viewer.on_passing([](const std::string& sign) { EM_ASM({ Module.glimoTell(UTF8ToString($0)); }, sign.c_str()); });
+  g_viewer = &viewer;
   const auto after_load = [] {
-    g_paused = false;
-    g_seek_lines = 0;
+    g_viewer->take_seek();
     g_mixing_given = -1;
     take_mixing();
   };
@@ -186,10 +189,11 @@ int main(int argc, char** argv) {
     return code;
   };
   live.seeking = [&](std::int64_t sought) {
+    viewer.end_pause();
     const std::string link = app::moment_link(program, sought);
     EM_ASM({ Module.glimoSought($0, UTF8ToString($1)); }, double(sought), link.c_str());
   };
-  live.tell = [](const std::string& sign) { EM_ASM({ Module.glimoTell(UTF8ToString($0)); }, sign.c_str()); };
+  live.tell = [&](const std::string& sign) { viewer.tell(sign); };
   const int code = loop.run(live);
   EM_ASM({ Module.glimoEnd($0, $1); }, code, double(pc::now_ns()));
   return code;

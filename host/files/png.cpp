@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/viewer_keys.h"
+
 #include "host/output_file.h"
 #include "host/scaler.h"
 #include "pc/quote.h"
@@ -140,9 +142,7 @@ bool write(std::string& path, const std::string* numbered_dir, const pc::vga::Fr
     return true;
   }
   for (int n = 1; n <= 9999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "glimo-%04d.png", n);
-    path = (std::filesystem::path(*numbered_dir) / name).string();
+    path = (std::filesystem::path(*numbered_dir) / snapshot_name(n)).string();
     // Linked to its name only where none is, so a snapshot never overwrites a file, not even one
     // made meanwhile.
     int err = 0;

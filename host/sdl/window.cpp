@@ -29,12 +29,11 @@ namespace {
 // The pointer hides after this long without moving.
 constexpr auto kPointerIdle = std::chrono::seconds(3);
 
-// A key by the name the viewer's table gives it, from SDL's name for it ("Return", "P").
+// A key by the name the viewer's table gives it, from SDL's name for it ("Return", "P"; the
+// table takes a letter in either case).
 std::string table_name(SDL_Keycode sym) {
   if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return "Enter";
-  std::string name = SDL_GetKeyName(sym);
-  if (name.size() == 1) name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
-  return name;
+  return SDL_GetKeyName(sym);
 }
 
 // Whether the renderer draws on the CPU: SDL's software renderer, or OpenGL whose driver

@@ -72,11 +72,15 @@ TEST(ViewerKeys, JsonForThePage) {
   const std::string json = viewer_keys_json();
   EXPECT_EQ(json.front(), '[');
   EXPECT_EQ(json.back(), ']');
-  EXPECT_NE(json.find(R"({"key":"Enter","alt":true,"action":"fullscreen","label":"Alt+Enter","words":"full screen",)"
-                      R"("page":true,"repeats":false})"),
+  // Each action with its number, which the page hands back for the program to carry it out.
+  const auto code = [](ViewerAction a) { return std::to_string(int(a)); };
+  EXPECT_NE(json.find(R"({"key":"Enter","alt":true,"action":"fullscreen","code":)" + code(ViewerAction::fullscreen) +
+                      R"(,"label":"Alt+Enter","words":"full screen","page":true,"repeats":false})"),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find(R"("key":"PageDown","alt":false,"action":"next_line")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("key":"PageDown","alt":false,"action":"next_line","code":)" + code(ViewerAction::next_line)),
+            std::string::npos)
+      << json;
 }
 
 // The README's table of keys says what --help says: each action with its keys.
