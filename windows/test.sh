@@ -16,6 +16,16 @@ export HOME=$work/home WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="
 mkdir -p "$HOME"
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
+# The program's window, looked for once a second for 30 s (a search can fail outright when one
+# of the windows wine makes and drops at start goes while it looks).
+find_window() {
+  for _ in $(seq 30); do
+    id=$(xdotool search --onlyvisible --name '^glimo$' 2>/dev/null | head -1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 1
+  done
+  return 1
+}
 
 start=$(date +%s)
 wine wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; echo "windows-test: wine did not start" >&2; exit 1; }
@@ -71,13 +81,24 @@ cp "$native/Dorp.mod" "$work/n/" && cp "$win/Dorp.mod" "$work/w/"
 (cd "$work/w" && exec timeout 60 wine "$win/glimo.exe" --fast --video=window --screenshot=20:m.png \
    >stdout.txt 2>stderr.txt </dev/null) &
 menu=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^glimo$' | head -1) || true
+window=$(find_window) || true
 [ -n "$window" ] && xdotool windowfocus --sync "$window" key a || fail "menu: no window to press a letter in"
 wait "$menu" && code=0 || code=$?
 [ "$code" = 0 ] || fail "menu: exit status $code ($(cat "$work/w/stderr.txt"))"
 cmp -s "$work/n/m.png" "$work/w/m.png" || fail "menu: the picture after the menu differs from the native one"
 cmp -s "$work/n/stdout.txt" "$work/w/stdout.txt" || fail "menu: standard output differs"
 echo "windows-test: device menu in the window: a letter pressed there, the same picture and output"
+
+# Standard input a pipe that stays open and says nothing: the run ends all the same.
+rm -f "$work"/w/*
+cp "$win/Dorp.mod" "$work/w/"
+exec 3< <(sleep 120)
+sleeper=$!
+(cd "$work/w" && timeout 60 wine "$win/glimo.exe" --fast --video=none Dorp.mod >/dev/null 2>&1 <&3) && code=0 || code=$?
+exec 3<&-
+kill "$sleeper" 2>/dev/null || true
+[ "$code" = 0 ] || fail "open pipe: exit status $code (124: the run did not end)"
+echo "windows-test: open pipe: the run ends with its standard input still open"
 
 # In a console (wine makes one of a terminal: script gives it a pseudo-terminal): the menu's
 # letter as a console key, and Ctrl-C as the console's control event, which ends a live run in
@@ -93,8 +114,8 @@ python3 -c "import sys, wave; w = wave.open(sys.argv[1]); assert w.getnframes() 
   fail "console: the sound file of the run Ctrl-C ended is not whole"
 echo "windows-test: console: a key at the menu, Ctrl-C ends a live run with 130 and a whole sound file"
 
-# Live: the window for a few seconds (a key at 6 s ends the show at its next stage), its picture
-# at 2 s and an F12 snapshot sent by xdotool, its sound through Windows' own sound path (wine's
+# Live: the window for a few seconds (a key at 8 s ends the show at its next stage), its picture
+# at 4 s and an F12 snapshot sent by xdotool, its sound through Windows' own sound path (wine's
 # ALSA driver), which the ALSA configuration in wine's home sends to a WAV file.
 cat >"$HOME/.asoundrc" <<EOF
 pcm.!default { type file; slave.pcm "null"; file "$work/live-sound.wav"; format "wav" }
@@ -105,12 +126,12 @@ wineserver -k >/dev/null 2>&1 || true
 rm -f "$work"/w/*
 cp "$win/Dorp.mod" "$work/w/"
 t=$(date +%s)
-(cd "$work/w" && exec timeout 60 wine "$win/glimo.exe" --key-at=6 --screenshot=2:live.png Dorp.mod 22050 \
+(cd "$work/w" && exec timeout 60 wine "$win/glimo.exe" --key-at=8 --screenshot=4:live.png Dorp.mod 22050 \
    >stdout.txt 2>stderr.txt </dev/null) &
 live=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^glimo$' | head -1) || true
+window=$(find_window) || true
 if [ -n "$window" ]; then
-  sleep 3  # past the black of the first second
+  sleep 4  # well into the title, on a busy machine too
   xdotool windowfocus --sync "$window" key F12 || fail "live: xdotool could not press F12"
 else
   fail "live: no window named glimo came up"
@@ -137,7 +158,7 @@ for png in pngs:
                 idat += data[at + 8:at + 8 + n]
             at += 12 + n
         rows = zlib.decompress(idat)
-        colours = {rows[y * (width + 1) + 1 + x] for y in range(0, height, 8) for x in range(0, width, 8)}
+        colours = {rows[y * (width + 1) + 1 + x] for y in range(height) for x in range(width)}
         if (width, height) != (640, 480) or len(colours) < 2:
             fail(f"{png} is {width}x{height} with {len(colours)} colours")
     except (OSError, ValueError, struct.error, zlib.error) as e:
@@ -158,7 +179,7 @@ try:
     if rate != 22050 or not 2 <= seconds <= 60 or peak < 0.05:
         fail(f"the sound is {seconds:.1f} s at {rate} Hz, {channels} channels of {bits} bits, peak {peak:.3f}")
     else:
-        print(f"windows-test: live: a picture at 2 s, a snapshot, {seconds:.1f} s of sound at {rate} Hz, peak {peak:.2f}")
+        print(f"windows-test: live: a picture at 4 s, a snapshot, {seconds:.1f} s of sound at {rate} Hz, peak {peak:.2f}")
 except (OSError, ValueError, struct.error) as e:
     fail(f"no sound file ({e})")
 sys.exit(0 if ok else 1)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "host/terminal/keys.h"
 #include "host/terminal/terminal.h"
@@ -17,38 +18,99 @@ namespace {
 
 HANDLE g_input = INVALID_HANDLE_VALUE;
 DWORD g_saved_mode = 0;
-HANDLE g_stop = nullptr;  // set by restore(): the reader ends
+
+// What the reader and restore() share; the reader of a pipe may outlive its Terminal (below).
+struct Reader {
+  HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set by restore(): the reader ends
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set by the reader as it ends
+  std::atomic<bool> source{true};  // the machine's key source is still held for the reader
+
+  ~Reader() {
+    if (stop) CloseHandle(stop);
+    if (done) CloseHandle(done);
+  }
+  bool stopped() const { return WaitForSingleObject(stop, 0) == WAIT_OBJECT_0; }
+  void release_source() {
+    if (source.exchange(false)) pc::remove_key_source();
+  }
+  void end() {
+    release_source();
+    SetEvent(done);
+  }
+};
+
+std::shared_ptr<Reader> g_reader;
+
+// A pipe's or file's bytes are the key presses themselves. A pipe is looked at every 20 ms and
+// read only when it holds a byte, since neither can a pipe be waited on together with the stop
+// event nor can its read be called off for certain. A pipe that cannot be looked into (wine's
+// pipes from a Unix shell) is read as a file is: the read then may outlast the Terminal, and
+// whatever it reads after the stop is dropped.
+void read_bytes(const std::shared_ptr<Reader>& r) {
+  bool peek = GetFileType(g_input) == FILE_TYPE_PIPE;
+  for (;;) {
+    if (WaitForSingleObject(r->stop, peek ? 20 : 0) == WAIT_OBJECT_0) break;
+    if (peek) {
+      DWORD ready = 0;
+      if (!PeekNamedPipe(g_input, nullptr, 0, nullptr, &ready, nullptr)) {
+        if (GetLastError() == ERROR_BROKEN_PIPE) break;  // the writer is gone: input ended
+        peek = false;
+      } else if (ready == 0) {
+        continue;
+      }
+    }
+    unsigned char c = 0;
+    const int n = ::_read(0, &c, 1);
+    if (n != 1 || r->stopped()) break;
+    pc::push_key(c);
+  }
+  r->end();
+}
 
 }  // namespace
 
 Terminal::Terminal(bool keys) {
   g_input = GetStdHandle(STD_INPUT_HANDLE);
-  tty_ = g_input != INVALID_HANDLE_VALUE && GetConsoleMode(g_input, &g_saved_mode);
-  if (keys && (g_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr))) {
-    pc::add_key_source();
-    try {
-      reader_ = std::thread([this] { read_keys(); });
-    } catch (...) {
-      pc::remove_key_source();
-      throw;
+  tty_ = g_input != INVALID_HANDLE_VALUE && g_input != nullptr && GetConsoleMode(g_input, &g_saved_mode);
+  if (keys) {
+    auto reader = std::make_shared<Reader>();
+    if (reader->stop && reader->done) {
+      pc::add_key_source();
+      try {
+        if (tty_) {
+          g_reader = reader;
+          reader_ = std::thread([this] { read_keys(); });
+        } else {
+          reader_ = std::thread([reader] { read_bytes(reader); });
+          g_reader = reader;
+        }
+      } catch (...) {
+        g_reader.reset();
+        pc::remove_key_source();
+        throw;
+      }
     }
   }
   // Keys one at a time, unechoed; Ctrl-C stays the console's control event.
   if (tty_) SetConsoleMode(g_input, (g_saved_mode & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) | ENABLE_PROCESSED_INPUT);
 }
 
-Terminal::~Terminal() {
-  restore();
-  if (g_stop) CloseHandle(g_stop);
-  g_stop = nullptr;
-}
+Terminal::~Terminal() { restore(); }
 
 void Terminal::restore() {
   if (reader_.joinable()) {
-    SetEvent(g_stop);
-    // A read of a pipe cannot wait on the event: it is cancelled.
-    CancelSynchronousIo(reinterpret_cast<HANDLE>(reader_.native_handle()));
-    reader_.join();
+    const std::shared_ptr<Reader> r = g_reader;
+    SetEvent(r->stop);
+    if (WaitForSingleObject(r->done, 0) != WAIT_OBJECT_0)
+      CancelSynchronousIo(reinterpret_cast<HANDLE>(reader_.native_handle()));
+    if (WaitForSingleObject(r->done, 200) == WAIT_OBJECT_0) {
+      reader_.join();
+    } else {
+      // A read that nothing calls off: the reader is left to it, the key source given up now.
+      r->release_source();
+      reader_.detach();
+    }
+    g_reader.reset();
   }
   if (tty_) SetConsoleMode(g_input, g_saved_mode);
 }
@@ -71,15 +133,10 @@ void Terminal::push(const std::vector<std::uint8_t>& keys) {
   }
 }
 
+// The console's key events; the console's input handle can be waited on with the stop event.
 void Terminal::read_keys() {
-  if (!tty_) {
-    // A pipe's or file's bytes are the key presses themselves.
-    unsigned char c = 0;
-    while (WaitForSingleObject(g_stop, 0) != WAIT_OBJECT_0 && ::_read(0, &c, 1) == 1) pc::push_key(c);
-    pc::remove_key_source();
-    return;
-  }
-  const HANDLE waits[2] = {g_stop, g_input};
+  const std::shared_ptr<Reader> r = g_reader;
+  const HANDLE waits[2] = {r->stop, g_input};
   while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
     INPUT_RECORD records[16];
     DWORD n = 0;
@@ -93,11 +150,11 @@ void Terminal::read_keys() {
                      k.wVirtualKeyCode == VK_MENU || k.wVirtualKeyCode == VK_CAPITAL ||
                      k.wVirtualKeyCode == VK_NUMLOCK || k.wVirtualKeyCode == VK_LWIN || k.wVirtualKeyCode == VK_RWIN))
         continue;
-      for (WORD r = 0; r < k.wRepeatCount; ++r)
+      for (WORD repeat = 0; repeat < k.wRepeatCount; ++repeat)
         push(c ? std::vector<std::uint8_t>{c} : std::vector<std::uint8_t>{0, std::uint8_t(k.wVirtualScanCode)});
     }
   }
-  pc::remove_key_source();
+  r->end();
 }
 
 }  // namespace host
