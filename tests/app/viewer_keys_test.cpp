@@ -102,8 +102,8 @@ class ViewerRealTime : public ::testing::Test {
     std::vector<std::string> args = options;
     if (with_tune) args.push_back(tune);
     const Xvfb::Manager manager = window_manager ? Xvfb::window_manager : Xvfb::no_window_manager;
-    if (!Xvfb::available(Xvfb::no_window_manager)) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
-    if (!Xvfb::available(manager)) GTEST_SKIP() << "no window manager (openbox needed) to make a window full screen";
+    ASSERT_TRUE(Xvfb::available(Xvfb::no_window_manager)) << "no X server of its own: Xvfb or xdotool did not start (make test installs them)";
+    ASSERT_TRUE(Xvfb::available(manager)) << "no window manager: openbox did not start (make test installs it)";
     std::string why;
     run = testing_support::open_in_window(dir, args, env, manager, screen, x, why);
     ASSERT_TRUE(run) << why;

@@ -219,7 +219,7 @@ TEST_F(WaysOut, ALostDisplayEndsTheRunWithItsCode) {
       for (int attempt = 0; attempt < 3; ++attempt) {
         job.reset();
         x = std::make_unique<Xvfb>();
-        if (x->display().empty()) GTEST_SKIP() << "no X server of its own (Xvfb and xdotool needed)";
+        if (x->display().empty()) FAIL() << "no X server of its own: Xvfb and xdotool did not start (make test installs them)";
         job = std::make_unique<Child>(args, as_a_job(true, {"DISPLAY=" + x->display()}));
         xdotool = "DISPLAY=" + x->display() + " xdotool search --name '^glimo$'";
         const std::string until_shown = "timeout 10 sh -c \"until " + xdotool + " >/dev/null 2>&1; do sleep 0.1; done\"";
@@ -249,7 +249,7 @@ TEST_F(WaysOut, ALostDisplayEndsTheRunWithItsCode) {
 }
 
 TEST_F(WaysOut, AWindowDestroyedUnderAWindowManagerEndsTheRunEveryTime) {
-  if (!Xvfb::available(Xvfb::window_manager)) GTEST_SKIP() << "no X server of its own (Xvfb, xdotool, openbox needed)";
+  ASSERT_TRUE(Xvfb::available(Xvfb::window_manager)) << "no X server of its own: Xvfb, xdotool or openbox did not start (make test installs them)";
   std::unique_ptr<Xvfb> x;
   for (int attempt = 0; attempt < 3 && (!x || x->display().empty()); ++attempt)
     x = std::make_unique<Xvfb>(Xvfb::window_manager);

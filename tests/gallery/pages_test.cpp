@@ -195,7 +195,9 @@ TEST_F(GalleryRun, KeysFasterThanPagesMakeOneMoveAndEscapeEndsAtOnce) {
     keys.emplace_back(c.escape_at, 27);
     PagesAt pages(c.look_at >= 0 ? std::vector<std::int64_t>{c.look_at} : std::vector<std::int64_t>{});
     EXPECT_EQ(Run(keys, pages.hook()), 0);
-    if (c.look_at >= 0) EXPECT_EQ(pages.shown[0], c.shown);
+    if (c.look_at >= 0) {
+      EXPECT_EQ(pages.shown[0], c.shown);
+    }
     EXPECT_LT(pc::now_ns(), c.escape_at + 30000000) << "Escape waited";
     EXPECT_FALSE(pc::adapter().graphics());
   }

@@ -93,7 +93,7 @@ TEST_F(GalleryProgram, ScreenshotsOfEveryPageShowItsDots) {
 // the screen, as the window draws them at 640 x 480.
 TEST_F(GalleryProgram, AWindowShowsThePagesDots) {
   testing_support::Xvfb x;
-  if (x.display().empty()) GTEST_SKIP() << "no Xvfb or xdotool";
+  ASSERT_FALSE(x.display().empty()) << "no X server of its own: Xvfb or xdotool did not start (make test installs them)";
   for (const char* name : {"Box256", "BallIn", "MBox", "InitVector/AddSPoly/PutVector"}) {
     SCOPED_TRACE(name);
     const int k = PageNamed(name);

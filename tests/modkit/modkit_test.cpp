@@ -649,7 +649,7 @@ TEST_F(DefaultTune, SamplesAndTheMixCarryNoDcOffset) {
 }
 
 TEST_F(DefaultTune, ASecondPlayerReadsIt) {
-  if (std::system("command -v openmpt123 >/dev/null 2>&1") != 0) GTEST_SKIP() << "openmpt123 is not installed";
+  ASSERT_EQ(std::system("command -v openmpt123 >/dev/null 2>&1"), 0) << "openmpt123 is not installed (make test installs it)";
   ScratchDir dir;
   const auto r = testing_support::run_command(
       "openmpt123 --info '" + std::string(GLIMO_BUILD_DIR) + "/Dorp.mod'", dir);
