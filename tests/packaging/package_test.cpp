@@ -194,6 +194,7 @@ TEST_F(Scratch, DependenciesCoverTheLibrariesAWindowRunLoads) {
 TEST_F(Scratch, InAMinimalDebianRootThePackagesInstallRunAndBuildAnExample) {
   const char* env = std::getenv("GLIMO_DEBIAN_ROOT");
   const std::string cache = env && *env ? env : std::string(std::getenv("HOME")) + "/.cache/glimo/debian-root";
+  if (::geteuid() != 0) GTEST_SKIP() << "not root: the Debian root needs root to be made, mounted and entered (chroot)";
   const int made = Sh(GLIMO_SOURCE_DIR "/tests/packaging/debian_root.sh " + cache + " >/dev/null 2>" + In("root.err"));
   if (made == 77) GTEST_SKIP() << "no Debian root: " << Slurp(In("root.err"));
   ASSERT_EQ(made, 0) << "the Debian root could not be made: " << Slurp(In("root.err"));
