@@ -59,9 +59,12 @@ struct Probe {
   std::vector<Picture> raw;
 };
 
-Probe frame_probe(const std::vector<std::int64_t>& frames, const std::string& args) {
+// With `whole` false a key after the last frame asked for ends the show soon after it.
+Probe frame_probe(const std::vector<std::int64_t>& frames, const std::string& args, bool whole = false) {
   ScratchDir dir;
   std::string command = kBuild + "/frame_probe " + dir.path().string();
+  if (!whole)
+    command += " --key=" + std::to_string(pc::frame_start_ns(*std::max_element(frames.begin(), frames.end()) + 1)) + ":32";
   for (const std::int64_t f : frames) command += " --frame=" + std::to_string(f);
   const auto run = testing_support::run_command(command + " -- " + args, dir);
   EXPECT_EQ(run.code, 0) << run.err;
@@ -84,14 +87,15 @@ Probe frame_probe(const std::vector<std::int64_t>& frames, const std::string& ar
   return p;
 }
 
-// The program's sound file of a run in virtual time (the shell command after "glimo --fast").
-testing_support::Wav program_wav(const std::string& options_and_args, const std::string& input = "") {
+// The program's sound file of a run in virtual time (the shell command after "glimo --fast"),
+// ended by a key at `key_at` seconds (0: none).
+testing_support::Wav program_wav(const std::string& options_and_args, const std::string& input = "", int key_at = 0) {
   ScratchDir dir;
   const std::string wav = dir.file("w.wav");
   const std::string feed = input.empty() ? "" : "printf '" + input + "' | ";
   const auto run = testing_support::run_command(
-      "cd " + kBuild + " && " + feed + "SDL_AUDIODRIVER=dummy ./glimo --fast --video=none --wav=" + wav + " " +
-          options_and_args,
+      "cd " + kBuild + " && " + feed + "SDL_AUDIODRIVER=dummy ./glimo --fast --video=none --wav=" + wav +
+          (key_at > 0 ? " --key-at=" + std::to_string(key_at) : std::string()) + " " + options_and_args,
       dir);
   EXPECT_EQ(run.code, 0) << run.err;
   return testing_support::read_wav(wav);
@@ -147,7 +151,7 @@ TEST(Core, RunsTheShowFrameForFrameAndSampleForSampleAsTheProgramDoes) {
   EXPECT_EQ(fe.av.timing.sample_rate, 22050.0);
 
   const std::vector<std::int64_t> looked_at{0, 700, 12000, 24000};
-  const Probe probe = frame_probe(looked_at, kTune + " 22050");
+  const Probe probe = frame_probe(looked_at, kTune + " 22050", true);
   FrameHash hash;
   std::vector<Picture> raw;
   while (!fe.shutdown && fe.frames_run < 30000) {
@@ -236,7 +240,7 @@ TEST(Core, TheSoundOptionsPlayAsTheProgramsArguments) {
     ASSERT_TRUE(fe.load());
     EXPECT_EQ(fe.av.timing.sample_rate, c.rate);
     for (int i = 0; i < 900; ++i) fe.frame();
-    const testing_support::Wav wav = program_wav(c.program, c.typed);
+    const testing_support::Wav wav = program_wav(c.program, c.typed, 16);
     EXPECT_EQ(wav.rate, int(c.rate));
     EXPECT_TRUE(fe.sound == stereo(wav, fe.sound.size() / 2));
   }
@@ -256,7 +260,7 @@ TEST(Core, AnOptionChangedMidRunKeepsTheMomentAndChangesTheSound) {
   const std::size_t from = fe.sound.size();
   for (int i = 0; i < 100; ++i) fe.frame();
   EXPECT_TRUE(fe.picture == probe.raw[1]);
-  const testing_support::Wav wav = program_wav("--separation=0 Dorp.mod 16000");
+  const testing_support::Wav wav = program_wav("--separation=0 Dorp.mod 16000", "", 7);
   const std::vector<std::int16_t> all = stereo(wav, wav.frames());
   const auto sample = [](std::int64_t frame) {
     return std::size_t(2 * pc::sound::frames_before(pc::frame_start_ns(frame), 16000));

@@ -38,9 +38,13 @@ void retroarch(const ScratchDir& dir, const std::string& options, int frames, co
                               "global_core_options = \"true\"\ncore_options_path = \"" +
                                   dir.file("options.cfg") + "\"\n");
   // Without a session bus, the library RetroArch asks for its game mode would abort on a failed
-  // check of D-Bus's; non-fatal, it only says so.
-  const auto run = testing_support::run_command("cd " + dir.path().string() + " && mkdir -p home && HOME=" +
-                                                    dir.file("home") + " DBUS_FATAL_WARNINGS=0 retroarch -c " +
+  // check of D-Bus's; non-fatal, it only says so. A sanitizer build's core comes with its
+  // runtime (RetroArch's own leaks are not the core's).
+  const std::string runtimes = GLIMO_SANITIZER_RUNTIMES;
+  const std::string sanitizer =
+      runtimes.empty() ? "" : "LD_PRELOAD='" + runtimes + "' ASAN_OPTIONS=detect_leaks=0 ";
+  const auto run = testing_support::run_command("cd " + dir.path().string() + " && mkdir -p home && " + sanitizer +
+                                                    "HOME=" + dir.file("home") + " DBUS_FATAL_WARNINGS=0 retroarch -c " +
                                                     dir.file("retroarch.cfg") + " -L " + kBuild +
                                                     "/glimo_libretro.so --max-frames=" + std::to_string(frames) +
                                                     " " + more,
@@ -48,10 +52,11 @@ void retroarch(const ScratchDir& dir, const std::string& options, int frames, co
   ASSERT_EQ(run.code, 0) << run.err;
 }
 
-// Raw frames of the program's own run (0x00RRGGBB), and its sound file.
+// Raw frames of the program's own run (0x00RRGGBB); a key after the last ends the show soon.
 std::vector<std::vector<std::uint32_t>> probe_frames(std::int64_t first, std::int64_t count, const std::string& args) {
   ScratchDir dir;
-  std::string command = kBuild + "/frame_probe " + dir.path().string();
+  std::string command = kBuild + "/frame_probe " + dir.path().string() +
+                        " --key=" + std::to_string(pc::frame_start_ns(first + count)) + ":32";
   for (std::int64_t f = first; f < first + count; ++f) command += " --frame=" + std::to_string(f);
   const auto run = testing_support::run_command(command + " -- " + args, dir);
   EXPECT_EQ(run.code, 0) << run.err;
@@ -117,8 +122,8 @@ TEST(RetroArch, TheRecordingHoldsTheFramesAndSamplesOfTheProgramsRun) {
   // The first frame is where the run starts; the sound follows from there, frame by frame.
   ScratchDir wav_dir;
   const auto run = testing_support::run_command(
-      "SDL_AUDIODRIVER=dummy " + kBuild + "/glimo --fast --video=none --wav=" + wav_dir.file("w.wav") + " " + kTune +
-          " 22050",
+      "SDL_AUDIODRIVER=dummy " + kBuild + "/glimo --fast --video=none --key-at=202 --wav=" + wav_dir.file("w.wav") +
+          " " + kTune + " 22050",
       wav_dir);
   ASSERT_EQ(run.code, 0) << run.err;
   const testing_support::Wav wav = testing_support::read_wav(wav_dir.file("w.wav"));
@@ -155,8 +160,8 @@ TEST(RetroArch, RunAheadShowsTheProgramsFramesAhead) {
 
   ScratchDir wav_dir;
   const auto run = testing_support::run_command(
-      "SDL_AUDIODRIVER=dummy " + kBuild + "/glimo --fast --video=none --wav=" + wav_dir.file("w.wav") + " " + kTune +
-          " 22050",
+      "SDL_AUDIODRIVER=dummy " + kBuild + "/glimo --fast --video=none --key-at=102 --wav=" + wav_dir.file("w.wav") +
+          " " + kTune + " 22050",
       wav_dir);
   ASSERT_EQ(run.code, 0) << run.err;
   const testing_support::Wav wav = testing_support::read_wav(wav_dir.file("w.wav"));
