@@ -13,7 +13,7 @@
 
 #include "host/ffmpeg/video_file.h"
 #include "host/terminal/terminal_video.h"
-#include "host/viewer_keys.h"
+#include "host/viewer_key_table.h"
 #include "pc/quote.h"
 
 namespace app {

@@ -14,7 +14,7 @@
 
 #include "host/listener_level.h"
 #include "host/signs.h"
-#include "host/viewer_keys.h"
+#include "host/viewer_key_table.h"
 #include "pc/frame.h"
 
 namespace host {

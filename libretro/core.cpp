@@ -9,10 +9,10 @@
 #include <system_error>
 
 #include "app/line_times.h"
+#include "host/dos_keys.h"
 #include "host/files/paths.h"
-#include "host/keys.h"
-#include "host/viewer_keys.h"
-#include "libretro/keys.h"
+#include "host/viewer_key_table.h"
+#include "libretro/keycodes.h"
 #include "modkit/modkit.h"
 #include "modkit/speaker.h"
 #include "pc/frame.h"

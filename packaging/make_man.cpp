@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "host/viewer_keys.h"
+#include "host/viewer_key_table.h"
 
 namespace {
 

@@ -134,7 +134,7 @@ void run_vector();
 // A tick: runs the 1Ch vector, or holds the tick while interrupts are off.
 void deliver_tick();
 
-// --- Keyboard (pc/keyboard.cpp) ---
+// --- Keyboard (pc/keyboard_buffer.cpp) ---
 // With key_mutex held.
 void push_key_locked(Machine& mc, int key);
 

@@ -1,5 +1,7 @@
-// The built-in palette, made at compile time from its rules: the eight primaries twice,
+// The show's built-in palette, made at compile time from its rules: the eight primaries twice,
 // seven 16-step ramps, and two blocks of mixed colours with copies of the ramps between them.
+// The file keeps the name of the palette's own module in the show's sources (PALETTE1), which
+// holds this table and nothing else.
 #include "show/palette1.h"
 
 namespace {

@@ -60,7 +60,7 @@ function toggleFullscreen() {
   }
 }
 
-// The viewer: the program's table of keys (host/viewer_keys.h) and the bar. The program carries
+// The viewer: the program's table of keys (host/viewer_key_table.h) and the bar. The program carries
 // out every action but full screen and tells the page what to show: the passing signs, the pause
 // sign, the help, a snapshot's name (the canvas holds exactly the frame's dots; the signs are
 // elements over it).

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/viewer_keys.h"
+#include "host/viewer_key_table.h"
 
 #include "host/output_file.h"
 #include "host/scaler.h"

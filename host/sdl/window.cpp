@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "host/sdl/keys.h"
+#include "host/sdl/keycodes.h"
 #include "host/sdl/sdl.h"
 #include "host/sdl/window_system.h"
 #include "pc/machine.h"

@@ -1,7 +1,7 @@
 // The SDL2 window: the composed picture at 4:3 (640 x 480 base, each pixel two dots wide),
 // nearest-neighbour scaling to whatever size the window has (or whole multiples only),
 // letterboxed, in a window or full screen, with the viewer's signs over it. The viewer's keys
-// (host/viewer_keys.h) are kept from the show; every other key goes to the modelled keyboard.
+// (host/viewer_key_table.h) are kept from the show; every other key goes to the modelled keyboard.
 // The pointer hides in full screen and after a while without moving. Pictures reach the
 // screen through the renderer SDL picks when it is a
 // hardware one, and through the window's own surface when the renderer would draw in software
@@ -21,7 +21,7 @@
 
 #include "host/scaler.h"
 #include "host/signs.h"
-#include "host/viewer_keys.h"
+#include "host/viewer_key_table.h"
 #include "pc/frame.h"
 
 struct SDL_Window;

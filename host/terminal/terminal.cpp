@@ -14,7 +14,7 @@
 
 #include <termios.h>
 
-#include "host/terminal/keys.h"
+#include "host/terminal/key_sequences.h"
 #include "host/terminal/terminal_video.h"
 #include "pc/machine.h"
 

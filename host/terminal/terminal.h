@@ -1,5 +1,5 @@
 // Standard input as a keyboard: a terminal in raw mode (no echo, no line buffering, Ctrl-C
-// still interrupts) whose keys become the DOS keys (host/terminal/keys.h), or a pipe or file whose
+// still interrupts) whose keys become the DOS keys (host/terminal/key_sequences.h), or a pipe or file whose
 // bytes are key presses. Restores the terminal.
 //
 // The terminal is only touched while this program is its foreground job: started in the
@@ -27,7 +27,7 @@ class Terminal {
   void restore();
 
   // Keys typed in the terminal are offered to `take` first, by the viewer's name for them
-  // (host/terminal/keys.h); one it takes (returns true for) does not reach the keyboard. Null:
+  // (host/terminal/key_sequences.h); one it takes (returns true for) does not reach the keyboard. Null:
   // every key is the show's. Called on the reader's thread.
   void offer_keys(std::function<bool(const std::string& name)> take);
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/terminal/keys.h"
+#include "host/terminal/key_sequences.h"
 #include "host/terminal/terminal.h"
 #include "pc/machine.h"
 

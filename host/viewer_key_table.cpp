@@ -1,5 +1,5 @@
 // The viewer's key table and the texts made from it.
-#include "host/viewer_keys.h"
+#include "host/viewer_key_table.h"
 
 #include <cstdio>
 #include <string>

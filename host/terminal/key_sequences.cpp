@@ -1,6 +1,6 @@
-#include "host/terminal/keys.h"
+#include "host/terminal/key_sequences.h"
 
-#include "host/keys.h"
+#include "host/dos_keys.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/keys.h"
+#include "host/dos_keys.h"
 
 namespace libretro {
 

@@ -1,4 +1,4 @@
-#include "libretro/keys.h"
+#include "libretro/keycodes.h"
 
 #include <libretro-common/libretro.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/keys.h"
-#include "host/terminal/keys.h"
+#include "host/sdl/keycodes.h"
+#include "host/terminal/key_sequences.h"
 
 namespace {
 

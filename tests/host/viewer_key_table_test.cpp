@@ -1,6 +1,6 @@
 // The viewer's key table: which key on which surface is the viewer's, and the texts made from
 // the table (the hint line, the help, the page's JSON) naming every key and action in it.
-#include "host/viewer_keys.h"
+#include "host/viewer_key_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// A key pressed in an SDL window (or page) as the PC key it is (host/keys.h). Letters follow
+// A key pressed in an SDL window (or page) as the PC key it is (host/dos_keys.h). Letters follow
 // the layout the window's keyboard has; the other characters are those of the US keyboard.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/keys.h"
+#include "host/dos_keys.h"
 
 namespace host {
 

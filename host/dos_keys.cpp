@@ -1,4 +1,4 @@
-#include "host/keys.h"
+#include "host/dos_keys.h"
 
 namespace host {
 

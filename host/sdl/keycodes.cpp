@@ -1,4 +1,4 @@
-#include "host/sdl/keys.h"
+#include "host/sdl/keycodes.h"
 
 namespace host {
 
