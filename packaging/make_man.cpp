@@ -1,8 +1,8 @@
 // Writes the manual pages of the show and the gallery (section 6). Their options and keys come
-// from the same tables as --help, the parser and the viewer, so a new option or key is in the
-// page of the next build; the rest (what the program is, its arguments, exit statuses and
-// files) is written here.
-//   make_man glimo|glimo-gallery VERSION DATE DATA_DIR LIB_DIR OUT.6
+// from the same tables as --help, the parser and the viewer, and their exit statuses from the
+// README's table, so a new option, key or status is in the page of the next build; the rest
+// (what the program is, its arguments and files) is written here.
+//   make_man glimo|glimo-gallery VERSION DATE DATA_DIR LIB_DIR README.md OUT.6
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -39,30 +39,13 @@ struct Page {
   const char* description;  // roff
   const char* arguments_section;  // roff, or nullptr
   const char* keys_after;   // roff: what the keys section says after the table
-  const char* exit_codes;   // roff .TP items
+  // The statuses of the README's table this program has no cause for (the tune's and the device
+  // menu's), and the words for 0 in its place; nullptr: the table's own.
+  std::vector<std::string> exit_codes_not_had;
+  const char* exit_zero;
   const char* files;        // roff .TP items, with @DATA@ and @LIB@
   const char* see_also;
 };
-
-constexpr const char* kSignals =
-    ".TP\n.B 129\nthe terminal hung up (SIGHUP)\n"
-    ".TP\n.B 130\nCtrl\\-C (SIGINT), or the window was closed\n"
-    ".TP\n.B 131\nCtrl\\-\\e (SIGQUIT); the program ends in order and leaves no core\n"
-    ".TP\n.B 141\nstandard output was a pipe nobody read any more (SIGPIPE)\n"
-    ".TP\n.B 143\nSIGTERM\n";
-
-constexpr const char* kCommonCodes =
-    ".TP\n.B 64\nan option did not parse, an output file is the input file, or two outputs are one file "
-    "(or one pipe)\n"
-    ".TP\n.B 66\nthe program waited for a key that nothing could send (no window, no terminal, input ended, no "
-    "\\fB\\-\\-key\\-at\\fR to come); its files are kept, whole, up to that moment\n"
-    ".TP\n.B 70\nan error inside the program (with a message)\n"
-    ".TP\n.B 71\nthe system refused a thread the program needs (with a message)\n"
-    ".TP\n.B 73\nan output (the sound file, the video file, the port trace, a screenshot's folder) could "
-    "not be created, the video file would not fit in the free space, or a sound file was to go to a "
-    "terminal (all said before the run starts); or the run ended but an output could not be written "
-    "whole\n"
-    ".TP\n.B 74\nthe display was lost: the window destroyed from outside, or the X server gone\n";
 
 const Page kShow{
     "glimo",
@@ -95,6 +78,7 @@ const Page kShow{
     "Any other key ends the show at its next stage; Shift, Ctrl, Alt and the lock keys alone are no "
     "key. Closing the window, or Ctrl\\-C in the terminal, ends the program at once, its files "
     "finished.\n",
+    {},
     nullptr,
     ".TP\n.I Dorp.mod\n"
     "the default tune, in the current directory, beside the program, or in \\fI@DATA@\\fR\n"
@@ -117,7 +101,8 @@ const Page kGallery{
     "Page Down and Page Up go to the next and the previous page; the arrows, Space, Home and End move "
     "between pages too, and Escape or q ends the program. Closing the window, or Ctrl\\-C in the "
     "terminal, ends it at once.\n",
-    ".TP\n.B 0\nthe last page ended, a key ended the program, or the run reached its \\fB\\-\\-end\\fR\n",
+    {"1", "2"},
+    "the last page ended, a key ended the program, or the run reached its \\fB\\-\\-end\\fR",
     ".TP\n.I sunset.pal\\fR, \\fIfresno.fnt\n"
     "the gallery's palette and character set: beside the program, or in \\fI@DATA@\\fR\n"
     ".TP\n.I glimo_video.so\n"
@@ -133,8 +118,45 @@ std::string replaced(std::string text, std::string_view from, const std::string&
   return text;
 }
 
+// The rows of the README's exit status table ("| 64 | an option did not parse ... |"), each as its
+// status and its words in roff: `code` bold, the rest as it is.
+std::vector<std::pair<std::string, std::string>> exit_rows(const std::string& readme_path) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::FILE* f = std::fopen(readme_path.c_str(), "r");
+  if (!f) return rows;
+  bool in_table = false;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, f)) {
+    std::string line(buf);
+    if (line.rfind("| Exit status |", 0) == 0) {
+      in_table = true;
+      continue;
+    }
+    if (!in_table || line.rfind("|---", 0) == 0) continue;
+    if (line.rfind("| ", 0) != 0) break;
+    const std::size_t bar = line.find(" | ", 2), end = line.rfind(" |");
+    if (bar == std::string::npos || end == std::string::npos || end <= bar) continue;
+    const std::string code = line.substr(2, bar - 2);
+    std::string words = line.substr(bar + 3, end - bar - 3), text;
+    if (!words.empty() && words.back() == '.') words.pop_back();
+    bool bold = false;
+    for (const char c : roff(words)) {
+      if (c == '`') {
+        text += bold ? "\\fR" : "\\fB";
+        bold = !bold;
+      } else {
+        text += c;
+      }
+    }
+    rows.push_back({code, replaced(text, "\\|", "|")});
+  }
+  std::fclose(f);
+  return rows;
+}
+
+
 std::string page(const Page& p, const std::string& version, const std::string& date, const std::string& data_dir,
-                 const std::string& lib_dir) {
+                 const std::string& lib_dir, const std::vector<std::pair<std::string, std::string>>& exits) {
   std::string upper;
   for (const char* c = p.name; *c; ++c) upper += *c == '-' ? '-' : char(*c - 'a' + 'A');
   std::string out = ".TH " + roff(upper) + " 6 \"" + date + "\" \"glimo " + version + "\" \"Games\"\n";
@@ -171,16 +193,12 @@ std::string page(const Page& p, const std::string& version, const std::string& d
   out += ".PP\n" + std::string(p.keys_after);
 
   out += ".SH EXIT STATUS\n";
-  if (p.exit_codes) {
-    out += p.exit_codes;
-  } else {
-    out += ".TP\n.B 0\nthe show ended, at its last stage or after a key, or the run reached its \\fB\\-\\-end\\fR\n"
-           ".TP\n.B 1\nthe tune could not be started: \"Not a mod!\", \"Already playing!\", \"Out of memory!\", "
-           "or a tune name longer than 40 characters\n"
-           ".TP\n.B 2\n\"No sound\" was chosen at the sound device menu, or its input ended\n";
+  for (const auto& [code, words] : exits) {
+    bool had = true;
+    for (const std::string& not_had : p.exit_codes_not_had) had = had && code != not_had;
+    if (!had) continue;
+    out += ".TP\n.B " + code + "\n" + (code == "0" && p.exit_zero ? std::string(p.exit_zero) : words) + "\n";
   }
-  out += kCommonCodes;
-  out += kSignals;
 
   out += ".SH ENVIRONMENT\n"
          ".TP\n.B DISPLAY\nwith it the picture is a window; without it, and with a terminal on standard output, "
@@ -195,8 +213,8 @@ std::string page(const Page& p, const std::string& version, const std::string& d
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: make_man glimo|glimo-gallery VERSION DATE DATA_DIR LIB_DIR OUT.6\n");
+  if (argc != 8) {
+    std::fprintf(stderr, "usage: make_man glimo|glimo-gallery VERSION DATE DATA_DIR LIB_DIR README.md OUT.6\n");
     return 64;
   }
   const std::string_view name = argv[1];
@@ -205,10 +223,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_man: no page for '%s'\n", argv[1]);
     return 64;
   }
-  const std::string text = page(*p, argv[2], argv[3], argv[4], argv[5]);
-  std::FILE* f = std::fopen(argv[6], "w");
+  const auto exits = exit_rows(argv[6]);
+  if (exits.empty()) {
+    std::fprintf(stderr, "make_man: no exit status table in %s\n", argv[6]);
+    return 65;
+  }
+  const std::string text = page(*p, argv[2], argv[3], argv[4], argv[5], exits);
+  std::FILE* f = std::fopen(argv[7], "w");
   if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
-    std::fprintf(stderr, "make_man: cannot write %s\n", argv[6]);
+    std::fprintf(stderr, "make_man: cannot write %s\n", argv[7]);
     return 73;
   }
   return 0;
