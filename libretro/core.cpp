@@ -17,6 +17,7 @@
 #include "modkit/speaker.h"
 #include "pc/frame.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 #include "pc/sound.h"
 
 namespace libretro {
@@ -189,7 +190,12 @@ bool Core::load(const char* tune_path) {
 }
 
 void Core::unload() {
-  run_.reset();
+  // What the last run's program held (the tune's player above all) is given back as a load
+  // gives it back: the frontend may unload the core from the process next.
+  if (run_) {
+    run_.reset();
+    pc::load_program();
+  }
   for (const int fd : open_files_) ::close(fd);
   open_files_.clear();
   short_names_.clear();

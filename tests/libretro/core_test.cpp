@@ -52,7 +52,9 @@ struct FrameHash {
   Picture last;
 };
 
-// The program's own run in virtual time, by frame_probe: its report and the frames asked for.
+// The program's own run in virtual time, by frame_probe: its report and the frames asked for. The
+// program's runs start in the build folder and name the tune alone: its path may be longer than
+// the show takes a tune name.
 struct Probe {
   std::int64_t frames = 0;
   std::uint64_t hash = 0;
@@ -62,7 +64,7 @@ struct Probe {
 // With `whole` false a key after the last frame asked for ends the show soon after it.
 Probe frame_probe(const std::vector<std::int64_t>& frames, const std::string& args, bool whole = false) {
   ScratchDir dir;
-  std::string command = kBuild + "/frame_probe " + dir.path().string();
+  std::string command = "cd " + kBuild + " && ./frame_probe " + dir.path().string();
   if (!whole)
     command += " --key=" + std::to_string(pc::frame_start_ns(*std::max_element(frames.begin(), frames.end()) + 1)) + ":32";
   for (const std::int64_t f : frames) command += " --frame=" + std::to_string(f);
@@ -151,7 +153,7 @@ TEST(Core, RunsTheShowFrameForFrameAndSampleForSampleAsTheProgramDoes) {
   EXPECT_EQ(fe.av.timing.sample_rate, 22050.0);
 
   const std::vector<std::int64_t> looked_at{0, 700, 12000, 24000};
-  const Probe probe = frame_probe(looked_at, kTune + " 22050", true);
+  const Probe probe = frame_probe(looked_at, "Dorp.mod 22050", true);
   FrameHash hash;
   std::vector<Picture> raw;
   while (!fe.shutdown && fe.frames_run < 30000) {
@@ -167,7 +169,7 @@ TEST(Core, RunsTheShowFrameForFrameAndSampleForSampleAsTheProgramDoes) {
   ASSERT_EQ(raw.size(), probe.raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) EXPECT_TRUE(raw[i] == probe.raw[i]) << "frame " << looked_at[i];
 
-  const testing_support::Wav wav = program_wav(kTune + " 22050");
+  const testing_support::Wav wav = program_wav("Dorp.mod 22050");
   ASSERT_EQ(wav.channels, 2);
   EXPECT_EQ(fe.sound.size(), wav.samples.size());
   EXPECT_TRUE(fe.sound == wav.samples);
@@ -253,7 +255,7 @@ TEST(Core, AnOptionChangedMidRunKeepsTheMomentAndChangesTheSound) {
   fe.options["glimo_mix_rate"] = "16000";
   fe.options["glimo_separation"] = "0";
   fe.changed();
-  const Probe probe = frame_probe({300, 400}, kTune + " 16000");
+  const Probe probe = frame_probe({300, 400}, "Dorp.mod 16000");
   fe.frame();
   EXPECT_EQ(fe.av.timing.sample_rate, 16000.0);
   EXPECT_TRUE(fe.picture == probe.raw[0]);
@@ -277,7 +279,7 @@ TEST(Core, TheViewersKeysPauseAndSeek) {
   // Next line, from the keyboard and from the pad: the first frame after each is the line's.
   const std::int64_t one = pc::frame_at(app::line_to_seek(pc::frame_start_ns(99), 1));
   const std::int64_t two = pc::frame_at(app::line_to_seek(pc::frame_start_ns(one + 9), 1));
-  const Probe probe = frame_probe({one, one + 9, one + 10, two}, kTune);
+  const Probe probe = frame_probe({one, one + 9, one + 10, two}, "Dorp.mod");
   fe.frame(0, {RETROK_PAGEDOWN});
   EXPECT_TRUE(fe.picture == probe.raw[0]);
   EXPECT_EQ(fe.messages.back(), "intro line 2 of 7 - 0:03");

@@ -22,7 +22,6 @@ namespace {
 using testing_support::ScratchDir;
 
 const std::string kBuild = GLIMO_BUILD_DIR;
-const std::string kTune = kBuild + "/Dorp.mod";
 constexpr std::size_t kPixels = std::size_t(pc::vga::kWidth) * pc::vga::kHeight;
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
@@ -52,10 +51,12 @@ void retroarch(const ScratchDir& dir, const std::string& options, int frames, co
   ASSERT_EQ(run.code, 0) << run.err;
 }
 
-// Raw frames of the program's own run (0x00RRGGBB); a key after the last ends the show soon.
+// Raw frames of the program's own run (0x00RRGGBB); a key after the last ends the show soon. The
+// program's runs start in the build folder and name the tune alone: its path may be longer than
+// the show takes a tune name.
 std::vector<std::vector<std::uint32_t>> probe_frames(std::int64_t first, std::int64_t count, const std::string& args) {
   ScratchDir dir;
-  std::string command = kBuild + "/frame_probe " + dir.path().string() +
+  std::string command = "cd " + kBuild + " && ./frame_probe " + dir.path().string() +
                         " --key=" + std::to_string(pc::frame_start_ns(first + count)) + ":32";
   for (std::int64_t f = first; f < first + count; ++f) command += " --frame=" + std::to_string(f);
   const auto run = testing_support::run_command(command + " -- " + args, dir);
@@ -92,7 +93,7 @@ TEST(RetroArch, TheScreenshotIsTheFrameOfTheProgramsRun) {
   ASSERT_EQ(shot.width, 320u);
   ASSERT_EQ(shot.height, 480u);
   // The thousandth frame shown is the run's frame 999.
-  const auto expected = probe_frames(999, 1, kTune + " 11025");
+  const auto expected = probe_frames(999, 1, "Dorp.mod 11025");
   ASSERT_EQ(expected.size(), 1u);
   EXPECT_TRUE(from_rgb24(rgb.data()) == expected[0]);
 }
@@ -113,7 +114,7 @@ TEST(RetroArch, TheRecordingHoldsTheFramesAndSamplesOfTheProgramsRun) {
   ASSERT_EQ(video.frames.size(), std::size_t(kFrames));
 
   const std::int64_t first = pc::frame_at(200000000000);
-  const auto expected = probe_frames(first, kFrames, kTune + " 22050");
+  const auto expected = probe_frames(first, kFrames, "Dorp.mod 22050");
   ASSERT_EQ(expected.size(), std::size_t(kFrames));
   int differing = 0;
   for (int k = 0; k < kFrames; ++k) differing += from_rgb24(video.frames[std::size_t(k)].data()) != expected[std::size_t(k)];
@@ -122,8 +123,8 @@ TEST(RetroArch, TheRecordingHoldsTheFramesAndSamplesOfTheProgramsRun) {
   // The first frame is where the run starts; the sound follows from there, frame by frame.
   ScratchDir wav_dir;
   const auto run = testing_support::run_command(
-      "SDL_AUDIODRIVER=dummy " + kBuild + "/glimo --fast --video=none --key-at=202 --wav=" + wav_dir.file("w.wav") +
-          " " + kTune + " 22050",
+      "cd " + kBuild + " && SDL_AUDIODRIVER=dummy ./glimo --fast --video=none --key-at=202 --wav=" + wav_dir.file("w.wav") +
+          " Dorp.mod 22050",
       wav_dir);
   ASSERT_EQ(run.code, 0) << run.err;
   const testing_support::Wav wav = testing_support::read_wav(wav_dir.file("w.wav"));
@@ -153,15 +154,15 @@ TEST(RetroArch, RunAheadShowsTheProgramsFramesAhead) {
   ASSERT_TRUE(video.ok);
   ASSERT_EQ(video.frames.size(), std::size_t(kFrames));
   const std::int64_t first = pc::frame_at(100000000000);
-  const auto expected = probe_frames(first + 2, kFrames, kTune + " 22050");
+  const auto expected = probe_frames(first + 2, kFrames, "Dorp.mod 22050");
   int differing = 0;
   for (int k = 0; k < kFrames; ++k) differing += from_rgb24(video.frames[std::size_t(k)].data()) != expected[std::size_t(k)];
   EXPECT_EQ(differing, 0);
 
   ScratchDir wav_dir;
   const auto run = testing_support::run_command(
-      "SDL_AUDIODRIVER=dummy " + kBuild + "/glimo --fast --video=none --key-at=102 --wav=" + wav_dir.file("w.wav") +
-          " " + kTune + " 22050",
+      "cd " + kBuild + " && SDL_AUDIODRIVER=dummy ./glimo --fast --video=none --key-at=102 --wav=" + wav_dir.file("w.wav") +
+          " Dorp.mod 22050",
       wav_dir);
   ASSERT_EQ(run.code, 0) << run.err;
   const testing_support::Wav wav = testing_support::read_wav(wav_dir.file("w.wav"));
