@@ -75,8 +75,10 @@ libretro:
 	@cmake --preset default >/dev/null
 	@tools/build.sh $(JOBS) glimo_libretro
 
+# "No sound" at the menu (or no input there) and Ctrl-C are the user's way out, which the program
+# has said itself: no make error line for them. Any other failure is make's failure.
 run: program
-	@./build/glimo $(ARGS)
+	@./build/glimo $(ARGS) || { status=$$?; [ $$status = 2 ] || [ $$status = 130 ] || exit $$status; }
 
 test:
 	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(TEST_PACKAGES)"

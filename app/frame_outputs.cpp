@@ -8,6 +8,7 @@
 #include "host/files/png.h"
 #include "pc/machine.h"
 #include "pc/quote.h"
+#include "pc/console.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ void Screenshots::frame(std::int64_t index, const pc::vga::Frame& frame, bool) {
   while (wants(index)) {
     std::string error;
     if (!host::write_png(shots_[next_].path, frame, error)) {
-      std::fprintf(stderr, "glimo: %s\n", error.c_str());
+      pc::say("%s", error.c_str());
       failed_ = true;
     }
     ++next_;
@@ -33,7 +34,7 @@ void Screenshots::frame(std::int64_t index, const pc::vga::Frame& frame, bool) {
 
 void Screenshots::report_missed(std::int64_t end_ns) const {
   for (std::size_t i = next_; i < shots_.size(); ++i)
-    std::fprintf(stderr, "glimo: no screenshot %s: the program ended at %.3f s, before %.3f s\n",
+    pc::say("no screenshot %s: the program ended at %.3f s, before %.3f s",
                  pc::quoted(shots_[i].path).c_str(), double(end_ns) / 1e9, double(shots_[i].at_ns) / 1e9);
 }
 

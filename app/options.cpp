@@ -14,6 +14,7 @@
 #include "host/ffmpeg/video_file.h"
 #include "host/terminal/terminal_video.h"
 #include "host/viewer_key_table.h"
+#include "pc/console.h"
 #include "pc/quote.h"
 
 namespace app {
@@ -94,14 +95,13 @@ std::string one_of(const char* option, std::string_view v,
 }
 
 constexpr Option kOptions[] = {
-    {"--fast", nullptr, "virtual time: run as fast as the machine can (no window)",
+    {"--fast", nullptr, "virtual time, as fast as the machine can (no window)",
      [](Options& o, std::string_view) {
        o.fast = true;
        return std::string();
      }},
     {"--video", "window|terminal|none",
-     "show a window (default when a display is there), the picture in the terminal (default without a "
-     "display) or nothing",
+     "a window (default with a display), the terminal or none",
      [](Options& o, std::string_view v) {
        return one_of<Video>("--video", v, {{"window", Video::window}, {"terminal", Video::terminal}, {"none", Video::none}},
                             o.video);
@@ -111,12 +111,12 @@ constexpr Option kOptions[] = {
        o.fullscreen = true;
        return std::string();
      }},
-    {"--integer-scale", nullptr, "scale the window's picture by whole multiples only",
+    {"--integer-scale", nullptr, "scale the window by whole multiples only",
      [](Options& o, std::string_view) {
        o.integer_scale = true;
        return std::string();
      }},
-    {"--screenshot", "SECONDS:FILE.png", "write the picture shown SECONDS after the start (repeatable)",
+    {"--screenshot", "SECONDS:FILE.png", "write the picture at SECONDS as a PNG (repeatable)",
      [](Options& o, std::string_view v) {
        const auto colon = v.find(':');
        Screenshot shot{};
@@ -126,7 +126,7 @@ constexpr Option kOptions[] = {
        o.screenshots.push_back(std::move(shot));
        return std::string();
      }},
-    {"--key-at", "SECONDS", "a key press arrives SECONDS after the start (repeatable)",
+    {"--key-at", "SECONDS", "a key press at SECONDS (repeatable)",
      [](Options& o, std::string_view v) {
        std::int64_t ns = 0;
        std::string error = time_for("--key-at", v, ns);
@@ -134,15 +134,13 @@ constexpr Option kOptions[] = {
        return error;
      }},
     {"--wav", "FILE",
-     "record the sound output to a WAV file; a pipe or a device (/dev/stdout into a pipe) gets it streamed, "
-     "its sizes unknown",
+     "record the sound to a WAV file (a pipe: streamed)",
      [](Options& o, std::string_view v) {
        o.wav_path = std::string(v);
        return std::string();
      }},
     {"--video-file", "FILE",
-     "render the show into a video file in virtual time, as fast as the machine can: FILE.mp4 (H.264, AAC), "
-     "FILE.mkv (lossless FFV1, FLAC) or FILE.gif (every second frame, no sound)",
+     "render into FILE.mp4, .mkv or .gif, in virtual time",
      [](Options& o, std::string_view v) {
        o.video_file = std::string(v);
        const auto container = host::container_for(o.video_file);
@@ -153,7 +151,7 @@ constexpr Option kOptions[] = {
        return std::string();
      }},
     {"--video-size", "WxH",
-     "its picture size (default 640x480; 1440x1080, 2880x2160 ... up to 4096x2304; even for an MP4)",
+     "its picture size (default 640x480, up to 4096x2304)",
      [](Options& o, std::string_view v) {
        if (!parse_size(v, o.video_width, o.video_height))
          return "--video-size wants WIDTHxHEIGHT, each from 16 to " + std::to_string(host::kVideoMaxSide) +
@@ -163,21 +161,19 @@ constexpr Option kOptions[] = {
        return std::string();
      }},
     {"--start", "SECONDS",
-     "the video file begins with the picture shown SECONDS in; a live run starts there (the show up to it "
-     "runs in a moment)",
+     "the video file, or a live run, starts at SECONDS",
      [](Options& o, std::string_view v) { return time_for("--start", v, o.start_ns); }},
-    {"--end", "SECONDS", "the run ends SECONDS into the show (the video file with it), exit status 0",
+    {"--end", "SECONDS", "the run ends at SECONDS (the video file with it)",
      [](Options& o, std::string_view v) { return time_for("--end", v, o.end_ns); }},
     {"--duration", "SECONDS", "the run ends SECONDS after --start",
      [](Options& o, std::string_view v) { return time_for("--duration", v, o.duration_ns); }},
-    {"--trace-ports", "FILE", "write every I/O port access to FILE, one line each",
+    {"--trace-ports", "FILE", "write every I/O port access to FILE",
      [](Options& o, std::string_view v) {
        o.trace_ports_path = std::string(v);
        return std::string();
      }},
     {"--separation", "PERCENT",
-     "how far apart the card's stereo mix sets the left and right channels: 0 mono to 100 hard left and "
-     "right (default 60)",
+     "the card's stereo spread, 0 mono to 100 (default 60)",
      [](Options& o, std::string_view v) {
        int percent = 0;
        if (!parse_percent(v, percent)) return "--separation wants a percentage from 0 to 100, not " + quoted(v);
@@ -185,10 +181,7 @@ constexpr Option kOptions[] = {
        return std::string();
      }},
     {"--interpolation", "nearest|linear|spline",
-     "how the mix reads a sample between its points: nearest (default) as the cards of the time, "
-     "bright, 124 note starts a pass of the default tune with a click (a step beyond any inside the "
-     "note); linear and spline softer, no such click. Energy above 1.5 kHz (share of the mix) at "
-     "6000/44100: nearest -13.1/-12.0 dB, linear -13.9/-13.4, spline -13.4/-12.8",
+     "how the mixer reads between samples (default nearest)",
      [](Options& o, std::string_view v) {
        Interpolation mode{};
        std::string error = one_of<Interpolation>(
@@ -228,8 +221,8 @@ std::string check_together(Options& o) {
   return {};
 }
 
-// `text` broken into lines of at most `width` characters, each after `indent` spaces; the first
-// line's indent is left to the caller.
+}  // namespace
+
 std::string wrapped(std::string_view text, std::size_t indent, std::size_t width) {
   std::string out;
   std::size_t line = 0;
@@ -250,6 +243,12 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
   return out;
 }
 
+namespace {
+
+bool taken_not(const Option& option, std::span<const char* const> not_taken) {
+  return std::any_of(not_taken.begin(), not_taken.end(), [&](const char* name) { return name == std::string_view(option.name); });
+}
+
 }  // namespace
 
 std::span<const Option> option_table() { return kOptions; }
@@ -258,7 +257,7 @@ std::string synopsis(const Option& option) {
   return std::string(option.name) + (option.value ? std::string("=") + option.value : std::string());
 }
 
-std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
+std::optional<Options> parse_options(int argc, char** argv, std::string& error, std::span<const char* const> not_taken) {
   Options o;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
@@ -278,6 +277,10 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     const auto row = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const Option& opt) {
       return name == opt.name || (opt.alias && name == opt.alias);
     });
+    if (row != std::end(kOptions) && taken_not(*row, not_taken)) {
+      error = std::string(row->name) + " is not an option of " + pc::program_name();
+      return std::nullopt;
+    }
     if (row == std::end(kOptions)) {
       error = "unknown option " + quoted(arg);
       return std::nullopt;
@@ -299,9 +302,12 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
 std::string usage(const UsageText& program) {
   constexpr std::size_t kHelpColumn = 26;
   constexpr std::size_t kWidth = 79;
-  std::string text = "Usage: " + std::string(program.name) + " [OPTION]... " + program.arguments + "\n" +
-                     program.summary + "\n" + program.arguments_help + "\nOptions:\n";
+  std::string text = "Usage: " + std::string(program.name) + " [OPTION]..." +
+                     (*program.arguments ? " " + std::string(program.arguments) : std::string()) + "\n" +
+                     program.summary + (*program.arguments_help ? "\n" : "") + program.arguments_help +
+                     "\nOptions:\n";
   for (const Option& option : kOptions) {
+    if (taken_not(option, program.not_taken)) continue;
     std::string left = "  " + (option.alias ? std::string(option.alias) + ", " : std::string()) + synopsis(option);
     if (left.size() + 1 > kHelpColumn) {
       text += left + "\n" + std::string(kHelpColumn, ' ');
@@ -314,20 +320,18 @@ std::string usage(const UsageText& program) {
   // What this build (Windows') lacks.
   for (const std::string& missing : {host::TerminalVideo::missing(), host::container_missing(host::VideoContainer::mp4)})
     if (!missing.empty()) text += "This build has " + missing + ".\n";
-  text += "\n"
-          "Keys in the window and the terminal's picture (full screen in the window only):\n";
-  text += host::viewer_help(host::kWindow, "  ");
-  text += "A snapshot is glimo-NNNN.png in the current directory. Any other key ends the show at\n"
-          "the next stage (Shift, Ctrl, Alt and the lock keys alone are none). Closing the window\n"
-          "or Ctrl-C in the terminal ends the program at once.\n"
-          "An output that is standard output (--wav=/dev/stdout) has it to itself: the program's\n"
-          "text goes to standard error then. A sound file is not written to a terminal.\n"
-          "Exit status: 0 show ended, 1 tune could not be started, 2 no sound chosen, 64 bad option\n"
-          "or an output that is the tune or another output, 70 internal error, 71 no thread, 73 an\n"
-          "output could not be created (said before the show starts) or a screenshot, the sound\n"
-          "file, the video file or the port trace could not be written, 74 display lost, 128+N\n"
-          "ended by signal N (129 hang-up, 130 Ctrl-C or window closed, 131 Ctrl-\\, 141 output\n"
-          "pipe closed, 143 SIGTERM).\n";
+  text += "\n";
+  text += wrapped("Keys in the window and the terminal's picture: " + host::viewer_hint(host::kWindow) + "; " +
+                      program.other_keys + ". A snapshot is " + program.name +
+                      "-NNNN.png in the current directory. Closing the window or Ctrl-C ends the program at once.",
+                  0, kWidth) +
+          "\n\n";
+  text += wrapped("Exit status: 0 ended (the window closed too), " + std::string(program.exit_codes) +
+                      "64 bad option or argument, 70 internal error, 71 no thread, 73 an output could not be "
+                      "made or written, 74 display lost, 128+N signal N (130 Ctrl-C).",
+                  0, kWidth) +
+          "\n";
+  text += "More on the options, the outputs and the exit status: README.md and docs/.\n";
   return text;
 }
 

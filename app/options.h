@@ -63,16 +63,25 @@ std::span<const Option> option_table();
 // How the option is written with its value: "--video=window|terminal|none", "--fast".
 std::string synopsis(const Option& option);
 
-// Parses argv. On a bad option returns nullopt with a message in `error`.
-std::optional<Options> parse_options(int argc, char** argv, std::string& error);
+// Parses argv; the options named in `not_taken` are unknown. On a bad option returns nullopt with
+// a message in `error`.
+std::optional<Options> parse_options(int argc, char** argv, std::string& error,
+                                     std::span<const char* const> not_taken = {});
 
 // The --help text, options made from the table.
 struct UsageText {
-  const char* name;            // "glimo"
+  const char* name;            // the program's
   const char* arguments;       // the program's arguments in the usage line
   const char* summary;         // a line on what it does
   const char* arguments_help;  // lines on its arguments
+  const char* exit_codes;      // its own exit codes, each followed by ", "
+  const char* other_keys;      // what keys other than the viewer's do
+  std::span<const char* const> not_taken;  // the options it does not take
 };
 std::string usage(const UsageText& program);
+
+// `text` broken at spaces into lines of at most `width` characters, each after the first begun
+// with `indent` spaces.
+std::string wrapped(std::string_view text, std::size_t indent, std::size_t width);
 
 }  // namespace app

@@ -10,9 +10,20 @@
 
 namespace app {
 
+// What a program says of its positional arguments: an error refuses the run (exit 64), the
+// warnings are said and the run goes on.
+struct ArgumentCheck {
+  std::string error;
+  std::vector<std::string> warnings;
+};
+
 // What the run needs to know of the program it starts.
 struct Program {
-  const char* name = "glimo";  // in messages and the usage line
+  // The program's name and version: in every message ("NAME: ..."), --version, --help, the
+  // window's and the terminal's title, the keys hint and the snapshots' names (NAME-0001.png).
+  // A version of nullptr is the library's.
+  const char* name = "program";
+  const char* version = nullptr;
   // Runs on the modelled PC with the program's own arguments (argv[0] its name) and ends through
   // the machine's exit; never returns.
   void (*main)(int argc, char** argv) = nullptr;
@@ -20,8 +31,18 @@ struct Program {
   // does.
   const char* arguments = "";
   const char* summary = "";
-  // The text of --help on the program's own arguments (between the usage line and the options).
+  // The text of --help on the program's own arguments (between the usage line and the options),
+  // and on its own exit codes ("1 tune could not be started, ").
   const char* arguments_help = "";
+  const char* exit_codes = "";
+  // What keys other than the viewer's do, in the keys hint at the start and --help.
+  const char* other_keys = "any other key goes to the program";
+  // The host's options it does not take ("--wav"): refused as unknown and left out of --help.
+  std::span<const char* const> options_not_taken{};
+  // Checks the program's positional arguments before the run, as the options are checked.
+  // nullptr: a program that names no `arguments` and reads no file from the first takes none;
+  // any other is given them all.
+  ArgumentCheck (*check_arguments)(const std::vector<std::string>& arguments) = nullptr;
   // The data file the program reads without arguments (the outputs are checked against it), or
   // nullptr; and whether its first argument names a file it reads (checked the same way).
   const char* default_tune = nullptr;

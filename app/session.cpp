@@ -6,6 +6,9 @@
 #include "app/session.h"
 
 #include <fcntl.h>
+#ifndef _WIN32
+#include <sys/ioctl.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +45,7 @@
 #include "host/terminal/terminal_video.h"
 #include "host/sdl/text_screen.h"
 #include "modkit/modkit.h"
+#include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/port_trace.h"
@@ -61,7 +65,6 @@ namespace {
 
 constexpr int kExitNoTune = 1;         // the tune could not be started
 constexpr int kExitNoSound = 2;        // no sound chosen at the menu
-constexpr int kExitInterrupted = 130;
 constexpr int kExitUsage = 64;         // a bad option, or an output that is the tune (EX_USAGE)
 constexpr int kExitSoftware = 70;      // an error inside the program (EX_SOFTWARE)
 constexpr int kExitOsError = 71;       // the system refused something, a thread above all (EX_OSERR)
@@ -82,7 +85,7 @@ std::atomic<Terminal*> g_terminal{nullptr};
 // terminal is given back here, every output being written is removed (a file of its name stays
 // as it was), and the program ends at once.
 [[noreturn]] void display_lost() {
-  std::fprintf(stderr, "glimo: the connection to the display was lost\n");
+  pc::say("the connection to the display was lost");
   if (Terminal* t = g_terminal.load()) t->restore();
   audio::shutdown();
   OutputFile::discard_all_unfinished();
@@ -173,13 +176,15 @@ class RunEnd {
 };
 
 // The window was closed (130) or lost (the display's own code, said once).
+std::atomic<bool> g_window_closed{false};
 void window_gone(const Window& window) {
   static std::atomic<bool> said{false};
   if (!window.lost()) {
-    pc::request_exit(kExitInterrupted);
+    g_window_closed = true;
+    pc::request_exit(0);
     return;
   }
-  if (!said.exchange(true)) std::fprintf(stderr, "glimo: the window was destroyed from outside\n");
+  if (!said.exchange(true)) pc::say("the window was destroyed from outside");
   pc::request_exit(kExitDisplayLost);
 }
 
@@ -192,22 +197,6 @@ void set_up_kit(const Options& o) {
     modkit::set_interpolation(i == Interpolation::linear   ? modkit::Interpolation::linear
                               : i == Interpolation::spline ? modkit::Interpolation::spline
                                                            : modkit::Interpolation::nearest);
-  }
-}
-
-// The show keeps the low 16 bits of the mix rate it reads: a rate typed beyond them is said
-// once, with the rate that plays (the kit's lowest for a cut below it; a cut above the mixer's
-// highest the kit says itself).
-void say_cut_mix_rate(const Options& o) {
-  if (o.positional.size() < 2) return;
-  const std::int32_t typed = pc::atol(o.positional[1].c_str());
-  const std::uint16_t kept = std::uint16_t(typed);
-  if (typed == std::int32_t(kept)) return;
-  if (kept < modkit::kLowestMixHz) {
-    std::fprintf(stderr, "glimo: a mix rate of %ld is cut to its low 16 bits, %u: playing at %u\n", long(typed),
-                 unsigned(kept), modkit::kLowestMixHz);
-  } else {
-    std::fprintf(stderr, "glimo: a mix rate of %ld is cut to its low 16 bits: %u\n", long(typed), unsigned(kept));
   }
 }
 
@@ -227,19 +216,19 @@ class Outputs {
     std::string error;
     if (!o.trace_ports_path.empty()) {
       if (!(trace_file_ = OutputStream::create(o.trace_ports_path, error))) {
-        std::fprintf(stderr, "glimo: cannot write the port trace %s\n", error.c_str());
+        pc::say("cannot write the port trace %s", error.c_str());
         return kExitNotWritten;
       }
       port_trace_ = std::make_unique<pc::PortTraceWriter>(trace_file_->file());
     }
     // The screenshots, made as they fall due, have their folders tried.
     if (!o.wav_path.empty() && !(wav = WavFile::create(o.wav_path, error))) {
-      std::fprintf(stderr, "glimo: cannot create the sound file %s\n", error.c_str());
+      pc::say("cannot create the sound file %s", error.c_str());
       return kExitNotWritten;
     }
     for (const Screenshot& s : o.screenshots) {
       if (!OutputFile::can_create(s.path, error)) {
-        std::fprintf(stderr, "glimo: cannot write %s\n", error.c_str());
+        pc::say("cannot write %s", error.c_str());
         return kExitNotWritten;
       }
     }
@@ -249,11 +238,11 @@ class Outputs {
       // space its folder lacks.
       video = VideoFile::create(settings, error);
       if (!video) {
-        std::fprintf(stderr, "glimo: %s\n", error.c_str());
+        pc::say("%s", error.c_str());
         return kExitNotWritten;
       }
       if (const std::string lacking = lacks_space(settings, length_ns); !lacking.empty()) {
-        std::fprintf(stderr, "glimo: %s\n", lacking.c_str());
+        pc::say("%s", lacking.c_str());
         return kExitNotWritten;
       }
       const std::int64_t from = pc::frame_start_ns(video->first_frame());
@@ -291,9 +280,9 @@ class Outputs {
     if (video) {
       const bool pictures = video->frames() > 0;
       if (!(video_ok = video->finish(error))) {
-        std::fprintf(stderr, "glimo: %s\n", error.c_str());
+        pc::say("%s", error.c_str());
       } else if (!pictures) {
-        std::fprintf(stderr, "glimo: no video file %s: the program ended at %.3f s, before %.3f s\n",
+        pc::say("no video file %s: the program ended at %.3f s, before %.3f s",
                      pc::quoted(o.video_file).c_str(), double(pc::now_ns()) / 1e9,
                      double(pc::frame_start_ns(video->first_frame())) / 1e9);
       }
@@ -301,7 +290,7 @@ class Outputs {
     bool trace_ok = true;
     port_trace_.reset();
     if (trace_file_ && !(trace_ok = trace_file_->finish(!failed(code), error)))
-      std::fprintf(stderr, "glimo: writing the port trace failed: %s\n", error.c_str());
+      pc::say("writing the port trace failed: %s", error.c_str());
     if (code == 0 && (shots.failed() || !sound_ok || !video_ok || !trace_ok)) code = kExitNotWritten;
     return code;
   }
@@ -329,9 +318,22 @@ struct Surface {
   std::unique_ptr<StdoutCopy> stdout_copy;
 };
 
+// The viewer's keys at the start, broken at spaces to the terminal's width (80 columns when
+// standard error is no terminal).
+void say_keys(const Program& program, host::Surface where) {
+  std::size_t columns = 80;
+#ifndef _WIN32
+  winsize ws{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col >= 40) columns = ws.ws_col;
+#endif
+  const std::string prefix = pc::program_name() + ": ";
+  const std::string text = prefix + "keys: " + viewer_hint(where) + "; " + program.other_keys;
+  pc::say("%s", wrapped(text, 4, columns - 1).substr(prefix.size()).c_str());
+}
+
 // Opens the window (or, without a display, the terminal's picture) as the options ask, each
 // said on standard error.
-void open_surface(const Options& o, const std::vector<std::uint32_t>& icon, Surface& s) {
+void open_surface(const Options& o, const Program& program, const std::vector<std::uint32_t>& icon, Surface& s) {
   std::string error;
   const bool virtual_time = o.fast;
   if (o.video == Video::window || (o.video == Video::automatic && !virtual_time)) {
@@ -340,19 +342,19 @@ void open_surface(const Options& o, const std::vector<std::uint32_t>& icon, Surf
     std::string why;
     if (!s.window && o.video == Video::automatic) s.in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, why);
     if (!s.window)
-      std::fprintf(stderr, "glimo: no display (%s); %s\n", error.c_str(),
+      pc::say("no display (%s); %s", error.c_str(),
                    s.in_terminal ? "showing the picture in the terminal" : "running without a window");
-    if (s.window) std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", viewer_hint(kWindow).c_str());
+    if (s.window) say_keys(program, kWindow);
   } else if (o.video == Video::terminal) {
     s.in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
-    if (!s.in_terminal) std::fprintf(stderr, "glimo: no picture in the terminal (%s)\n", error.c_str());
+    if (!s.in_terminal) pc::say("no picture in the terminal (%s)", error.c_str());
   }
   if (s.window) s.viewer = std::make_unique<Viewer>(kWindow, !virtual_time, false, Viewer::snapshot_here);
   // In the terminal the viewer's keys work in real time; what they do is told on the picture,
   // standard error being the same terminal as a rule.
   if (s.in_terminal && !virtual_time) {
     s.viewer = std::make_unique<Viewer>(kTerminal, true, isatty(STDERR_FILENO) != 0, Viewer::snapshot_here);
-    std::fprintf(stderr, "glimo: keys: %s; any other key ends the show\n", viewer_hint(kTerminal).c_str());
+    say_keys(program, kTerminal);
   }
   // While the adapter is in text mode the window shows what the program writes (the device
   // menu above all) as a text screen; standard output gets the same bytes as ever.
@@ -566,7 +568,7 @@ int play(const Options& o, const Program& program, char* argv0) {
 
   SdlQuit sdl_quit;
   Surface surface;
-  open_surface(o, icon, surface);
+  open_surface(o, program, icon, surface);
   // A live run plays on the SDL device; a run in virtual time on none.
   audio::set_device(o.fast ? nullptr : &audio::sdl_device());
 
@@ -594,6 +596,9 @@ int play(const Options& o, const Program& program, char* argv0) {
   const bool sound_ok = end.finish(!failed(code));
   if (terminal) terminal->restore();
   std::fflush(stdout);
+  // A run the program did not end with its own last words (Ctrl-C or a closed window at the
+  // device menu) leaves the terminal's prompt a line of its own.
+  if (code != 0 || g_window_closed) pc::end_open_line();
   // A signal after the show's end (SIGPIPE from its closing line) still counts.
   if (code == 0) code = signals.exit_code();
   return out.finish(o, code, sound_ok);
@@ -602,21 +607,35 @@ int play(const Options& o, const Program& program, char* argv0) {
 }  // namespace
 
 int run(int argc, char** argv, const Program& program) {
-  std::string error;
-  const auto parsed = parse_options(argc, argv, error);
-  if (!parsed) {
-    std::fprintf(stderr, "glimo: %s\nTry 'glimo --help' for more information.\n", error.c_str());
+  pc::set_program_name(program.name);
+  pc::watch_stdout();
+  const auto refuse = [&](const std::string& error) {
+    pc::say("%s", error.c_str());
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", program.name);
     return kExitUsage;
-  }
+  };
+  std::string error;
+  const auto parsed = parse_options(argc, argv, error, program.options_not_taken);
+  if (!parsed) return refuse(error);
   const Options& o = *parsed;
   if (o.help) {
-    std::fputs(usage({program.name, program.arguments, program.summary, program.arguments_help}).c_str(), stdout);
+    std::fputs(usage({program.name, program.arguments, program.summary, program.arguments_help, program.exit_codes,
+                      program.other_keys, program.options_not_taken})
+                   .c_str(),
+               stdout);
     return 0;
   }
   if (o.version) {
-    std::printf("glimo %s\n", GLIMO_VERSION);
+    std::printf("%s %s\n", program.name, program.version ? program.version : GLIMO_VERSION);
     return 0;
   }
+  ArgumentCheck arguments;
+  if (program.check_arguments) {
+    arguments = program.check_arguments(o.positional);
+  } else if (!*program.arguments && !program.first_argument_is_a_file && !o.positional.empty()) {
+    arguments.error = "no arguments are taken, not " + pc::quoted(o.positional[0]);
+  }
+  if (!arguments.error.empty()) return refuse(arguments.error);
   std::vector<NamedOutput> outputs;
   if (!o.wav_path.empty()) outputs.push_back({"--wav", o.wav_path});
   for (const Screenshot& s : o.screenshots) outputs.push_back({"--screenshot", s.path});
@@ -629,15 +648,15 @@ int run(int argc, char** argv, const Program& program) {
     tune = find_data_file(program.default_tune, std::string::npos, own_data_dirs(program));
   }
   if (const std::string clash = check_outputs(outputs, tune); !clash.empty()) {
-    std::fprintf(stderr, "glimo: %s\n", clash.c_str());
+    pc::say("%s", clash.c_str());
     return kExitUsage;
   }
-  say_cut_mix_rate(o);
+  for (const std::string& warning : arguments.warnings) pc::say("%s", warning.c_str());
   try {
     return play(o, program, argv[0]);
   } catch (const std::system_error& e) {
     // A thread of the host's own could not be made; everything begun is undone on the way here.
-    std::fprintf(stderr, "glimo: %s\n", e.what());
+    pc::say("%s", e.what());
     return kExitOsError;
   }
 }

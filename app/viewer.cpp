@@ -9,6 +9,7 @@
 
 #include "host/sound_stream.h"
 #include "pc/machine.h"
+#include "pc/console.h"
 
 namespace app {
 
@@ -73,7 +74,7 @@ void Viewer::pass(std::string text) {
 }
 
 void Viewer::say(const std::string& text) const {
-  if (!quiet_) std::fprintf(stderr, "glimo: %s\n", text.c_str());
+  if (!quiet_) pc::say("%s", text.c_str());
 }
 
 void Viewer::end_pause() {

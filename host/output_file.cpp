@@ -14,6 +14,7 @@
 #include <random>
 #include <system_error>
 
+#include "pc/console.h"
 #include "pc/quote.h"
 
 namespace host {
@@ -47,12 +48,13 @@ void unregister(int slot) {
   if (slot >= 0) g_unfinished[slot].used.store(false);
 }
 
-// A short hidden name: always fits where the target's name fits, however long that is.
+// A short hidden name after the program's (".NAME-" and eight hex digits, the name cut to 16
+// characters): fits wherever a file name fits.
 std::string hidden_name() {
   static std::mt19937 random{std::random_device{}()};
-  char name[24];
-  std::snprintf(name, sizeof name, ".glimo-%08x", unsigned(random()));
-  return name;
+  char number[16];
+  std::snprintf(number, sizeof number, "-%08x", unsigned(random()));
+  return "." + pc::program_name().substr(0, 16) + number;
 }
 
 // A file made only where none is; -1 with errno (EEXIST when the name is taken).
@@ -71,6 +73,32 @@ int create_new(const std::string& path) {
 }
 
 std::string reason(const std::string& path, int err) { return pc::quoted(path) + ": " + std::strerror(err); }
+
+// The name a write to `path` lands on: through links of the last component, a dangling one
+// included (a write through it creates the file it names), up to the system's limit on links.
+fs::path through_links(const fs::path& path) {
+  fs::path p = path;
+  for (int n = 0; n < 40; ++n) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  std::error_code ec;
+  const fs::path resolved = fs::weakly_canonical(p, ec);
+  return ec ? p : resolved;
+}
+
+// Whether the file system takes `base` as a name in `dir`; ENAMETOOLONG when not.
+int name_fits(const std::string& dir, const std::string& base) {
+#ifdef _WIN32
+  const long most = 255;  // NTFS's and FAT's long names, in UTF-16 units (bytes here: at most)
+#else
+  const long most = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+#endif
+  return most > 0 && base.size() > std::size_t(most) ? ENAMETOOLONG : 0;
+}
 
 }  // namespace
 
@@ -99,17 +127,19 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
     error = reason(path, errno);
     return nullptr;
   }
-  // Through a link to a file, the file it names is the one replaced.
-  std::error_code ec;
+  // Through a link, the file it names is the one replaced (or made, for a link to none yet).
   fs::path target = fs::path(path);
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) target = through_links(target);
   out->base_ = target.filename().string();
   out->dir_ = target.has_parent_path() ? target.parent_path().string() : ".";
   if (out->base_.empty() || out->base_ == "." || out->base_ == "..") {
     error = reason(path, EISDIR);
+    return nullptr;
+  }
+  // The hidden name always fits: a name too long for its folder is told now, not at the end.
+  if (const int err = name_fits(out->dir_, out->base_)) {
+    error = reason(path, err);
     return nullptr;
   }
   for (int attempt = 0; attempt < 100 && out->fd_ < 0; ++attempt) {
@@ -243,11 +273,12 @@ bool OutputStream::finish(bool keep, std::string& error) {
 
 namespace {
 
-// A name's folder resolved and its last component, for names not there yet.
+// A name's folder resolved and its last component, for names not there yet (a dangling link
+// as the file it would make).
 std::string by_name(const std::string& path) {
   std::error_code ec;
-  const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  return ec ? path : p.string();
+  const fs::path absolute = fs::absolute(path, ec);
+  return ec ? path : through_links(absolute).string();
 }
 
 }  // namespace

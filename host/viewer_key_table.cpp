@@ -9,6 +9,8 @@
 #include <cctype>
 #include <vector>
 
+#include "pc/console.h"
+
 namespace host {
 
 namespace {
@@ -119,9 +121,9 @@ std::string viewer_help_sign(Surface surface) {
 }
 
 std::string snapshot_name(int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "glimo-%04d.png", n);
-  return name;
+  char number[16];
+  std::snprintf(number, sizeof number, "-%04d.png", n);
+  return pc::program_name() + number;
 }
 
 std::string viewer_keys_json() {

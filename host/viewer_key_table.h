@@ -37,7 +37,7 @@ std::string viewer_hint(Surface surface);
 std::string viewer_help(Surface surface, std::string_view indent = "");
 // The help sign's text: the keys of `surface` and what any other key does.
 std::string viewer_help_sign(Surface surface);
-// The name of the n-th snapshot in a folder (from 1): "glimo-0001.png".
+// The name of the n-th snapshot in a folder (from 1), after the program's: "NAME-0001.png".
 std::string snapshot_name(int n);
 // The table as JSON, for the page.
 std::string viewer_keys_json();

@@ -19,6 +19,7 @@
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/sound.h"
+#include "pc/console.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ struct KitState {
   std::optional<modkit::Speaker> speaker;  // while the PC speaker plays
   bool stops_at_exit = false;  // modstop is registered with atexit
   bool told_mix_rate = false;  // a mix rate above the mixer's was reported
+  std::string refused;  // why the last modsetup did not start its tune
 };
 
 struct Kit : KitState {
@@ -134,7 +136,7 @@ void render(std::int16_t* out, std::size_t frames) {
 unsigned mix_rate(Kit& k, std::uint16_t asked) {
   if (asked > kMaxMixHz && !k.told_mix_rate) {
     k.told_mix_rate = true;
-    std::fprintf(stderr, "glimo: a mix rate of %u is more than the mixer takes: playing at %u\n", unsigned(asked),
+    pc::say("a mix rate of %u is more than the mixer takes: playing at %u", unsigned(asked),
                  kMaxMixHz);
   }
   return std::clamp<unsigned>(asked, kMinMixHz, kMaxMixHz);
@@ -166,10 +168,14 @@ const pc::ResetAtLoad kReset{[] {
 }};
 
 // Loads and starts the module in a context of its own; the status, and the context on success.
-Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool mono, bool repeat, xmp_context& out) {
+Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool mono, bool repeat, xmp_context& out,
+                    std::string& why) {
   xmp_context ctx = xmp_create_context();
-  if (!ctx) return kOutOfMemory;
-  const Status loaded = modkit::load_module(ctx, bytes);
+  if (!ctx) {
+    why = "no memory for the player";
+    return kOutOfMemory;
+  }
+  const Status loaded = modkit::load_module(ctx, bytes, &why);
   if (loaded != kPlaying) {
     xmp_free_context(ctx);
     return loaded;
@@ -183,6 +189,7 @@ Status start_player(const std::vector<std::uint8_t>& bytes, unsigned rate, bool 
   if (started != 0) {
     xmp_release_module(ctx);
     xmp_free_context(ctx);
+    why = "the player did not start";
     return started == -XMP_ERROR_SYSTEM ? kOutOfMemory : kNotAMod;
   }
   out = ctx;
@@ -220,7 +227,7 @@ void moddevice(std::int16_t* dev) {
     if (key < 0) {
       std::printf("\r\n");
       std::fflush(stdout);
-      std::fprintf(stderr, "glimo: no input at the device menu: taking \"No sound\"\n");
+      pc::say("no input at the device menu: taking \"No sound\"");
       *dev = kNoSoundChoice;
       return;
     }
@@ -258,9 +265,16 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
               std::int16_t* stat) {
   Kit& k = kit();
   if (!k.initialised) modinit();
+  std::string why;
+  const auto refuse = [&](Status status) {
+    std::lock_guard lock(k.mutex);
+    k.refused = why;
+    *stat = status;
+  };
   {
     std::lock_guard lock(k.mutex);
     if (k.playing) {
+      k.refused = "a tune is playing";
       *stat = kAlreadyPlaying;
       return;
     }
@@ -268,28 +282,23 @@ void modsetup(const char* md, std::int16_t mode, std::int16_t slide, std::uint16
   std::size_t length = 0;
   while (length <= kMaxNameChars && md[length] != '\0') ++length;
   if (length > kMaxNameChars) {
-    *stat = kNotAMod;
-    return;
+    why = "a name longer than " + std::to_string(kMaxNameChars) + " characters";
+    return refuse(kNotAMod);
   }
 
   std::vector<std::uint8_t> bytes;
-  Status status = modkit::read_module(md, bytes);
-  if (status != kPlaying) {
-    *stat = status;
-    return;
-  }
+  Status status = modkit::read_module(md, bytes, &why);
+  if (status != kPlaying) return refuse(status);
   if (slide == 1) modkit::strip_volume_slides(bytes);
 
   const unsigned rate = mix_rate(k, mix);
   const int device = present_device(dev);
   xmp_context ctx = nullptr;
-  status = start_player(bytes, rate, device == kPcSpeaker, mode == 4, ctx);
-  if (status != kPlaying) {
-    *stat = status;
-    return;
-  }
+  status = start_player(bytes, rate, device == kPcSpeaker, mode == 4, ctx, why);
+  if (status != kPlaying) return refuse(status);
   {
     std::lock_guard lock(k.mutex);
+    k.refused.clear();
     k.ctx = ctx;
     // Under the lock the setters take, so a change can never fall between.
     xmp_set_player(k.ctx, XMP_PLAYER_MIX, k.separation);
@@ -343,6 +352,12 @@ void set_stereo_separation(int percent) {
   std::lock_guard lock(k.mutex);
   k.separation = std::clamp(percent, 0, 100);
   if (k.ctx) xmp_set_player(k.ctx, XMP_PLAYER_MIX, k.separation);
+}
+
+std::string refused_tune() {
+  Kit& k = kit();
+  std::lock_guard lock(k.mutex);
+  return k.refused;
 }
 
 void set_interpolation(Interpolation mode) {

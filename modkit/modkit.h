@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 void modinit();
 void moddevice(std::int16_t* dev);
@@ -25,6 +26,10 @@ void set_stereo_separation(int percent);
 // effect at once and for every tune after.
 enum class Interpolation { nearest, linear, spline };
 void set_interpolation(Interpolation mode);
+
+// Why the last modsetup did not start its tune ("No such file or directory", "a directory",
+// "cut short (...)"); empty after one that did.
+std::string refused_tune();
 
 // The lowest mix rate the kit plays: a rate asked below it plays at it.
 inline constexpr unsigned kLowestMixHz = 4661;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <new>
 #include <string_view>
 
@@ -64,23 +65,41 @@ int pattern_count(const std::vector<std::uint8_t>& bytes) {
   return patterns;
 }
 
-Status check_module(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < kHeaderBytes) return kNotAMod;
+Status check_module(const std::vector<std::uint8_t>& bytes, std::string* why) {
+  const auto refuse = [&](std::string cause) {
+    if (why) *why = std::move(cause);
+    return kNotAMod;
+  };
+  if (bytes.size() < kHeaderBytes)
+    return refuse("too short for a module (" + std::to_string(bytes.size()) + " bytes, a header alone has " +
+                  std::to_string(kHeaderBytes) + ")");
   const std::uint8_t* h = bytes.data();
   const int length = h[950];
-  if (!four_channel_signature(h + 1080) || length < 1 || length > 128) return kNotAMod;
+  if (!four_channel_signature(h + 1080)) return refuse("not a four-channel MOD module (no M.K., M!K!, FLT4 or 4CHN mark)");
+  if (length < 1 || length > 128)
+    return refuse("a song of " + std::to_string(length) + " positions (a module has 1 to 128)");
   std::size_t promised = kHeaderBytes + std::size_t(pattern_count(bytes)) * kPatternBytes;
   for (int i = 0; i < 31; ++i) promised += 2 * std::size_t(be16(h + 20 + 30 * i + 22));
-  return bytes.size() < promised ? kNotAMod : kPlaying;
+  if (bytes.size() < promised)
+    return refuse("cut short (" + std::to_string(bytes.size()) + " bytes of the " + std::to_string(promised) +
+                  " its patterns and samples need)");
+  return kPlaying;
 }
 
-Status read_module(const char* name, std::vector<std::uint8_t>& bytes) {
+Status read_module(const char* name, std::vector<std::uint8_t>& bytes, std::string* why) {
+  const auto fail = [&](Status status, std::string cause) {
+    if (why) *why = std::move(cause);
+    return status;
+  };
   // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
   const Fd f{::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-  if (f.fd < 0) return kNotAMod;
+  if (f.fd < 0) return fail(kNotAMod, std::strerror(errno));
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return kNotAMod;
-  if (std::uintmax_t(st.st_size) > kMaxModuleBytes) return kOutOfMemory;
+  if (::fstat(f.fd, &st) != 0) return fail(kNotAMod, std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail(kNotAMod, "a directory");
+  if (!S_ISREG(st.st_mode)) return fail(kNotAMod, S_ISFIFO(st.st_mode) ? "a FIFO, not a file" : "not a regular file");
+  const std::string too_large = "larger than any four-channel module (" + std::to_string(kMaxModuleBytes >> 20) + " MiB at most)";
+  if (std::uintmax_t(st.st_size) > kMaxModuleBytes) return fail(kOutOfMemory, too_large);
   // The whole file, whatever its size has become since: up to one byte more than a module
   // may have, so that a file that grew too large is still told apart.
   std::size_t have = 0;
@@ -88,20 +107,20 @@ Status read_module(const char* name, std::vector<std::uint8_t>& bytes) {
     bytes.resize(std::size_t(st.st_size) + 1);
     for (;;) {
       if (have == bytes.size()) {
-        if (have > kMaxModuleBytes) return kOutOfMemory;
+        if (have > kMaxModuleBytes) return fail(kOutOfMemory, too_large);
         bytes.resize(std::min(2 * have, kMaxModuleBytes + 1));
       }
       const ssize_t n = ::read(f.fd, bytes.data() + have, bytes.size() - have);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return kNotAMod;
+      if (n < 0) return fail(kNotAMod, std::strerror(errno));
       if (n == 0) break;
       have += std::size_t(n);
     }
   } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
+    return fail(kOutOfMemory, "no memory for it");
   }
   bytes.resize(have);
-  return check_module(bytes);
+  return check_module(bytes, why);
 }
 
 void strip_volume_slides(std::vector<std::uint8_t>& bytes) {
@@ -119,18 +138,24 @@ void strip_volume_slides(std::vector<std::uint8_t>& bytes) {
   }
 }
 
-Status load_module(xmp_context ctx, const std::vector<std::uint8_t>& bytes) {
+Status load_module(xmp_context ctx, const std::vector<std::uint8_t>& bytes, std::string* why) {
+  const auto fail = [&](Status status, const char* cause) {
+    if (why) *why = cause;
+    return status;
+  };
   const std::uint8_t* data = bytes.data();
   xmp_test_info info{};
-  if (names_a_title_overrunning_format(bytes)) return kNotAMod;
-  if (xmp_test_module_from_memory(data, long(bytes.size()), &info) != 0 || !mod_loader(info.type)) return kNotAMod;
+  if (names_a_title_overrunning_format(bytes)) return fail(kNotAMod, "its title reads as another format's mark");
+  if (xmp_test_module_from_memory(data, long(bytes.size()), &info) != 0 || !mod_loader(info.type))
+    return fail(kNotAMod, "not read as a MOD module");
   const int loaded = xmp_load_module_from_memory(ctx, data, long(bytes.size()));
-  if (loaded != 0) return loaded == -XMP_ERROR_SYSTEM ? kOutOfMemory : kNotAMod;
+  if (loaded != 0)
+    return loaded == -XMP_ERROR_SYSTEM ? fail(kOutOfMemory, "no memory for it") : fail(kNotAMod, "does not load as a module");
   xmp_module_info mi;
   xmp_get_module_info(ctx, &mi);
   if (mi.mod->chn != 4) {
     xmp_release_module(ctx);
-    return kNotAMod;
+    return fail(kNotAMod, "does not load as four channels");
   }
   return kPlaying;
 }

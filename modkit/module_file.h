@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace modkit {
@@ -23,11 +24,12 @@ inline constexpr std::size_t kPatternBytes = 64 * 4 * 4;
 inline constexpr std::size_t kMaxModuleBytes = 8u << 20;
 
 // Reads the file named `name` into `bytes` and checks it. Anything but a regular file (a FIFO,
-// a device, a directory) is refused at once, without waiting for data.
-Status read_module(const char* name, std::vector<std::uint8_t>& bytes);
+// a device, a directory) is refused at once, without waiting for data. Each of these says in
+// `why`, when it refuses, what is wrong ("a directory", "cut short (...)").
+Status read_module(const char* name, std::vector<std::uint8_t>& bytes, std::string* why = nullptr);
 // The checks on a module's bytes: a whole header with a four-channel MOD signature and a song
 // of 1 to 128 positions, and every pattern and sample byte it promises.
-Status check_module(const std::vector<std::uint8_t>& bytes);
+Status check_module(const std::vector<std::uint8_t>& bytes, std::string* why = nullptr);
 // Patterns stored in the file: as many as the highest of all 128 orders names. `bytes` passed
 // check_module.
 int pattern_count(const std::vector<std::uint8_t>& bytes);
@@ -37,6 +39,6 @@ int pattern_count(const std::vector<std::uint8_t>& bytes);
 void strip_volume_slides(std::vector<std::uint8_t>& bytes);
 // Loads checked bytes into `ctx` with libxmp's MOD loader; kNotAMod when libxmp would take
 // them for another format or they do not load as four channels (nothing loaded then).
-Status load_module(xmp_context ctx, const std::vector<std::uint8_t>& bytes);
+Status load_module(xmp_context ctx, const std::vector<std::uint8_t>& bytes, std::string* why = nullptr);
 
 }  // namespace modkit

@@ -9,6 +9,7 @@
 #include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/quote.h"
+#include "pc/console.h"
 
 namespace {
 
@@ -18,6 +19,14 @@ constexpr std::size_t kMdChars = sizeof(StartUp::md) - 1;
   std::fflush(stdout);
   std::fflush(stderr);
   pc::exit(code);
+}
+
+// The show's word on a tune the kit did not start, then the kit's on why.
+[[noreturn]] void Refused(const char* md) {
+  std::fflush(stdout);
+  if (const std::string why = modkit::refused_tune(); !why.empty())
+    pc::say("cannot play %s: %s", pc::quoted(md).c_str(), why.c_str());
+  Quit(1);
 }
 
 // The default tune: here in the current directory, else where the program keeps its data.
@@ -43,8 +52,9 @@ void StartMusic(int argc, char** argv, StartUp& s) {
       // A path whose last part would fit: the way round it is a run from the tune's folder.
       const char* slash = std::strrchr(argv[1], '/');
       const bool name_fits = slash && slash[1] != '\0' && std::strlen(slash + 1) <= kMdChars;
-      std::fprintf(stderr, "glimo: the tune file name %s is longer than %zu characters%s\n", pc::quoted(argv[1]).c_str(),
-                   kMdChars, name_fits ? " (start glimo in the tune's folder and give its name alone)" : "");
+      pc::say("the tune file name %s is longer than %zu characters%s", pc::quoted(argv[1]).c_str(), kMdChars,
+              name_fits ? (" (start " + pc::program_name() + " in the tune's folder and give its name alone)").c_str()
+                        : "");
       Quit(1);
     }
     std::strcpy(s.md, argv[1]);
@@ -60,13 +70,13 @@ void StartMusic(int argc, char** argv, StartUp& s) {
   switch (s.stat) {
     case 1:
       std::printf("Not a mod!\n");
-      Quit(1);
+      Refused(s.md);
     case 2:
       std::printf("Already playing!\n");
-      Quit(1);
+      Refused(s.md);
     case 4:
       std::printf("Out of memory!\n");
-      Quit(1);
+      Refused(s.md);
     default:
       std::fflush(stdout);
       break;

@@ -106,8 +106,9 @@ std::int64_t estimated_size(const VideoFileSettings& settings, std::int64_t unti
   // Smaller than the frame, a picture loses detail with its pixels; larger, it repeats dots, which
   // the encoders take for much less.
   const double scale = px <= px640 ? px / px640 : 1 + rate.growth_per_px * (px - px640);
-  const double seconds =
-      std::max(0.0, double((settings.end_ns >= 0 ? settings.end_ns : until_ns) - settings.start_ns) / 1e9);
+  // No further than where the program ends: an --end beyond it adds nothing to the file.
+  const std::int64_t end_ns = settings.end_ns >= 0 ? std::min(settings.end_ns, until_ns) : until_ns;
+  const double seconds = std::max(0.0, double(end_ns - settings.start_ns) / 1e9);
   return std::int64_t(rate.bytes_per_s * scale * seconds);
 }
 

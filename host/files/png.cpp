@@ -17,6 +17,7 @@
 
 #include "host/output_file.h"
 #include "host/scaler.h"
+#include "pc/console.h"
 #include "pc/quote.h"
 
 namespace host {
@@ -120,7 +121,7 @@ bool encode(std::FILE* f, Image& image, ErrorSink& sink) {
 bool write(std::string& path, const std::string* numbered_dir, const pc::vga::Frame& frame, std::string& error) {
   Image image;
   make_image(frame, image);
-  std::unique_ptr<OutputStream> out = OutputStream::create(numbered_dir ? *numbered_dir + "/glimo.png" : path, error);
+  std::unique_ptr<OutputStream> out = OutputStream::create(numbered_dir ? *numbered_dir + "/" + pc::program_name() + ".png" : path, error);
   if (!out) {
     error = "cannot write " + error;
     return false;
@@ -151,7 +152,7 @@ bool write(std::string& path, const std::string* numbered_dir, const pc::vga::Fr
     error = "cannot write " + pc::quoted(path) + ": " + std::strerror(err);
     return false;
   }
-  error = "cannot write a snapshot: glimo-0001.png to glimo-9999.png all exist";
+  error = "cannot write a snapshot: " + snapshot_name(1) + " to " + snapshot_name(9999) + " all exist";
   return false;
 }
 

@@ -13,8 +13,8 @@ namespace host {
 // leaves no partial file behind.
 bool write_png(const std::string& path, const pc::vga::Frame& frame, std::string& error);
 
-// Writes `frame` to the first of glimo-0001.png, glimo-0002.png, ... that does not exist yet in
-// directory `dir`; the name chosen in `path`. On failure false with `error`, as write_png.
+// Writes `frame` to the first of NAME-0001.png, NAME-0002.png, ... (NAME the program's) that
+// does not exist yet in directory `dir`; the name chosen in `path`. On failure false with `error`, as write_png.
 bool write_numbered_png(const std::string& dir, const pc::vga::Frame& frame, std::string& path, std::string& error);
 
 }  // namespace host

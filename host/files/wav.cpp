@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/quote.h"
+#include "pc/console.h"
 
 namespace host {
 
@@ -111,7 +112,7 @@ bool WavFile::finish() {
     }
   }
   stream_.reset();
-  if (!ok) std::fprintf(stderr, "glimo: writing the sound file failed: %s\n", error.c_str());
+  if (!ok) pc::say("writing the sound file failed: %s", error.c_str());
   return ok;
 }
 

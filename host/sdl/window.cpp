@@ -16,6 +16,7 @@
 #include "host/sdl/keycodes.h"
 #include "host/sdl/sdl.h"
 #include "host/sdl/window_system.h"
+#include "pc/console.h"
 #include "pc/machine.h"
 #include "pc/quote.h"
 
@@ -69,7 +70,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   if (!WindowSystem::start_video(error)) return nullptr;
   std::unique_ptr<Window> w(new Window());
   w->integer_scale_ = options.integer_scale;
-  w->window_ = SDL_CreateWindow("glimo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+  w->window_ = SDL_CreateWindow(pc::program_name().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                 SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!w->window_) {
     error = SDL_GetError();

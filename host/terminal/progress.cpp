@@ -1,6 +1,5 @@
 #include "host/terminal/progress.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,19 +16,12 @@ std::string clock_text(double s) {
   return text;
 }
 
-bool same_terminal(int a, int b) {
-  struct stat sa {}, sb {};
-  return ::isatty(a) == 1 && ::isatty(b) == 1 && ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 &&
-         sa.st_rdev == sb.st_rdev;
-}
-
 }  // namespace
 
 Progress::Progress(std::string label, std::int64_t total_ns)
     : label_(std::move(label)),
       total_ns_(std::max<std::int64_t>(total_ns, 1)),
       active_(::isatty(2) == 1),
-      same_terminal_(same_terminal(1, 2)),
       start_(std::chrono::steady_clock::now()),
       last_draw_(start_ - std::chrono::seconds(1)) {}
 
@@ -55,26 +47,20 @@ void Progress::update(std::int64_t done_ns) {
   if (now - last_draw_ < std::chrono::milliseconds(100)) return;
   last_draw_ = now;
   const double wall_s = std::chrono::duration<double>(now - start_).count();
-  std::fprintf(stderr, "%s%s\x1b[K", below_ ? "\n" : "\r", line(label_, done_ns, total_ns_, wall_s).c_str());
+  std::fprintf(stderr, "\r%s\x1b[K", line(label_, done_ns, total_ns_, wall_s).c_str());
   std::fflush(stderr);
   drawn_ = true;
-  below_ = false;
 }
 
 void Progress::make_way() {
-  if (!active_ || !drawn_) return;
-  std::fputs("\r\x1b[K", stderr);
-  std::fflush(stderr);
-  drawn_ = false;
-  // What is printed may not end its line.
-  below_ = same_terminal_;
+  if (active_ && drawn_) finish();
 }
 
 void Progress::finish() {
   if (!active_) return;
   active_ = false;
   const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  std::fprintf(stderr, "%s%s\x1b[K\n", below_ ? "\n" : "\r", line(label_, done_ns_, total_ns_, wall_s).c_str());
+  std::fprintf(stderr, "\r%s\x1b[K\n", line(label_, done_ns_, total_ns_, wall_s).c_str());
   std::fflush(stderr);
 }
 

@@ -18,8 +18,8 @@ class Progress {
 
   // `done_ns` of show time rendered; redraws at most ten times a second.
   void update(std::int64_t done_ns);
-  // The program is about to print on the terminal (its closing line): the bar is taken off
-  // its line, and drawn again below what is printed.
+  // The program is about to print on the terminal (its closing line): a bar that is drawn
+  // ends its line there, as it stands, and is not drawn again.
   void make_way();
   // Ends the bar's line.
   void finish();
@@ -31,9 +31,7 @@ class Progress {
   std::string label_;
   std::int64_t total_ns_;
   bool active_;
-  bool same_terminal_;  // standard output and error go to one terminal
   bool drawn_ = false;  // the bar is on the line the cursor is on
-  bool below_ = false;  // the next drawing starts a line of its own
   std::chrono::steady_clock::time_point start_, last_draw_;
   std::int64_t done_ns_ = 0;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ffmpeg/video_file.h"
 #include "support/child.h"
 #include "support/pty.h"
 #include "support/scratch_dir.h"
@@ -132,7 +133,10 @@ TEST_F(Outputs, ARunThatSucceedsReplacesTheFileWithAWholeOne) {
 
 TEST_F(Outputs, FaultsOfTheOutputsThemselves) {
   const std::string long_trace(250, 't');
+  const std::string too_long(256, 'n');
+  const std::string too_long_said = "cannot write '" + too_long + ".mkv': File name too long";
   fs::create_symlink("/dev/full", dir_.file("full.mp4"));
+  fs::create_symlink("made.wav", dir_.file("dangling.wav"));
   const std::string escape = "\x1b]0;owned\a\x1b[2J";
   const struct {
     const char* name;
@@ -169,6 +173,15 @@ TEST_F(Outputs, FaultsOfTheOutputsThemselves) {
       {"screenshot_folder_not_writable", "--screenshot=300:/proc/s.png a.mod", 73, "cannot write '/proc/s.png'",
        nullptr, true},
       {"not_makeable_without_a_tune", "--wav=/proc/a.wav", 73, "cannot create the sound file", nullptr, true},
+      // A name longer than the file system takes is told before the show, not after the render.
+      {"video_name_too_long", "--video-file=" + too_long + ".mkv a.mod", 73,
+       too_long_said.c_str(), nullptr, true},
+      {"sound_file_name_too_long", "--wav=" + too_long + ".wav a.mod", 73, "File name too long", nullptr, true},
+      {"screenshot_name_too_long", "--screenshot=1:" + too_long + ".png a.mod", 73, "File name too long", nullptr, true},
+      {"component_under_a_file", "--wav=a.mod/x.wav a.mod", 73, "cannot create the sound file 'a.mod/x.wav': Not a directory",
+       nullptr, true},
+      // A dangling link is the file it would make.
+      {"dangling_link_is_its_target", "--wav=dangling.wav --trace-ports=made.wav a.mod", 64, "are one file", nullptr},
       {"not_makeable_with_a_window", "--video=window --wav=/proc/a.wav a.mod", 73, "cannot create the sound file",
        "no display", true, "unset DISPLAY WAYLAND_DISPLAY;"},
   };
@@ -326,6 +339,18 @@ TEST_F(Outputs, OnAFullDisk) {
       EXPECT_TRUE(testing_support::read_bytes(dir_.file("shown.txt")).empty()) << "the show ran";
     }
   }
+}
+
+// The free space a video file needs is estimated up to where the show ends: an --end far past
+// it asks no more than the whole show.
+TEST(VideoFileEstimate, CountsOnlyUpToTheShowsEnd) {
+  constexpr std::int64_t kShowEnd = 405038000000;
+  const auto size = [&](std::int64_t end_ns) {
+    return host::estimated_size({"v.mkv", 640, 480, 0, end_ns}, kShowEnd);
+  };
+  EXPECT_EQ(size(100000 * std::int64_t(1000000000)), size(-1));
+  EXPECT_LT(size(100 * std::int64_t(1000000000)), size(-1));
+  EXPECT_GT(size(-1), 0);
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ TEST_F(VideoFile, AFileCutShortIsRemoved) {
   }
 }
 
-// On a terminal the progress bar makes way for the show's closing line and ends below it.
+// On a terminal the progress bar ends its line before the show's closing line.
 TEST_F(VideoFile, ProgressBarLeavesTheClosingLineWhole) {
   testing_support::ChildOptions on_terminal;
   on_terminal.io = testing_support::ChildOptions::Io::terminal;
@@ -294,7 +294,7 @@ TEST_F(VideoFile, ProgressBarLeavesTheClosingLineWhole) {
     if (row.rfind("v.gif [", 0) == 0) bar = y;
   }
   ASSERT_GE(closing, 0) << job.output();
-  EXPECT_EQ(bar, closing + 1) << job.output();
+  EXPECT_EQ(bar, closing - 1) << job.output();
 }
 
 #ifdef GLIMO_FAIL_THREAD_LIB

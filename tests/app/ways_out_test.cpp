@@ -283,3 +283,39 @@ TEST_F(WaysOut, AWindowDestroyedUnderAWindowManagerEndsTheRunEveryTime) {
 }
 
 }  // namespace
+
+// Closing the window (the window manager's close, Alt+F4 under openbox) is the usual way to
+// quit: the run ends at once, 0, with its sound file whole, live and at the device menu.
+TEST_F(WaysOut, ClosingTheWindowEndsTheRunWithZero) {
+  std::unique_ptr<Xvfb> x;
+  for (int attempt = 0; attempt < 3 && (!x || x->display().empty()); ++attempt)
+    x = std::make_unique<Xvfb>(Xvfb::window_manager);
+  ASSERT_FALSE(x->display().empty()) << "no X server with a window manager (Xvfb, xdotool, openbox) in three tries";
+  const std::string xdotool = "DISPLAY=" + x->display() + " xdotool ";
+  for (const bool live : {true, false}) {
+    SCOPED_TRACE(live ? "live" : "at the device menu");
+    std::filesystem::remove(wav);
+    Child job(live ? std::vector<std::string>{GLIMO_BINARY, "--wav=" + wav, tune}
+                   : std::vector<std::string>{GLIMO_BINARY, "--wav=" + wav},
+              as_a_job(true, {"DISPLAY=" + x->display()}));
+    for (int i = 0; i < 200 && job.output().find("glimo: keys:") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(job.output().find("glimo: keys:"), std::string::npos) << job.output();
+    if (live) {
+      ASSERT_TRUE(sound_flows(wav)) << job.output();
+    }
+    ASSERT_EQ(std::system(("timeout 20 sh -c \"until " + xdotool +
+                           "search --name '^glimo$' >/dev/null 2>&1; do sleep 0.1; done\"").c_str()),
+              0);
+    // The window manager's close, which it sends to the window it has focused.
+    ASSERT_EQ(std::system((xdotool + "search --name '^glimo$' windowfocus --sync >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system((xdotool + "key alt+F4 >/dev/null 2>&1").c_str()), 0);
+    const int status = job.wait(20);
+    ASSERT_TRUE(WIFEXITED(status)) << "hung: " << status << "\n" << job.output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << job.output();
+    // At once: no closing line, as after a key.
+    EXPECT_EQ(job.output().find("WOW!!"), std::string::npos) << job.output();
+    EXPECT_TRUE(same_settings(job.settings(), job.before()));
+    if (live) expect_whole_wav(wav);
+  }
+}

@@ -89,6 +89,38 @@ TEST_F(GalleryProgram, ScreenshotsOfEveryPageShowItsDots) {
   }
 }
 
+// What the gallery does not take is refused, as an unknown option is: the sound's options (it
+// plays none) and any argument. Its name is in every word.
+TEST_F(GalleryProgram, RefusesWhatItDoesNotTake) {
+  const struct {
+    const char* args;
+    int code;
+    const char* err;
+  } cases[] = {
+      {"--wav=g.wav", 64, "glimo-gallery: --wav is not an option of glimo-gallery\nTry 'glimo-gallery --help'"},
+      {"--separation=50", 64, "glimo-gallery: --separation is not an option of glimo-gallery\n"},
+      {"stray", 64, "glimo-gallery: no arguments are taken, not 'stray'\nTry 'glimo-gallery --help'"},
+      {"--bogus", 64, "glimo-gallery: unknown option '--bogus'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string err = (dir_ / "err").string();
+    const int code = Sh("cd '" + dir_.string() + "' && " GLIMO_GALLERY " --fast --video=none " + c.args + " </dev/null >/dev/null 2>" + err);
+    EXPECT_EQ(code, c.code);
+    std::string said;
+    if (std::FILE* f = std::fopen(err.c_str(), "rb")) {
+      for (int ch; (ch = std::fgetc(f)) != EOF;) said += char(ch);
+      std::fclose(f);
+    }
+    EXPECT_NE(said.find(c.err), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(dir_ / "g.wav"));
+  }
+  const std::string help = testing_support::output_of(GLIMO_GALLERY " --help");
+  EXPECT_EQ(help.rfind("Usage: glimo-gallery [OPTION]...\n", 0), 0u) << help;
+  for (const char* not_its : {"--wav", "--separation", "--interpolation", "TUNE", "no sound chosen"})
+    EXPECT_EQ(help.find(not_its), std::string::npos) << not_its;
+}
+
 // A page of each kind, live in a window from a start just before the page's end: its dots on
 // the screen, as the window draws them at 640 x 480.
 TEST_F(GalleryProgram, AWindowShowsThePagesDots) {

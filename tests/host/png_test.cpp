@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/files/png.h"
+#include "pc/console.h"
 #include "pc/vga.h"
 
 namespace {
@@ -117,19 +118,21 @@ TEST(Png, APictureOf257ColoursIsWrittenInRgb) {
   std::filesystem::remove(path);
 }
 
+// Numbered after the program's name.
 TEST(Png, NumberedSnapshotTakesTheFirstFreeNumber) {
+  pc::set_program_name("probe");
   const std::filesystem::path dir = testing::TempDir() + "png_test_numbered";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "glimo-0002.png") << "not ours";
+  std::ofstream(dir / "probe-0002.png") << "not ours";
   std::string path, error;
   const auto frame = known_frame();
-  for (const char* expected : {"glimo-0001.png", "glimo-0003.png"}) {
+  for (const char* expected : {"probe-0001.png", "probe-0003.png"}) {
     ASSERT_TRUE(host::write_numbered_png(dir.string(), *frame, path, error)) << error;
     EXPECT_EQ(path, (dir / expected).string());
     EXPECT_EQ(read_png(path).width, 640u);
   }
-  std::ifstream kept(dir / "glimo-0002.png");
+  std::ifstream kept(dir / "probe-0002.png");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not ours");
   std::filesystem::remove_all(dir);
 }

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "modkit/modkit.h"
+#include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -252,7 +253,8 @@ TEST_F(ModKit, MixRateSetsOutputRateAndTickWhilePlaying) {
 TEST_F(ModKit, MixRateAboveTheMixersIsSaidOnce) {
   // Once a run: a program loaded again says it again.
   const std::string mod = write_mod(modwriter::tone_module());
-  const std::string expected = "glimo: a mix rate of 60000 is more than the mixer takes: playing at 49170\n";
+  const std::string expected =
+      pc::program_name() + ": a mix rate of 60000 is more than the mixer takes: playing at 49170\n";
   for (int run = 0; run < 2; ++run) {
     fresh(true);
     const std::string said = testing_support::capture_stderr([&] {
