@@ -30,6 +30,7 @@
 
 #include "host/device_stream.h"
 #include "host/sink.h"
+#include "pc/console.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
@@ -59,7 +60,7 @@ void say_no_device(std::string why) {
     g_no_device = why;
   }
   g_no_device_said.store(true);
-  std::fprintf(stderr, "glimo: no sound device (%s): going on without sound\n", why.c_str());
+  pc::say("no sound device (%s): going on without sound", why.c_str());
 }
 
 class Output final : public pc::sound::Card {

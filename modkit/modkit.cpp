@@ -216,7 +216,7 @@ void moddevice(std::int16_t* dev) {
   // The menu's lines are the program's output; why the card is missing goes beside them.
   if (!k.present[kSoundBlaster]) {
     const std::string why = pc::sound::why_absent();
-    if (!why.empty()) std::fprintf(stderr, "glimo: no sound card in the menu: %s\n", why.c_str());
+    if (!why.empty()) pc::say("no sound card in the menu: %s", why.c_str());
   }
   for (int n = 0; n < 16; ++n)
     if (k.present[std::size_t(n)]) std::printf("%c.    %-21s\r\n", 'a' + n, kDeviceNames[n]);

@@ -32,6 +32,7 @@ extern "C" {
 #include <filesystem>
 #include <vector>
 
+#include "pc/console.h"
 #include "pc/machine.h"
 #include "pc/quote.h"
 #include "pc/sound.h"
@@ -516,10 +517,9 @@ struct FfmpegVideoFile final : VideoFile {
       // The pictures waited as long as they may: the file has no sound track to take it.
       if (!told_no_sound) {
         told_no_sound = true;
-        std::fprintf(stderr,
-                     "glimo: %s has no sound track: the run's sound began too long after the file's first picture "
-                     "(the pictures wait for it a minute, or 256 MiB of them)\n",
-                     pc::quoted(settings.path).c_str());
+        pc::say("%s has no sound track: the run's sound began too long after the file's first picture "
+                "(the pictures wait for it a minute, or 256 MiB of them)",
+                pc::quoted(settings.path).c_str());
       }
       return;
     }

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "host/terminal/chafa.h"
+#include "pc/console.h"
 #include "pc/vga.h"
 
 namespace host {
@@ -127,10 +128,16 @@ std::unique_ptr<TerminalVideo> TerminalVideo::open(int fd, char** envp, std::str
   // chafa's worker threads would cost more processor time in all for the same picture.
   chafa_set_n_threads(1);
 
-  v->enter_ = "\033[?1049h" + seq([&](char* b) { return chafa_term_info_emit_disable_cursor(c.term, b); });
+  // The terminal's title is the program's while its picture is up: the title it had is pushed
+  // on the terminal's own stack and taken back at the end (a terminal without one ignores both).
+  std::string title;
+  for (const char ch : pc::program_name())
+    if (std::uint8_t(ch) >= 0x20 && ch != 0x7F) title += ch;
+  v->enter_ = "\033[?1049h\033[22;0t\033]2;" + title + "\033\\" +
+              seq([&](char* b) { return chafa_term_info_emit_disable_cursor(c.term, b); });
   v->leave_ = "\030" + seq([&](char* b) { return chafa_term_info_emit_reset_attributes(c.term, b); });
   if (c.protocol == CHAFA_PIXEL_MODE_KITTY) v->leave_ += "\033_Ga=d\033\\";
-  v->leave_ += "\033[?1049l" + seq([&](char* b) { return chafa_term_info_emit_enable_cursor(c.term, b); });
+  v->leave_ += "\033[?1049l\033[23;0t" + seq([&](char* b) { return chafa_term_info_emit_enable_cursor(c.term, b); });
 
   struct sigaction sa {};
   sa.sa_handler = on_winch;

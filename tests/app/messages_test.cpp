@@ -212,6 +212,18 @@ TEST(Messages, AProgramsNameIsItsOwnEverywhere) {
     EXPECT_EQ(run.err.find("glimo:"), std::string::npos) << run.err;
   }
 
+  // In the terminal: the title is the program's while its picture is up, then the one before.
+  ChildOptions in_terminal = on_terminal(dir);
+  in_terminal.env.insert(in_terminal.env.end(), {"TERM=xterm-256color", "COLORTERM=truecolor"});
+  Child pictured({GLIMO_PROBE, "--video=terminal", "--key-at=0.5"}, in_terminal);
+  ASSERT_TRUE(WIFEXITED(pictured.wait(20)));
+  const std::string drawn = pictured.output();
+  const std::size_t titled = drawn.find("\033]2;probe\033\\"), restored = drawn.find("\033[23;0t");
+  EXPECT_NE(titled, std::string::npos);
+  EXPECT_NE(restored, std::string::npos);
+  EXPECT_LT(titled, restored);
+  EXPECT_NE(drawn.find("probe ends"), std::string::npos);
+
   // Live in a window: the title, the hint and the snapshot (F12) named after the program.
   testing_support::Xvfb x;
   ASSERT_FALSE(x.display().empty()) << "no X server of its own (Xvfb and xdotool are installed by the project)";
