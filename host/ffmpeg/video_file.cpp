@@ -689,5 +689,7 @@ VideoFile* create(const VideoFileSettings& settings, VideoContainer container, s
 extern "C" __attribute__((visibility("default"))) host::VideoFile* glimo_create_video_file(
     const host::VideoFileSettings& settings, host::VideoContainer container, std::string& error) {
   static_assert(std::is_same_v<decltype(&glimo_create_video_file), host::CreateVideoFile>);
+  // A module has a console of its own: its messages say the program's name too.
+  if (!settings.program_name.empty()) pc::set_program_name(settings.program_name);
   return host::create(settings, container, error);
 }

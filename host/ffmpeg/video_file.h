@@ -37,8 +37,10 @@ struct VideoFileSettings {
   // negative: to the end of the run).
   std::int64_t start_ns = 0;
   std::int64_t end_ns = -1;
-  // The name the module opens: the output file's hidden one beside `path` (create() sets it).
+  // The name the module opens: the output file's hidden one beside `path`, and the program's
+  // name for its messages (create() sets both).
   std::string open_path = {};
+  std::string program_name = {};
 };
 
 // A measured estimate of the size the file of `settings` reaches when the run ends at `until_ns`

@@ -12,6 +12,7 @@
 
 #include "host/ffmpeg/video_module.h"
 #include "host/output_file.h"
+#include "pc/console.h"
 #include "pc/quote.h"
 
 namespace host {
@@ -155,6 +156,7 @@ std::unique_ptr<VideoFile> VideoFile::create(const VideoFileSettings& settings, 
   }
   VideoFileSettings in_module = settings;
   in_module.open_path = out->writing_path();
+  in_module.program_name = pc::program_name();
   std::unique_ptr<VideoFile> file(create_in_module(in_module, *container, error));
   if (!file) return nullptr;
   return std::make_unique<OutputVideoFile>(std::move(out), std::move(file));
