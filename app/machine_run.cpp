@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/files/paths.h"
+#include "pc/console.h"
 #include "pc/data_files.h"
 #include "pc/dos.h"
 #include "pc/program.h"
@@ -20,17 +21,15 @@ constexpr int kExitSoftware = 70;  // an error inside the program (EX_SOFTWARE)
 constexpr int kExitOsError = 71;   // the system refused something, a thread above all (EX_OSERR)
 
 // What a program that waited for a key no one could send is told.
-void say_no_key(const char* name, const pc::NoKeyCanCome& e) {
+void say_no_key(const pc::NoKeyCanCome& e) {
   if (e.polling) {
-    std::fprintf(stderr,
-                 "%s: still waiting for a key after %.0f s of the machine's clock, with nothing that can send one "
-                 "(no window, no terminal, no --key-at to come): ended (--end or --key-at ends a run sooner)\n",
-                 name, double(e.at_ns) / 1e9);
+    pc::say("still waiting for a key after %.0f s of the machine's clock, with nothing that can send one "
+            "(no window, no terminal, no --key-at to come): ended (--end or --key-at ends a run sooner)",
+            double(e.at_ns) / 1e9);
   } else {
-    std::fprintf(stderr,
-                 "%s: waiting for a key at %.3f s with nothing that can send one (no window, no terminal, no "
-                 "--key-at to come): ended\n",
-                 name, double(e.at_ns) / 1e9);
+    pc::say("waiting for a key at %.3f s with nothing that can send one (no window, no terminal, no "
+            "--key-at to come): ended",
+            double(e.at_ns) / 1e9);
   }
 }
 
@@ -70,6 +69,7 @@ void MachineRun::hook_frames(std::function<void(std::int64_t frame)> before) {
 }
 
 int MachineRun::main(const Program& program, std::vector<char*> argv) {
+  pc::set_program_name(program.name);
   const int argc = int(argv.size());
   argv.push_back(nullptr);  // argv[argc], as a C main has it
   try {
@@ -77,17 +77,17 @@ int MachineRun::main(const Program& program, std::vector<char*> argv) {
   } catch (const pc::ExitRequest& e) {
     return e.code;
   } catch (const pc::NoKeyCanCome& e) {
-    say_no_key(program.name, e);
+    say_no_key(e);
     return kExitNoKey;
   } catch (const std::system_error& e) {
-    std::fprintf(stderr, "%s: %s\n", program.name, e.what());
+    pc::say("%s", e.what());
     return kExitOsError;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", program.name, e.what());
+    pc::say("%s", e.what());
     return kExitSoftware;
   }
   // Not a way a program on the machine ends: it ends with pc::exit.
-  std::fprintf(stderr, "%s: its main returned without pc::exit (an error inside the program)\n", program.name);
+  pc::say("its main returned without pc::exit (an error inside the program)");
   return kExitSoftware;
 }
 

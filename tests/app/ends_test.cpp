@@ -78,7 +78,13 @@ void expect_ended(const TuneDir& dir, const Way& way, const Ran& r) {
   if (*way.says) {
     EXPECT_NE(r.err.find(way.says), std::string::npos) << r.err;
   } else {
-    EXPECT_EQ(r.err.find("ends: "), std::string::npos) << r.err;
+    // Nothing said but the keys hint a window's run gives at its start.
+    const auto count = [&](const std::string& what) {
+      int n = 0;
+      for (std::size_t at = r.err.find(what); at != std::string::npos; at = r.err.find(what, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("ends: "), count("ends: keys:")) << r.err;
   }
   const bool wav = std::string(way.options).find("--wav") != std::string::npos;
   const bool video = std::string(way.options).find("--video-file") != std::string::npos;
