@@ -1,4 +1,4 @@
-// The frame outputs of a run as one list: at each frame boundary the picture is taken only when
+// The frame sinks of a run as one list: at each frame boundary the picture is taken only when
 // one of them wants the frame (composed only when scan-out has changed, and compared with the
 // one before once for all of them).
 #pragma once

@@ -32,7 +32,7 @@ class LiveLoop {
     // live keys of the runs before (a lead_in_setup).
     std::function<MachineRun::Setup()> live_setup;
     std::function<MachineRun::Setup(Keys replayed)> replay_setup;
-    // Each run's frame outputs and whatever else the surface needs before the program starts;
+    // Each run's frame sinks and whatever else the surface needs before the program starts;
     // `leading`: whether the run leads in to a moment first.
     std::function<void(MachineRun& run, bool leading)> begin;
     // On the program's thread, where a replay reaches the moment sought: the clock goes live

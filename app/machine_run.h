@@ -2,7 +2,7 @@
 // real, virtual or paced time, the web page, the frame probe, the benchmarks): a fresh program
 // load with the sound card and the data files wired, the sound output, the frame hook feeding
 // the run's outputs, the program's main and its exit code. What a run shows or records is a
-// list of frame outputs and a list of sound outputs.
+// list of frame sinks and a list of sound sinks.
 #pragma once
 
 #include <cstdint>
@@ -49,10 +49,10 @@ class MachineRun {
   MachineRun(const MachineRun&) = delete;
   MachineRun& operator=(const MachineRun&) = delete;
 
-  // The frame outputs, fed at every frame boundary once the hook is installed.
+  // The frame sinks, fed at every frame boundary once the hook is installed.
   FrameSinks& frames() { return frames_; }
   // Installs the frame hook: the sound rendered up to the frame (in virtual time; a lead-in
-  // renders its own in `before`), `before` (work of the caller's at the boundary), then the frame outputs. Without
+  // renders its own in `before`), `before` (work of the caller's at the boundary), then the frame sinks. Without
   // any of them no hook is installed, so the run pays nothing per frame.
   void hook_frames(std::function<void(std::int64_t frame)> before = {});
 

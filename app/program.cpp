@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/line_times.h"
+#include "app/seek_steps.h"
 
 namespace app {
 
@@ -11,11 +11,11 @@ std::int64_t seek_target(const Program& p, std::int64_t t_ns, int steps) {
   return p.steps_ns ? steps_to_seek(p.steps_ns(), t_ns, steps) : line_to_seek(t_ns, steps);
 }
 
-std::string step_sign(const Program& p, std::int64_t t_ns) { return p.step_sign ? p.step_sign(t_ns) : line_sign_at(t_ns); }
+std::string step_sign(const Program& p, std::int64_t t_ns) { return p.step_sign ? p.step_sign(t_ns) : LineSign(t_ns); }
 
 std::string moment_link(const Program& p, std::int64_t t_ns) {
   if (!p.steps_ns) {
-    const auto& starts = line_starts_ns();
+    const auto& starts = LineStartsNs();
     for (std::size_t i = kIntroLines; i < starts.size(); ++i)
       if (line_to_seek(starts[i], 0) == t_ns) return "line=" + std::to_string(i - kIntroLines + 1);
   }

@@ -26,11 +26,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/frame_outputs.h"
 #include "app/lead_in.h"
 #include "app/live_loop.h"
 #include "app/machine_run.h"
 #include "app/options.h"
+#include "app/picture_sinks.h"
 #include "app/viewer.h"
 #include "host/ffmpeg/video_file.h"
 #include "host/files/paths.h"
@@ -38,12 +38,12 @@
 #include "host/output_file.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/sdl.h"
+#include "host/sdl/text_screen.h"
 #include "host/sdl/window.h"
 #include "host/terminal/progress.h"
 #include "host/terminal/signals.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminal_video.h"
-#include "host/sdl/text_screen.h"
 #include "modkit/modkit.h"
 #include "pc/console.h"
 #include "pc/dos.h"
@@ -258,14 +258,14 @@ class Outputs {
     return 0;
   }
 
-  // The sound outputs of a run from time 0.
+  // The sound sinks of a run from time 0.
   std::vector<SoundSink*> sound_sinks() const {
     std::vector<SoundSink*> sinks;
     if (wav) sinks.push_back(wav.get());
     if (video) sinks.push_back(video.get());
     return sinks;
   }
-  // The frame outputs, for every run of the program.
+  // The frame sinks, for every run of the program.
   void add_to(FrameSinks& sinks) {
     if (!shots.empty()) sinks.add(shots);
     if (recording) sinks.add(*recording);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/icon.h"
-#include "app/line_times.h"
 #include "modkit/modkit.h"
 #include "pc/dos.h"
 #include "pc/quote.h"
+#include "show/line_times.h"
 #include "show/showmain.h"
 
 namespace app {
@@ -96,8 +96,8 @@ const Program kShow{
     .check_arguments = check_show_arguments,
     .default_tune = "Dorp.mod",
     .first_argument_is_a_file = true,
-    .steps_ns = line_starts_ns,
-    .step_sign = line_sign_at,
+    .steps_ns = LineStartsNs,
+    .step_sign = LineSign,
     .icon = ball_letter_icon,
 };
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/lead_in.h"
-#include "app/line_times.h"
 #include "app/machine_run.h"
+#include "app/seek_steps.h"
 #include "bench/quiet_stdout.h"
 #include "host/sdl/audio.h"
-#include "host/sound_stream.h"
 #include "host/sink.h"
+#include "host/sound_stream.h"
 #include "pc/machine.h"
 #include "show/showmain.h"
 
@@ -53,7 +53,7 @@ void BM_SeekToTheLastLine(benchmark::State& state, bool sound_file) {
   // SDL's dummy driver is the device found (unless SDL_AUDIODRIVER names another), so that the
   // sound is rendered on a machine without one too.
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const std::int64_t to_ns = app::line_to_seek(app::line_starts_ns().back(), 0);
+  const std::int64_t to_ns = app::line_to_seek(LineStartsNs().back(), 0);
   std::string tune = GLIMO_BUILD_DIR "/Dorp.mod";
   char program[] = "glimo";
   app::Program show;

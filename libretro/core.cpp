@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/line_times.h"
+#include "app/program.h"
 #include "host/dos_keys.h"
 #include "host/files/paths.h"
 #include "host/viewer_key_table.h"
@@ -259,12 +259,12 @@ void Core::seek(int steps) {
   if (!run_ || run_->ended() || steps == 0) return;
   const app::Program& p = *program().program;
   const std::int64_t now = pc::frame_start_ns(std::max<std::int64_t>(run_->frame(), 0));
-  const std::int64_t to = p.steps_ns ? app::steps_to_seek(p.steps_ns(), now, steps) : app::line_to_seek(now, steps);
+  const std::int64_t to = app::seek_target(p, now, steps);
   if (to < 0) return;
   paused_ = false;
   start_run(pc::frame_at(to));
   shown_ = run_->frame() - 1;  // the frame sought is shown next
-  say(p.step_sign ? p.step_sign(to) : app::line_sign_at(to));
+  say(app::step_sign(p, to));
 }
 
 void Core::reset() {

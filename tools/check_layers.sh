@@ -3,8 +3,9 @@
 # the gallery is a program on the library, as the show is: program.h describes it to the run
 # (app/) and its main.cpp starts it there, as app/main.cpp starts the show. The host's parts (host/sdl,
 # host/terminal, host/files, host/ffmpeg) each include only themselves, the host's shared
-# headers (host/*.h) and pc, never another part; the shared headers include no part. app/ and
-# web/ wire the layers together and may include any of them.
+# headers (host/*.h) and pc, never another part; the shared headers include no part. app/
+# wires the layers together and may include any of them; the page (web/) and the libretro core
+# (libretro/) stand on app/ and the gallery too.
 #   tools/check_layers.sh [SOURCE_DIR]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -16,9 +17,18 @@ declare -A allowed=(
   [gallery]="gallery add2 pc"
   [host]="host pc"
 )
+parts=""
 for part in host/*/; do
   part=${part%/}
   allowed[$part]="$part host pc"
+  parts="$parts $part"
+done
+# Above them all, the programs that wire them together: the run (app/), and beside each other
+# the page (web/) and the libretro core (libretro/), which start the show and the gallery
+# through the run; nothing below includes them, nor either of them the other.
+allowed[app]="app show add2 modkit pc host$parts"
+for frontend in web libretro; do
+  [ -d "$frontend" ] && allowed[$frontend]="$frontend app gallery show add2 modkit pc host$parts"
 done
 status=0
 for layer in "${!allowed[@]}"; do

@@ -15,7 +15,6 @@
 
 #include "app/lead_in.h"
 #include "app/live_loop.h"
-#include "app/line_times.h"
 #include "app/machine_run.h"
 #include "app/program.h"
 #include "app/viewer.h"
@@ -29,6 +28,7 @@
 #include "gallery/gallery.h"
 #include "gallery/page_times.h"
 #include "modkit/modkit.h"
+#include "show/line_times.h"
 #include "show/showmain.h"
 #include "web/canvas.h"
 
@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
   const int start_line = EM_ASM_INT({ return Module.glimoStartLine || 0; });
   std::int64_t start_ns = -1;  // none
   if (!gallery && start_line > 0) {
-    const auto& starts = app::line_starts_ns();
-    const std::size_t at = std::min(app::kIntroLines + std::size_t(start_line) - 1, starts.size() - 1);
+    const auto& starts = LineStartsNs();
+    const std::size_t at = std::min(kIntroLines + std::size_t(start_line) - 1, starts.size() - 1);
     start_ns = starts[at] + 100000000;
   } else if (start_s > 0) {
     start_ns = std::int64_t(start_s * 1e9);

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "app/line_times.h"
+#include "app/seek_steps.h"
 #include "show/show_model.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
@@ -13,7 +13,7 @@ namespace {
 
 TEST(LineTimes, EachSeekTargetShowsANewLine) {
   testing_support::TuneDir dir;
-  const auto& starts = app::line_starts_ns();
+  const auto& starts = LineStartsNs();
   ASSERT_EQ(starts.size(), 7u + 127u);
   const std::size_t lines[] = {1, 3, 6, 7, 8, 40, 81, 133};  // intro, the first stages, stage 126
   std::ostringstream options;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/line_times.h"
+#include "app/seek_steps.h"
 #include "libretro/frontend.h"
 #include "pc/machine.h"
 #include "pc/sound.h"

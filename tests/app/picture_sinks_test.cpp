@@ -1,7 +1,7 @@
 // The frame sinks of a run: composed for only when one wants the frame, and each told whether the
 // picture changed since the frame it got last, whichever sink the change was composed for; a
 // write that leaves the picture as it was is no change.
-#include "app/frame_outputs.h"
+#include "app/picture_sinks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/frame_outputs.h"
+#include "app/picture_sinks.h"
 
 #include <algorithm>
 #include <cstdio>

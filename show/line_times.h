@@ -1,6 +1,6 @@
-// When the show's lines appear, for seeking in a live run: the seven intro lines three seconds
-// apart from the first retrace, then one line every three seconds from the stage loop's start
-// (times on the show's clock when no key ends it).
+// When the show's lines appear, on the show's clock when no key ends it: the seven intro lines
+// three seconds apart from the first retrace, then one line every three seconds from the stage
+// loop's start. The steps a seek in a live run lands on, and what the viewer's sign says of them.
 #pragma once
 
 #include <algorithm>
@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace app {
-
 inline constexpr std::size_t kIntroLines = 7;
 
-inline const std::vector<std::int64_t>& line_starts_ns() {
+inline const std::vector<std::int64_t>& LineStartsNs() {
   static const std::vector<std::int64_t> starts = [] {
     std::vector<std::int64_t> t;
     for (std::size_t d = 0; d < kIntroLines; ++d) t.push_back(26700000 + 3000000000LL * std::int64_t(d));
@@ -24,23 +22,10 @@ inline const std::vector<std::int64_t>& line_starts_ns() {
   return starts;
 }
 
-// Where a seek of `steps` from the step shown at t_ns lands, for steps beginning at `starts` (a
-// tenth of a second after that step begins; before the first counts as the first); -1 past the
-// last step.
-inline std::int64_t steps_to_seek(const std::vector<std::int64_t>& starts, std::int64_t t_ns, int steps) {
-  const auto shown = std::upper_bound(starts.begin(), starts.end(), t_ns) - starts.begin() - 1;
-  const auto target = std::max<std::ptrdiff_t>(shown + steps, 0);
-  if (target >= std::ptrdiff_t(starts.size())) return -1;
-  return starts[std::size_t(target)] + 100000000;
-}
-
-// The same for the show's lines.
-inline std::int64_t line_to_seek(std::int64_t t_ns, int lines) { return steps_to_seek(line_starts_ns(), t_ns, lines); }
-
 // What the viewer's sign says of the line shown at t_ns: "line 42 of 127 - 2:06" for the stage
 // loop's, "intro line 3 of 7 - 0:06" for the intro's, with the time the line appears.
-inline std::string line_sign_at(std::int64_t t_ns) {
-  const auto& starts = line_starts_ns();
+inline std::string LineSign(std::int64_t t_ns) {
+  const auto& starts = LineStartsNs();
   const auto at = std::upper_bound(starts.begin(), starts.end(), t_ns) - starts.begin() - 1;
   if (at < 0) return {};
   const std::size_t i = std::size_t(at);
@@ -55,5 +40,3 @@ inline std::string line_sign_at(std::int64_t t_ns) {
   }
   return text;
 }
-
-}  // namespace app
