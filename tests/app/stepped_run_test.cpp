@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,8 @@
 
 namespace {
 
-const std::string kTune = GLIMO_BUILD_DIR "/Dorp.mod";
+// By its name alone, from the build folder: the folder's path may be longer than the show takes.
+const std::string kTune = "Dorp.mod";
 constexpr int kRate = 11025;
 const app::Program kShow{.name = "glimo", .main = showmain};
 
@@ -94,11 +96,21 @@ std::vector<std::int16_t> period(const Stream& s, std::int64_t from_frame, std::
   return {s.samples.begin() + std::ptrdiff_t(at(from_frame)), s.samples.begin() + std::ptrdiff_t(at(to_frame))};
 }
 
+// Each test in the build folder, where the tune is.
+class SteppedRun : public testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::current_path(GLIMO_BUILD_DIR); }
+  void TearDown() override { std::filesystem::current_path(cwd_); }
+
+ private:
+  std::filesystem::path cwd_ = std::filesystem::current_path();
+};
+
 // A key pressed at 1 s ends the show a stage later, some six seconds in.
 constexpr std::int64_t kKeyFrame = 60;
 const std::vector<std::pair<std::int64_t, int>> kKeys{{pc::frame_start_ns(kKeyFrame), ' '}};
 
-TEST(SteppedRun, EachStepIsOneFrameAndItsPeriodOfSoundToTheEnd) {
+TEST_F(SteppedRun, EachStepIsOneFrameAndItsPeriodOfSoundToTheEnd) {
   const Whole whole = run_whole(kKeys);
   ASSERT_EQ(whole.code, 0);
   ASSERT_GT(whole.frames.got.size(), 300u);
@@ -130,7 +142,7 @@ TEST(SteppedRun, EachStepIsOneFrameAndItsPeriodOfSoundToTheEnd) {
   EXPECT_EQ(run.keys(), kKeys);
 }
 
-TEST(SteppedRun, AReplayToAFrameGoesOnAsTheRunItReplays) {
+TEST_F(SteppedRun, AReplayToAFrameGoesOnAsTheRunItReplays) {
   const Whole whole = run_whole(kKeys);
   // Before the key (which the replay is then given to press) and after it (which it has).
   for (const std::int64_t from : {std::int64_t(20), std::int64_t(200)}) {
@@ -153,7 +165,7 @@ TEST(SteppedRun, AReplayToAFrameGoesOnAsTheRunItReplays) {
   }
 }
 
-TEST(SteppedRun, ARunLeftStandingEndsAndTheNextLoadsAfresh) {
+TEST_F(SteppedRun, ARunLeftStandingEndsAndTheNextLoadsAfresh) {
   std::uint64_t first = 0;
   for (int i = 0; i < 2; ++i) {
     Frames frames;
