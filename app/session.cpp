@@ -328,7 +328,8 @@ void say_keys(const Program& program, host::Surface where) {
 #endif
   const std::string prefix = pc::program_name() + ": ";
   const std::string text = prefix + "keys: " + viewer_hint(where) + "; " + program.other_keys;
-  pc::say("%s", wrapped(text, 4, columns - 1).substr(prefix.size()).c_str());
+  // The lines after the first are indented by four, within the same width.
+  pc::say("%s", wrapped(text, 4, columns - 1 - 4).substr(prefix.size()).c_str());
 }
 
 // Opens the window (or, without a display, the terminal's picture) as the options ask, each

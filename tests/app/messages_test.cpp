@@ -252,3 +252,41 @@ TEST(Messages, AProgramsNameIsItsOwnEverywhere) {
 }
 
 }  // namespace
+
+// The keys said at the start of a live run break at spaces within the terminal's width, the lines
+// after the first indented.
+TEST(Messages, TheKeysHintBreaksAtSpacesWithinTheTerminal) {
+  TuneDir dir;
+  for (const int columns : {80, 100}) {
+    SCOPED_TRACE(columns);
+    ChildOptions o = on_terminal(dir);
+    o.columns = columns;
+    Child run({GLIMO_BINARY, "--video=terminal", "Dorp.mod"}, o);
+    const std::string last_words = "at the next stage";
+    for (int i = 0; i < 250 && run.output().find(last_words) == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    run.type("\003");
+    run.wait(20);
+    const std::string shown = run.output();
+    const std::size_t from = shown.find("glimo: keys:");
+    const std::size_t to = shown.find(last_words, from);
+    ASSERT_NE(from, std::string::npos) << shown;
+    ASSERT_NE(to, std::string::npos) << shown;
+    const std::string hint = shown.substr(from, to + last_words.size() - from);
+    std::string joined;
+    for (std::size_t at = 0; at <= hint.size();) {
+      std::size_t end = hint.find("\r\n", at);
+      if (end == std::string::npos) end = hint.size();
+      const std::string line = hint.substr(at, end - at);
+      EXPECT_LT(line.size(), std::size_t(columns)) << line;
+      if (at > 0) {
+        EXPECT_EQ(line.substr(0, 4), "    ") << line;
+        joined += ' ';
+      }
+      joined += line.substr(at > 0 ? 4 : 0);
+      at = end + 2;
+    }
+    EXPECT_NE(joined.find("F1 these keys"), std::string::npos) << joined;
+    EXPECT_NE(joined.find("any other key ends the show " + last_words), std::string::npos) << joined;
+  }
+}
