@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/show_program.h"
+#include "gallery/program.h"
 #include "host/viewer_key_table.h"
 
 namespace {
@@ -156,7 +158,8 @@ std::vector<std::pair<std::string, std::string>> exit_rows(const std::string& re
 
 
 std::string page(const Page& p, const std::string& version, const std::string& date, const std::string& data_dir,
-                 const std::string& lib_dir, const std::vector<std::pair<std::string, std::string>>& exits) {
+                 const std::string& lib_dir, const std::vector<std::pair<std::string, std::string>>& exits,
+                 const app::Program& program) {
   std::string upper;
   for (const char* c = p.name; *c; ++c) upper += *c == '-' ? '-' : char(*c - 'a' + 'A');
   std::string out = ".TH " + roff(upper) + " 6 \"" + date + "\" \"glimo " + version + "\" \"Games\"\n";
@@ -167,6 +170,10 @@ std::string page(const Page& p, const std::string& version, const std::string& d
 
   out += ".SH OPTIONS\n";
   for (const app::Option& option : app::option_table()) {
+    // The program's own list of the host's options it does not take, as its --help has it.
+    bool taken = true;
+    for (const char* name : program.options_not_taken) taken = taken && std::string_view(name) != option.name;
+    if (!taken) continue;
     out += ".TP\n";
     if (option.alias) out += "\\fB" + roff(option.alias) + "\\fR, ";
     out += "\\fB" + roff(option.name) + "\\fR";
@@ -228,7 +235,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_man: no exit status table in %s\n", argv[6]);
     return 65;
   }
-  const std::string text = page(*p, argv[2], argv[3], argv[4], argv[5], exits);
+  const std::string text =
+      page(*p, argv[2], argv[3], argv[4], argv[5], exits, p == &kShow ? app::show_program() : gallery_program());
   std::FILE* f = std::fopen(argv[7], "w");
   if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
     std::fprintf(stderr, "make_man: cannot write %s\n", argv[7]);
