@@ -156,7 +156,7 @@ class RunEnd {
       audio::shutdown();
       audio::leave_device();
       if (wav_ && !keep) wav_->abandon();
-      if (wav_ && keep && !wav_->finish()) sound_ok_ = false;
+      if (wav_ && keep && !wav_->finish(pc::now_ns())) sound_ok_ = false;
       // The terminal is given back before the window system is asked for anything more.
       if (Terminal* t = g_terminal.load()) t->restore();
       window_.reset();

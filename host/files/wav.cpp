@@ -12,6 +12,7 @@
 
 #include "pc/quote.h"
 #include "pc/console.h"
+#include "pc/sound.h"
 
 namespace host {
 
@@ -93,23 +94,28 @@ void WavFile::restart() {
   rate_hz_ = 0;
 }
 
-bool WavFile::finish() {
+bool WavFile::finish(std::int64_t end_ns) {
   if (!stream_) return errno_ == 0;
+  if (errno_ == 0 && rate_hz_ == 0) {
+    sound_format(kSilenceRateHz, 1);
+    const std::vector<std::int16_t> silence(std::size_t(kSilenceRateHz), 0);
+    for (std::int64_t left = pc::sound::frames_before(end_ns, kSilenceRateHz); left > 0 && errno_ == 0;) {
+      const std::size_t n = std::size_t(std::min<std::int64_t>(left, std::int64_t(silence.size())));
+      sound(silence.data(), n);
+      left -= std::int64_t(n);
+    }
+  }
   std::string error;
   bool ok = true;
-  if (errno_ == 0 && rate_hz_ == 0) {
-    stream_->finish(false, error);  // nothing recorded: no file
-  } else {
-    if (errno_ == 0 && !stream_->output().direct()) write_header();
-    if (errno_ != 0) {
-      error = pc::quoted(stream_->output().path()) + ": " + std::strerror(errno_);
-      std::string closing;
-      stream_->finish(false, closing);
-      ok = false;
-    } else if (!stream_->finish(true, error)) {
-      ok = false;
-      errno_ = EIO;
-    }
+  if (errno_ == 0 && !stream_->output().direct()) write_header();
+  if (errno_ != 0) {
+    error = pc::quoted(stream_->output().path()) + ": " + std::strerror(errno_);
+    std::string closing;
+    stream_->finish(false, closing);
+    ok = false;
+  } else if (!stream_->finish(true, error)) {
+    ok = false;
+    errno_ = EIO;
   }
   stream_.reset();
   if (!ok) pc::say("writing the sound file failed: %s", error.c_str());

@@ -18,6 +18,9 @@ namespace host {
 
 class WavFile final : public SoundSink {
  public:
+  // The format of a run that played nothing.
+  static constexpr int kSilenceRateHz = 44100;
+
   // Opens the file for `path`; nullptr with `error` naming it and the reason when it cannot be,
   // a terminal included (the samples would garble it).
   static std::unique_ptr<WavFile> create(const std::string& path, std::string& error);
@@ -34,10 +37,11 @@ class WavFile final : public SoundSink {
   // a pipe or a device, where nothing written can be taken back, drops what it already has of the
   // new run and goes on from there.
   void restart();
-  // Completes the file. False (said on standard error, with the reason) when it could not be
-  // written whole; nothing of it is left then (a device such as /dev/full is only closed).
-  // Nothing recorded: no file, and true.
-  bool finish();
+  // Completes the file for a run that ended at `end_ns` of its clock. False (said on standard
+  // error, with the reason) when it could not be written whole; nothing of it is left then (a
+  // device such as /dev/full is only closed). A run that never played a sound gets its silence
+  // up to `end_ns`, at kSilenceRateHz in one channel.
+  bool finish(std::int64_t end_ns);
   // Drops what was recorded: the file of its name stays as it was.
   void abandon();
 

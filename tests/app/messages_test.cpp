@@ -15,6 +15,7 @@
 
 #include "support/child.h"
 #include "support/scratch_dir.h"
+#include "support/wav_reader.h"
 #include "support/xvfb.h"
 #include "tools/modwriter.h"
 
@@ -177,6 +178,23 @@ TEST(Messages, BadTunesAndArgumentsAreNamedWithTheirCause) {
       EXPECT_NE(r.err.find("Try 'glimo --help'"), std::string::npos) << r.err;
     }
   }
+}
+
+// A program that never plays a sound still records its run: --wav is its silence, whole, for
+// as long as it ran (the probe's five seconds of waiting for a key that does not come).
+TEST(Messages, AProgramWithoutSoundWritesItsSilence) {
+  TuneDir dir;
+  const auto run = testing_support::run_command(
+      "cd '" + dir.path().string() + "' && '" GLIMO_PROBE "' --video=none --fast --wav=quiet.wav", dir);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto w = testing_support::read_wav(dir.file("quiet.wav"));
+  EXPECT_EQ(w.rate, 44100);
+  EXPECT_EQ(w.channels, 1);
+  EXPECT_EQ(w.bits, 16);
+  EXPECT_GE(w.frames(), 5u * 44100u);
+  EXPECT_LT(w.frames(), 5u * 44100u + 4410u);
+  for (std::int16_t s : w.samples) ASSERT_EQ(s, 0);
 }
 
 // A program of another name: its messages, --version, --help, window title, keys hint and

@@ -43,7 +43,7 @@ class AudioOutput : public ::testing::Test {
   // The stream so far, and the file finished.
   bool end() {
     host::audio::shutdown();
-    return file->finish();
+    return file->finish(pc::now_ns());
   }
 
   ScratchDir dir;
@@ -100,10 +100,15 @@ TEST_F(AudioOutput, LaterSourceInAnotherFormatIsConverted) {
   }
 }
 
-TEST_F(AudioOutput, NothingPlayedNoFile) {
+// A run that played nothing is a whole file of its silence, not a missing one.
+TEST_F(AudioOutput, NothingPlayedIsSilenceForTheRunsLength) {
   pc::delay(2500);
-  EXPECT_TRUE(end());
-  EXPECT_FALSE(std::filesystem::exists(wav));
+  ASSERT_TRUE(end());
+  const auto w = read_wav(wav);
+  EXPECT_EQ(w.rate, host::WavFile::kSilenceRateHz);
+  EXPECT_EQ(w.channels, 1);
+  EXPECT_EQ(w.frames(), std::size_t(host::WavFile::kSilenceRateHz) * 5 / 2);
+  for (std::int16_t s : w.samples) ASSERT_EQ(s, 0);
 }
 
 TEST_F(AudioOutput, NoOutputWithoutFileInVirtualTime) {
@@ -128,7 +133,7 @@ TEST_F(AudioOutput, FailedRecordingIsReportedAndLeavesNoFile) {
   host::audio::advance_to(pc::now_ns());
   host::audio::shutdown();
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(failing->finish());
+  EXPECT_FALSE(failing->finish(pc::now_ns()));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("'/dev/full': No space left on device"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/dir/x.wav")));
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
@@ -176,7 +181,7 @@ TEST(AudioOutputRealTime, FileFollowsTheShowClock) {
     const std::int64_t end_from = pc::now_ns();
     host::audio::shutdown();
     const std::int64_t end_to = pc::now_ns();
-    ASSERT_TRUE(file->finish());
+    ASSERT_TRUE(file->finish(pc::now_ns()));
     if (device) ::unsetenv("SDL_AUDIODRIVER");
     host::audio::set_device(nullptr);
 

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     end_ns = pc::now_ns();
     host::audio::advance_to(end_ns);
   }
-  const bool sound_ok = sound->finish();
+  const bool sound_ok = sound->finish(pc::now_ns());
   const bool frames_ok = std::fclose(frames_out) == 0 && sound_ok;
 
   std::FILE* report = std::fopen((dir + "/report.txt").c_str(), "w");
