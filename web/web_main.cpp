@@ -87,7 +87,10 @@ class PageFrames final : public host::FrameSink {
     }
     loop_.seek(g_viewer->take_seek());
     g_graphics = picture.graphics;
-    if (picture.graphics) canvas_.present(picture);
+    // A pause shows its sign at once, between two boundaries; the boundary the held clock still
+    // reaches after it keeps the canvas as it was, so what the sign stands over (and a snapshot
+    // of it) is the picture that was there.
+    if (picture.graphics && !g_viewer->paused()) canvas_.present(picture);
     EM_ASM({ Module.glimoFrame($0, $1); }, double(index), picture.graphics ? 1 : 0);
   }
 
