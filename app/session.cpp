@@ -350,11 +350,12 @@ void open_surface(const Options& o, const Program& program, const std::vector<st
     s.in_terminal = TerminalVideo::open(STDOUT_FILENO, environ, error);
     if (!s.in_terminal) pc::say("no picture in the terminal (%s)", error.c_str());
   }
-  if (s.window) s.viewer = std::make_unique<Viewer>(kWindow, !virtual_time, false, Viewer::snapshot_here);
+  if (s.window) s.viewer = std::make_unique<Viewer>(kWindow, !virtual_time, false, Viewer::snapshot_here, program.other_keys);
   // In the terminal the viewer's keys work in real time; what they do is told on the picture,
   // standard error being the same terminal as a rule.
   if (s.in_terminal && !virtual_time) {
-    s.viewer = std::make_unique<Viewer>(kTerminal, true, isatty(STDERR_FILENO) != 0, Viewer::snapshot_here);
+    s.viewer = std::make_unique<Viewer>(kTerminal, true, isatty(STDERR_FILENO) != 0, Viewer::snapshot_here,
+                                       program.other_keys);
     say_keys(program, kTerminal);
   }
   // While the adapter is in text mode the window shows what the program writes (the device

@@ -34,7 +34,7 @@ void Viewer::act(const std::vector<ViewerAction>& actions, const pc::vga::Frame&
         say(paused_ ? "paused (P or Pause goes on)" : "going on");
         break;
       case ViewerAction::help:
-        help_ = help_.empty() ? viewer_help_sign(surface_) : std::string();
+        help_ = help_.empty() ? viewer_help_sign(surface_, other_keys_) : std::string();
         signs_.set_help(help_);
         break;
       case ViewerAction::quieter:

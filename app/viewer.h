@@ -31,8 +31,11 @@ class Viewer {
   // Writes a snapshot of the picture shown; the name said of it ("glimo-0001.png", or the whole
   // path), or false with `error`.
   using Snapshot = std::function<bool(const pc::vga::Frame& shown, std::string& said, std::string& error)>;
-  Viewer(host::Surface surface, bool real_time, bool quiet, Snapshot snapshot)
-      : surface_(surface), real_time_(real_time), quiet_(quiet), snapshot_(std::move(snapshot)) {}
+  // `other_keys`: what the program does with the keys that are not the viewer's, for the help
+  // sign ("any other key ends ...").
+  Viewer(host::Surface surface, bool real_time, bool quiet, Snapshot snapshot, std::string other_keys)
+      : surface_(surface), real_time_(real_time), quiet_(quiet), snapshot_(std::move(snapshot)),
+        other_keys_(std::move(other_keys)) {}
 
   // Snapshots into the current directory, the first glimo-NNNN.png free there.
   static bool snapshot_here(const pc::vga::Frame& shown, std::string& said, std::string& error);
@@ -76,6 +79,7 @@ class Viewer {
   bool no_device_told_ = false;
   host::Signs signs_;
   Snapshot snapshot_;
+  std::string other_keys_;
   std::string help_;
   std::function<void(const std::string&)> told_;
 };

@@ -116,8 +116,10 @@ const char* action_name(ViewerAction action) {
   return "";
 }
 
-std::string viewer_help_sign(Surface surface) {
-  return "Keys\n\n" + viewer_help(surface) + "\nAny other key ends the show at the next stage.";
+std::string viewer_help_sign(Surface surface, std::string_view other_keys) {
+  std::string sentence(other_keys);
+  if (!sentence.empty()) sentence[0] = char(std::toupper(static_cast<unsigned char>(sentence[0])));
+  return "Keys\n\n" + viewer_help(surface) + "\n" + sentence + ".";
 }
 
 std::string snapshot_name(int n) {

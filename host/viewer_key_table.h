@@ -35,8 +35,9 @@ std::string viewer_hint(Surface surface);
 // One line an action, its keys in a column ("F11, Alt+Enter   full screen"), each line begun
 // with `indent`: for the help sign and --help.
 std::string viewer_help(Surface surface, std::string_view indent = "");
-// The help sign's text: the keys of `surface` and what any other key does.
-std::string viewer_help_sign(Surface surface);
+// The help sign's text: the keys of `surface`, then `other_keys` ("any other key ends ...", what
+// the program does with the rest) as a sentence.
+std::string viewer_help_sign(Surface surface, std::string_view other_keys);
 // The name of the n-th snapshot in a folder (from 1), after the program's: "NAME-0001.png".
 std::string snapshot_name(int n);
 // The table as JSON, for the page.

@@ -145,15 +145,18 @@ int main(int argc, char** argv) {
   // paced. Nothing of the way there reaches the canvas or the text screen.
   const app::Program program = gallery ? app::Program{.name = "glimo-gallery",
                                                       .main = gallerymain,
+                                                      .other_keys = "the arrows, Space, Home and End move too, Escape or q ends",
                                                       .steps_ns = PageStartsNs,
                                                       .step_sign = PageSign}
-                                        : app::Program{.name = "glimo", .main = showmain};
+                                        : app::Program{.name = "glimo",
+                                                       .main = showmain,
+                                                       .other_keys = "any other key ends the show at the next stage"};
   // The page saves the canvas, which holds exactly the frame's dots, under the name given.
   app::Viewer viewer(host::kPage, true, true, [](const pc::vga::Frame&, std::string& said, std::string&) {
     said = host::snapshot_name(++g_snapshots);
     EM_ASM({ Module.glimoSnapshot(UTF8ToString($0)); }, said.c_str());
     return true;
-  });
+  }, program.other_keys);
   viewer.on_passing([](const std::string& sign) { EM_ASM({ Module.glimoTell(UTF8ToString($0)); }, sign.c_str()); });
   g_viewer = &viewer;
   const auto after_load = [] {

@@ -69,7 +69,7 @@ TEST(NoSoundDevice, TheViewersFirstSignSaysIt) {
   ::unsetenv("SDL_AUDIODRIVER");
   EXPECT_EQ(host::audio::no_device(), "Audio target 'nosuch' not available");
 
-  app::Viewer viewer(host::kTerminal, true, true, nullptr);
+  app::Viewer viewer(host::kTerminal, true, true, nullptr, "any other key goes to the program");
   pc::vga::Frame text_mode;
   text_mode.graphics = false;
   viewer.act({}, text_mode);
