@@ -51,8 +51,8 @@ struct Program {
   // directory) before glimo's: each relative to the folder of the program's executable
   // ("../share/hello" for an install of bin/hello beside share/hello/), or absolute.
   std::span<const char* const> data_dirs = {};
-  // How long the program runs when no key ends it, what a video file's progress counts to (0:
-  // the show's length); the times at which its steps begin, where the viewer's Page Down and
+  // How long the program runs when no key ends it, what a video file's progress counts to and its
+  // size is estimated for (0: not known, then --end is taken, or nothing); the times at which its steps begin, where the viewer's Page Down and
   // Page Up land, and the viewer's sign for the step at a time (nullptr: the show's lines).
   std::int64_t length_ns = 0;
   const std::vector<std::int64_t>& (*steps_ns)() = nullptr;

@@ -93,8 +93,6 @@ std::atomic<Terminal*> g_terminal{nullptr};
   std::_Exit(kExitDisplayLost);
 }
 
-// How long the show runs when no key ends it: what a progress bar without --end counts to.
-constexpr std::int64_t kShowLengthNs = 405038000000;
 
 
 // What a replay prints up to the line sought went out in the run before: standard output goes
@@ -246,7 +244,8 @@ class Outputs {
         return kExitNotWritten;
       }
       const std::int64_t from = pc::frame_start_ns(video->first_frame());
-      progress = std::make_unique<Progress>(o.video_file, (o.end_ns >= 0 ? o.end_ns : length_ns) - from);
+      const std::int64_t until_ns = o.end_ns >= 0 ? o.end_ns : length_ns;
+      progress = std::make_unique<Progress>(o.video_file, until_ns < 0 ? 0 : until_ns - from);
       recording = std::make_unique<Recording>(*video, *progress);
     }
     // An output that is standard output (--wav=/dev/stdout into a pipe) has it to itself: the
@@ -563,8 +562,9 @@ int play(const Options& o, const Program& program, char* argv0) {
   // Drawn before anything of the run is in place: it loads the program for itself.
   const bool wants_window = o.video == Video::window || (o.video == Video::automatic && !o.fast);
   const std::vector<std::uint32_t> icon = wants_window && program.icon ? program.icon() : std::vector<std::uint32_t>();
-  // What a progress bar without --end counts to, and what the video file's size is estimated for.
-  const std::int64_t length_ns = program.length_ns > 0 ? program.length_ns : kShowLengthNs;
+  // What a video file's progress bar counts to and its size is estimated for: where the program
+  // ends by itself, else --end; -1 when neither is known.
+  const std::int64_t length_ns = program.length_ns > 0 ? program.length_ns : o.end_ns;
   Outputs out(o);
   if (const int refused = out.prepare(o, length_ns)) return refused;
 

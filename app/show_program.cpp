@@ -96,6 +96,7 @@ const Program kShow{
     .check_arguments = check_show_arguments,
     .default_tune = "Dorp.mod",
     .first_argument_is_a_file = true,
+    .length_ns = 405038000000,
     .steps_ns = LineStartsNs,
     .step_sign = LineSign,
     .icon = ball_letter_icon,

@@ -44,13 +44,14 @@ struct VideoFileSettings {
 };
 
 // A measured estimate of the size the file of `settings` reaches when the run ends at `until_ns`
-// (its end_ns when it has one), in bytes: the show's average rate at 640x480 for the container,
+// (its end_ns when that is earlier or `until_ns` is below 0, not known), in bytes: the show's average rate at 640x480 for the container,
 // grown with the picture's size as measured at 2880x2160 and 4096x2304 (the README has the
 // figures).
 std::int64_t estimated_size(const VideoFileSettings& settings, std::int64_t until_ns);
 
 // Why the file of `settings` will not fit where it goes: the estimate against the file system's
-// free space, both named; empty when it fits (or goes to a device, or the free space is unknown).
+// free space, both named; empty when it fits (or goes to a device, or the free space is unknown,
+// or the run's length is: `until_ns` below 0 and no end_ns).
 std::string lacks_space(const VideoFileSettings& settings, std::int64_t until_ns);
 
 // The video file is written by a module of its own (glimo_video.so, on FFmpeg's libraries),

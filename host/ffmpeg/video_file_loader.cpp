@@ -108,12 +108,13 @@ std::int64_t estimated_size(const VideoFileSettings& settings, std::int64_t unti
   // the encoders take for much less.
   const double scale = px <= px640 ? px / px640 : 1 + rate.growth_per_px * (px - px640);
   // No further than where the program ends: an --end beyond it adds nothing to the file.
-  const std::int64_t end_ns = settings.end_ns >= 0 ? std::min(settings.end_ns, until_ns) : until_ns;
+  const std::int64_t end_ns = settings.end_ns < 0 ? until_ns : until_ns < 0 ? settings.end_ns : std::min(settings.end_ns, until_ns);
   const double seconds = std::max(0.0, double(end_ns - settings.start_ns) / 1e9);
   return std::int64_t(rate.bytes_per_s * scale * seconds);
 }
 
 std::string lacks_space(const VideoFileSettings& settings, std::int64_t until_ns) {
+  if (until_ns < 0 && settings.end_ns < 0) return {};
   struct stat st {};
   if (::stat(settings.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {};
   const fs::path dir = fs::path(settings.path).has_parent_path() ? fs::path(settings.path).parent_path() : ".";

@@ -10,7 +10,8 @@ namespace host {
 
 class Progress {
  public:
-  // `total_ns` of show time to render; `label` names what is written.
+  // `total_ns` of show time to render (0 or less: not known, the bar counts the time rendered
+  // alone); `label` names what is written.
   Progress(std::string label, std::int64_t total_ns);
   ~Progress() { finish(); }
   Progress(const Progress&) = delete;

@@ -351,6 +351,11 @@ TEST(VideoFileEstimate, CountsOnlyUpToTheShowsEnd) {
   EXPECT_EQ(size(100000 * std::int64_t(1000000000)), size(-1));
   EXPECT_LT(size(100 * std::int64_t(1000000000)), size(-1));
   EXPECT_GT(size(-1), 0);
+  // A program of no known length: its --end is the length, and without one nothing is said.
+  const std::int64_t end_ns = 100 * std::int64_t(1000000000);
+  EXPECT_EQ(host::estimated_size({"v.mkv", 640, 480, 0, end_ns}, -1), size(end_ns));
+  EXPECT_EQ(host::lacks_space({"/dev/shm/v.mkv", 4096, 2304, 0, -1}, -1), "");
+  EXPECT_NE(host::lacks_space({"/dev/shm/v.mkv", 4096, 2304, 0, -1}, std::int64_t(1) << 62), "");
 }
 
 }  // namespace
