@@ -523,6 +523,11 @@ int run_live(const Options& o, const Program& program, const std::vector<char*>&
   live.run = [&](MachineRun& run) {
     int code = 0;
     pc::start_real_time();
+    // The clock's thread stops on every way out, a show's thread the system refused included,
+    // before the run (and the frame hook the clock reads) goes.
+    struct RealTime {
+      ~RealTime() { pc::stop_real_time(); }
+    } real_time;
     std::thread show([&] {
       code = run.main(program, argv);
       // The show opens the sound device from here; SDL frees its per-thread data (the error
@@ -536,7 +541,6 @@ int run_live(const Options& o, const Program& program, const std::vector<char*>&
       show_in_terminal(s, hand_over, loop, typed);
     }
     show.join();
-    pc::stop_real_time();
     return code;
   };
   live.seeking = [&](std::int64_t) {
