@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,7 +244,11 @@ TEST(Messages, AProgramsNameIsItsOwnEverywhere) {
   EXPECT_NE(drawn.find("probe ends"), std::string::npos);
 
   // Live in a window: the title, the hint and the snapshot (F12) named after the program.
-  testing_support::Xvfb x;
+  // A server that does not come up in time on a busy machine is tried again, as elsewhere.
+  std::unique_ptr<testing_support::Xvfb> server;
+  for (int attempt = 0; attempt < 3 && (!server || server->display().empty()); ++attempt)
+    server = std::make_unique<testing_support::Xvfb>();
+  const testing_support::Xvfb& x = *server;
   ASSERT_FALSE(x.display().empty()) << "no X server of its own (Xvfb and xdotool are installed by the project)";
   ChildOptions o = on_terminal(dir);
   o.env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy"};
