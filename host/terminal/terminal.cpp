@@ -121,24 +121,6 @@ void Terminal::restore() {
   apply(false);
 }
 
-void Terminal::offer_keys(std::function<bool(const std::string& name)> take) {
-  std::lock_guard lock(take_mutex_);
-  take_ = std::move(take);
-}
-
-void Terminal::push(const std::vector<std::uint8_t>& keys) {
-  std::lock_guard lock(take_mutex_);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const bool extended = keys[i] == 0 && i + 1 < keys.size();
-    if (take_ && take_(viewer_name(keys[i], extended ? keys[i + 1] : -1))) {
-      if (extended) ++i;
-      continue;
-    }
-    pc::push_key(keys[i]);
-    if (extended) pc::push_key(keys[++i]);
-  }
-}
-
 void Terminal::read_keys() {
   // A terminal's keys arrive as characters and escape sequences, a whole key to a read; a
   // pipe's or file's bytes are the key presses themselves.
