@@ -92,7 +92,7 @@ const Program kShow{
                       "typed, and arguments after VOLUME (ignored), are said. With no TUNE the sound\n"
                       "device menu is shown first.\n",
     .exit_codes = "1 tune could not be started, 2 no sound chosen at the menu, ",
-    .other_keys = "any other key ends the show at the next stage",
+    .other_keys = kShowOtherKeys,
     .check_arguments = check_show_arguments,
     .default_tune = "Dorp.mod",
     .first_argument_is_a_file = true,

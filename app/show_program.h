@@ -7,6 +7,9 @@
 
 namespace app {
 
+// The show's words for the keys that are not the viewer's, for every front end that starts it.
+inline constexpr char kShowOtherKeys[] = "any other key ends the show at the next stage";
+
 const Program& show_program();
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "app/live_loop.h"
 #include "app/machine_run.h"
 #include "app/program.h"
+#include "app/show_program.h"
 #include "app/viewer.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/keycodes.h"
@@ -27,6 +28,7 @@
 #include "pc/vga.h"
 #include "gallery/gallery.h"
 #include "gallery/page_times.h"
+#include "gallery/program.h"
 #include "modkit/modkit.h"
 #include "show/line_times.h"
 #include "show/showmain.h"
@@ -145,12 +147,12 @@ int main(int argc, char** argv) {
   // paced. Nothing of the way there reaches the canvas or the text screen.
   const app::Program program = gallery ? app::Program{.name = "glimo-gallery",
                                                       .main = gallerymain,
-                                                      .other_keys = "the arrows, Space, Home and End move too, Escape or q ends",
+                                                      .other_keys = gallery_program().other_keys,
                                                       .steps_ns = PageStartsNs,
                                                       .step_sign = PageSign}
                                         : app::Program{.name = "glimo",
                                                        .main = showmain,
-                                                       .other_keys = "any other key ends the show at the next stage"};
+                                                       .other_keys = app::kShowOtherKeys};
   // The page saves the canvas, which holds exactly the frame's dots, under the name given.
   app::Viewer viewer(host::kPage, true, true, [](const pc::vga::Frame&, std::string& said, std::string&) {
     said = host::snapshot_name(++g_snapshots);
